@@ -1,0 +1,153 @@
+/* tonekit: the player library. 81 exports with C linkage. This is the only
+ * library header the program includes. Widths are exact: 16-bit arguments and
+ * results, 32-bit ticks, microseconds and volumes, 16-bit window handles. */
+#pragma once
+#include <stdint.h>
+
+#include "platform/types.h"
+
+VELLATO_BEGIN_C
+
+#define TONEKIT_CHUNK_SLOTS 75
+
+/* Per-channel settings of one track; the program writes them in place while
+ * the timer thread reads them (std::atomic_ref on both sides). */
+typedef struct ChannelSettings {
+  int16_t used;      /* 1 when the load scan met a channel message of this channel */
+  int16_t voice;     /* program 0..127; -1 none */
+  int16_t override;  /* nonzero: program changes send `voice` instead */
+  int16_t volume;    /* percent applied to velocities and key pressure */
+  int16_t mute;      /* nonzero: this channel's events in this chunk are dropped */
+  int16_t transpose; /* semitones; never applied to source channel 9 */
+  int16_t xlate;     /* output channel 0..15; -1 its own */
+} ChannelSettings;
+
+/* One chunk of the loaded file, owned by the library until _CloseMid. */
+typedef struct ChunkRecord {
+  uint8_t kind;            /* 'H' header, 'T' track, 0 none */
+  uint32_t dataOffset;     /* file offset of the chunk's data */
+  uint32_t dataLength;     /* the chunk's data length */
+  uint16_t dataHandle;     /* memory block holding the data; 0 none */
+  uint8_t* dataStart;      /* first data byte while open; null otherwise */
+  uint8_t* dataEnd;        /* one past the last data byte (tracks, while open) */
+  ChannelSettings channels[16];
+  int16_t chunkMute;       /* written in place by the program */
+  int16_t lastChannel;     /* written in place by the program */
+  int32_t delta;           /* delta time of the pending event */
+  int32_t tick;            /* absolute tick of the pending event */
+  int32_t eventTick;       /* tick at which the pending event is due */
+  uint8_t* position;       /* byte after the pending event; null when ended or closed */
+  uint8_t* eventData;      /* first data byte of the pending event */
+  uint8_t status;          /* running status byte */
+  uint8_t metaType;        /* meta type when status is 0xFF, else 0 */
+  int32_t eventLength;     /* data length of the pending event */
+} ChunkRecord;
+
+/* Song and file */
+int16_t _ReadMid(HFILE file);
+int16_t _OpenChunk(int16_t chunk);
+void _CloseMid(void);
+void _CopyChunkTable(ChunkRecord** table); /* 75 slots */
+HWND _SetControlWnd(HWND window);
+
+/* Measures and time signatures */
+void _ResetMeasures(void);
+int16_t _SetMeasureLength(int16_t beats, int16_t unitPower);
+int16_t _GetMeasureLength(void);
+int16_t _GetNumMeasures(void);
+int16_t _TicksToMeasure(int32_t tick);
+int32_t _MeasureToTicks(int16_t measure);
+int16_t _GetCurrMeasure(void);
+int16_t _SetCurrMeasure(int16_t measure);
+int16_t _GetBeatsMeasure(void);
+int16_t _SetBeatsMeasure(int16_t beats);
+
+/* Tick counter */
+int32_t _GetTicks(void);
+int32_t _SetTicks(int32_t tick);
+int32_t _GetTicklen(void);
+int32_t _SetTicklen(int32_t microseconds);
+
+/* Tempo */
+int32_t _BPMtouSec(int16_t bpm);
+int16_t _SetBeatInterval(int32_t microsecondsPerQuarter);
+int16_t _SetTempo(int16_t bpm);
+int16_t _GetTempo(void);
+int16_t _GetTempoPercent(void);
+int16_t _SetTempoPercent(int16_t percent);
+
+/* Timer */
+int16_t _MMDllStart(void);
+int16_t _MMDllEnd(void);
+uint16_t _SetupTimer(void);
+int16_t _RemoveTimer(void);
+uint16_t _GetTimerSpeed(void);
+int16_t _StartTimer(uint16_t periodMs);
+int16_t _SetEvent(HWND window, int32_t wakeTick);
+int16_t _StopTimer(void);
+void TIMER(UINT timerId, UINT msg, DWORD user, DWORD dw1, DWORD dw2);
+
+/* Play control */
+int16_t _Play(int32_t startTick);
+int32_t _InitPlay(int32_t startTick);
+int16_t _TestPlay(void);
+int16_t _IsPaused(void);
+int16_t _StopPlay(void);
+int16_t _ResumePlay(void);
+int16_t _EndPlay(void);
+int16_t _TermPlay(void);
+
+/* Mixer */
+int16_t _SetVoice(int16_t channel, int16_t program);
+int16_t _SetMasterVolume(int16_t volume);
+int16_t _SetChanVolume(int16_t channel, int16_t value);
+int16_t _GetAbsVolume(void);
+int16_t _SetAbsVolume(int16_t flag);
+int16_t _SetChanMute(int16_t channel, int16_t flag);
+int16_t _GetTranspose(void);
+int16_t _SetTranspose(int16_t semitones);
+int16_t _GetConfigMode(void);
+int16_t _SetConfigMode(int16_t mode);
+
+/* Sounding notes */
+void _InitNoteMap(void);
+void _AllOff(void);
+
+/* Output port */
+int16_t _OpenMidi(int16_t device); /* -1: the MIDI mapper */
+int16_t _CloseMidi(void);
+int16_t _PutMidiMessage(int16_t status, int16_t data1, int16_t data2);
+int16_t _GetMidiMessage(void);
+int16_t _GetNumberMidiOut(void);
+int16_t _GetMidiOutDevCaps(int16_t device, char* name); /* name: at least 32 bytes */
+uint32_t _GetMidiVolume(void);
+int16_t _SetMidiVolume(uint32_t volume);
+
+/* Frame */
+int16_t WEP(int16_t exitType);
+
+/* Text lines */
+void _InitMessageBuf(void);
+void _TermMessageBuf(void);
+int16_t _SetChunkMessage(int16_t chunk, const char* text, int16_t length);
+int16_t _SetDebugMessage(int16_t chunk, const char* text);
+int16_t _DisplayMessage(void);
+int16_t _GetDebugFlag(void);
+int16_t _SetDebugFlag(int16_t flag);
+
+/* Debug kit */
+void _newWinDebugFile(void);
+void _writeWinDebugFile(const char* bytes, int16_t count);
+BOOL _WritePrivateProfileInt(const char* section, const char* key, int16_t value, const char* file);
+int16_t _GetNum(const char* text, int16_t* target);
+int16_t _GetFilename(char* path, HWND owner); /* path: at least 128 bytes */
+int16_t _GetString(const char* prompt, char* answer, HWND parent); /* answer: at least 32 bytes */
+HWND _statusBox(HWND owner, const char* text);
+
+/* Failure message boxes */
+int16_t _winDebug(const char* caption, const char* text);
+int16_t _winDebugS(const char* caption, const char* format, ...);
+int16_t _winDebugX(const char* caption, uint16_t value);
+int16_t _winDebuglX(const char* caption, uint32_t value);
+
+VELLATO_END_C

@@ -1,0 +1,63 @@
+// MIDI output devices, with C linkage and the classic error numbers.
+#pragma once
+#include "platform/types.h"
+
+VELLATO_BEGIN_C
+
+#define MMSYSERR_NOERROR 0
+#define MMSYSERR_ERROR 1
+#define MMSYSERR_BADDEVICEID 2
+#define MMSYSERR_NOTENABLED 3
+#define MMSYSERR_ALLOCATED 4
+#define MMSYSERR_INVALHANDLE 5
+#define MMSYSERR_NODRIVER 6
+#define MMSYSERR_NOMEM 7
+#define MMSYSERR_NOTSUPPORTED 8
+#define MMSYSERR_INVALFLAG 10
+#define MMSYSERR_INVALPARAM 11
+#define MIDIERR_UNPREPARED 64
+#define MIDIERR_STILLPLAYING 65
+#define MIDIERR_NOMAP 66
+#define MIDIERR_NOTREADY 67
+#define MIDIERR_NODEVICE 68
+#define MIDIERR_INVALIDSETUP 69
+
+#define MIDI_MAPPER ((UINT)-1)
+#define MAXPNAMELEN 32
+
+typedef uint16_t HMIDIOUT;
+
+#pragma pack(push, 2)
+// 50 bytes, as the callers size it.
+typedef struct MIDIOUTCAPS {
+  UINT wMid;
+  UINT wPid;
+  UINT vDriverVersion;
+  char szPname[MAXPNAMELEN];
+  UINT wTechnology;
+  UINT wVoices;
+  UINT wNotes;
+  UINT wChannelMask;
+  DWORD dwSupport;
+} MIDIOUTCAPS;
+#pragma pack(pop)
+
+#define MOD_MIDIPORT 1
+#define MOD_SYNTH 2
+#define MIDICAPS_VOLUME 0x0001
+#define MIDICAPS_LRVOLUME 0x0002
+
+UINT midiOutGetNumDevs(void);
+UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size);
+UINT midiOutOpen(HMIDIOUT* handle, UINT deviceId, DWORD callback, DWORD instance, DWORD flags);
+UINT midiOutClose(HMIDIOUT handle);
+UINT midiOutReset(HMIDIOUT handle);
+UINT midiOutShortMsg(HMIDIOUT handle, DWORD message);
+UINT midiOutGetVolume(UINT deviceId, DWORD* volume);
+UINT midiOutSetVolume(UINT deviceId, DWORD volume);
+
+VELLATO_END_C
+
+#ifdef __cplusplus
+static_assert(sizeof(MIDIOUTCAPS) == 50, "MIDIOUTCAPS is 50 bytes");
+#endif

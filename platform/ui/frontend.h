@@ -1,0 +1,41 @@
+// The front-end interface: told of every model change, and provides the wait
+// of GetMessage and the wake-up of PostMessage. Headless and Qt implement it.
+#pragma once
+#include "platform/types.h"
+
+namespace vellato::platform {
+
+enum class WindowChange {
+  Created,    // after the window and its state exist (children of a dialog: before WM_INITDIALOG)
+  Destroyed,  // before the handle is freed
+  Text,
+  Enabled,
+  Shown,      // visible or hidden
+  Minimized,  // minimized or restored
+  Checked,
+  Items,      // list or combo items added, removed or reset
+  Selection,
+  TopIndex,
+  Scroll,     // range or position
+  Moved,      // rectangle
+  Focus,
+  ZOrder,     // brought to top
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+  // On the program's thread, after the model changed.
+  virtual void windowChanged(HWND hwnd, WindowChange what) = 0;
+  // On the program's thread, when GetMessage finds the queue empty. Returns
+  // after a post has arrived or the front-end has fed input into the queue.
+  virtual void waitForMessage() = 0;
+  // From any thread, after a post: wake waitForMessage. Must not allocate.
+  virtual void wake() = 0;
+};
+
+// The active front-end; the headless one when none was installed.
+void setFrontEnd(FrontEnd* frontEnd);
+FrontEnd& frontEnd();
+
+}  // namespace vellato::platform

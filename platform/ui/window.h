@@ -1,0 +1,61 @@
+// Windows and the message queue, with C linkage.
+#pragma once
+#include "platform/types.h"
+#include "platform/ui/messages.h"
+
+VELLATO_BEGIN_C
+
+typedef struct WNDCLASS {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  LPCSTR lpszClassName;
+} WNDCLASS;
+
+BOOL RegisterClass(const WNDCLASS* wc);
+BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
+
+// `id` is the control ID for a child window (classic hMenu slot).
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
+                  int16_t width, int16_t height, HWND parent, UINT id, HINSTANCE instance,
+                  void* param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
+BOOL IsIconic(HWND hwnd);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy, UINT flags);
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t cx, int16_t cy, BOOL repaint);
+void SetWindowText(HWND hwnd, LPCSTR text);
+int16_t GetWindowText(HWND hwnd, LPSTR buffer, int16_t maxCount);
+int16_t GetWindowTextLength(HWND hwnd);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+HWND GetParent(HWND hwnd);
+HWND GetDlgItem(HWND dialog, int16_t id);
+int16_t GetDlgCtrlID(HWND hwnd);
+HWND SetFocus(HWND hwnd);
+HWND GetFocus(void);
+BOOL BringWindowToTop(HWND hwnd);
+BOOL UpdateWindow(HWND hwnd);
+DWORD GetWindowLong(HWND hwnd, int16_t index);  // GWL_STYLE only
+#define GWL_STYLE (-16)
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The queue: one per process, fixed capacity, PostMessage from any thread.
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+void PostQuitMessage(int16_t exitCode);
+UINT RegisterWindowMessage(LPCSTR name);
+
+// Message boxes are platform dialogs; from another thread the request is
+// handed to the program's thread and the caller gets IDOK without waiting.
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+VELLATO_END_C

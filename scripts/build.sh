@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour into build/<flavour>/.
+#   scripts/build.sh [release|asan|tsan|fuzz] [extra cmake args...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+flavour=${1:-release}
+shift || true
+jobs=${VELLATO_JOBS:-$(nproc)}
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLATO_WERROR=${VELLATO_WERROR:-ON})
+case "$flavour" in
+  release) ;;
+  asan) args+=(-DVELLATO_ASAN=ON -DVELLATO_BENCH=OFF) ;;
+  tsan) args+=(-DVELLATO_TSAN=ON -DVELLATO_BENCH=OFF -DVELLATO_QT=OFF) ;;
+  fuzz) args+=(-DVELLATO_FUZZ=ON -DVELLATO_BENCH=OFF -DVELLATO_QT=OFF -DVELLATO_TESTS=OFF
+               -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14) ;;
+  *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
+esac
+cmake -S "$here" -B "$here/build/$flavour" "${args[@]}" "$@" >/dev/null
+cmake --build "$here/build/$flavour" -j "$jobs"
