@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdvanceCase{"NegativeTickLength", 7, -4166, {4000}, {7}},
         // The sum wraps in 32 bits.
         AdvanceCase{"WrapsAtInt32Max", INT32_MAX, 1000, {1000, 1000}, {INT32_MIN, INT32_MIN + 1}}),
-    [](const ::testing::TestParamInfo<AdvanceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AdvanceCase>& p) { return std::string(p.param.name); });
 
 TEST(TickClock, SetTicksReturnsTheTickAndDropsThePartialTick) {
   _SetTicklen(4166);
