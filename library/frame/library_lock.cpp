@@ -1,10 +1,38 @@
 #include "library/frame/library_lock.h"
 
+#include "library/frame/failure_box.h"
+
 namespace tonekit {
+namespace {
+
+// Never negative; equals the recursion count of libraryMutex() on this thread.
+thread_local int lockDepth = 0;
+
+}  // namespace
 
 std::recursive_mutex& libraryMutex() {
   static std::recursive_mutex mutex;
   return mutex;
+}
+
+int libraryLockDepth() { return lockDepth; }
+
+LibraryLock::LibraryLock() {
+  libraryMutex().lock();
+  ++lockDepth;
+}
+
+LibraryLock::~LibraryLock() {
+  if (lockDepth == 1 && failureBoxesWaiting()) {
+    WaitingFailureBoxes boxes;
+    takeWaitingFailureBoxes(boxes);
+    --lockDepth;
+    libraryMutex().unlock();
+    showFailureBoxes(boxes);
+    return;
+  }
+  --lockDepth;
+  libraryMutex().unlock();
 }
 
 }  // namespace tonekit

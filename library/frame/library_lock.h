@@ -8,12 +8,17 @@ namespace tonekit {
 
 std::recursive_mutex& libraryMutex();
 
+// How many LibraryLocks the calling thread holds; 0 when it holds none.
+int libraryLockDepth();
+
+// Failure boxes asked for while the lock is held are shown once the outermost
+// lock of that thread is released, so no modal loop ever runs under the lock.
 class LibraryLock {
  public:
-  LibraryLock() : lock_(libraryMutex()) {}
-
- private:
-  std::lock_guard<std::recursive_mutex> lock_;
+  LibraryLock();
+  ~LibraryLock();
+  LibraryLock(const LibraryLock&) = delete;
+  LibraryLock& operator=(const LibraryLock&) = delete;
 };
 
 }  // namespace tonekit

@@ -1,0 +1,22 @@
+// The timer: drives the tick counter every period while a song plays and wakes
+// the sequencer when the tick of a wake request is reached.
+#pragma once
+#include <stdint.h>
+
+namespace tonekit {
+
+// Called, under the library lock, with the reached tick each time a wake
+// request is served; it normally leaves the next request with _SetEvent.
+using Scheduler = void (*)(int32_t now);
+
+// The sequencer installs its scheduler here; null (the default) calls nothing.
+void setScheduler(Scheduler scheduler);
+
+// The longest one-shot delay, in ms, that the platform timer takes.
+constexpr uint32_t kLongestOneShotMs = 0xFFFF;
+
+// The one-shot delay for `ticksToGo` ticks of `tickLength` us: the exact
+// product rounded up to whole ms, at least 1, at most `longestMs`.
+uint16_t oneShotDelayMs(int32_t ticksToGo, int32_t tickLength, uint32_t longestMs);
+
+}  // namespace tonekit
