@@ -92,6 +92,11 @@ void oneShotRun() {
 
 void setScheduler(Scheduler run) { scheduler.store(run, std::memory_order_release); }
 
+TimerEvent currentTimerEvent() {
+  if (state.timerId == 0) return {0, 0};
+  return {state.timerId, state.generation};
+}
+
 uint16_t oneShotDelayMs(int32_t ticksToGo, int32_t tickLength, uint32_t longestMs) {
   if (longestMs == 0) longestMs = 1;
   if (ticksToGo <= 0 || tickLength <= 0) return 1;

@@ -3,6 +3,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/types.h"
+
 namespace tonekit {
 
 // Called, under the library lock, with the reached tick each time a wake
@@ -11,6 +13,14 @@ using Scheduler = void (*)(int32_t now);
 
 // The sequencer installs its scheduler here; null (the default) calls nothing.
 void setScheduler(Scheduler scheduler);
+
+// The pending timer event as TIMER sees it: only a callback with both values
+// is current. {0, 0} when none is pending. Callers hold the library lock.
+struct TimerEvent {
+  UINT id;
+  DWORD user;
+};
+TimerEvent currentTimerEvent();
 
 // The longest one-shot delay, in ms, that the platform timer takes.
 constexpr uint32_t kLongestOneShotMs = 0xFFFF;

@@ -1,0 +1,109 @@
+// The real timer thread against the program's thread: every export and each
+// whole callback run are serialised by the library lock (run under TSan too).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "library/clock/timer.h"
+#include "library/frame/library_lock.h"
+#include "library/tonekit.h"
+#include "platform/testing/test_api.h"
+#include "platform/ui/window.h"
+#include "support/watchdog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::atomic<int> servedCount{0};
+std::atomic<int32_t> lastServed{0};
+
+// What the sequencer does at each wake: re-base and ask for the next one.
+void rebasingScheduler(int32_t now) {
+  servedCount.fetch_add(1, std::memory_order_relaxed);
+  lastServed.store(now, std::memory_order_relaxed);
+  _SetTicks(now);
+  _SetEvent(0, now + 3);
+}
+
+class TimerThreadStress : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vellato::testapi::useRealTime();
+    _StopTimer();
+    _SetTicklen(1000);
+    _SetTicks(0);
+    servedCount = 0;
+    tonekit::setScheduler(rebasingScheduler);
+  }
+  void TearDown() override {
+    _StopTimer();
+    _SetEvent(0, 0);
+    tonekit::setScheduler(nullptr);
+    vellato::testapi::useVirtualTime();
+  }
+  // Once stopped, no late callback may still move the clock.
+  static void expectFrozenAfterStop() {
+    int32_t ticks = _GetTicks();
+    int served = servedCount.load();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(_GetTicks(), ticks);
+    EXPECT_EQ(servedCount.load(), served);
+  }
+};
+
+TEST_F(TimerThreadStress, ProgramCallsWhileTheTimerRunsAt4Ms) {
+  vellato::testing::Watchdog watchdog(60s, "timer stress");
+  ASSERT_EQ(_StartTimer(4), 4);
+  _SetEvent(0, 3);
+  int restarts = 0;
+  for (int round = 0; servedCount.load() < 150 || restarts < 20; ++round) {
+    int32_t before = _GetTicks();
+    _SetTempoPercent(static_cast<int16_t>(100 + round % 3 * 50));
+    _SetTempo(_GetTempo() == 0 ? 120 : _GetTempo());
+    EXPECT_GE(_GetTicklen(), 1);
+    if (round % 7 == 0) _SetEvent(0, before + 2);
+    if (round % 40 == 0) {
+      // A stop and start in the middle of play, as a pause and resume do.
+      EXPECT_EQ(_StopTimer(), 0);
+      EXPECT_EQ(_GetTimerSpeed(), 0);
+      EXPECT_EQ(_StartTimer(4), 4);
+      _SetEvent(0, _GetTicks() + 1);
+      ++restarts;
+    }
+    {
+      // A batch of calls that must see one consistent clock.
+      tonekit::LibraryLock lock;
+      int32_t a = _GetTicks();
+      std::this_thread::yield();
+      EXPECT_EQ(_GetTicks(), a);
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(_GetTimerSpeed(), 4);
+  _StopTimer();
+  expectFrozenAfterStop();
+}
+
+TEST_F(TimerThreadStress, StopWhileACallbackWaitsForTheLockDoesNotDeadlock) {
+  vellato::testing::Watchdog watchdog(20s, "stop under a waiting callback");
+  ASSERT_EQ(_StartTimer(4), 4);
+  _SetEvent(0, 3);
+  while (servedCount.load() < 3) std::this_thread::sleep_for(1ms);
+  for (int i = 0; i < 5; ++i) {
+    {
+      tonekit::LibraryLock lock;
+      // Several periods pass while the lock is held: the timer thread is
+      // blocked in a callback of the current event when the stop comes.
+      std::this_thread::sleep_for(15ms);
+      EXPECT_EQ(_StopTimer(), 0);
+    }
+    expectFrozenAfterStop();
+    ASSERT_EQ(_StartTimer(4), 4);
+    _SetEvent(0, _GetTicks() + 2);
+  }
+}
+
+}  // namespace
