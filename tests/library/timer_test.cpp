@@ -37,7 +37,7 @@ UINT timerMessage() { return RegisterWindowMessage("MIDI_TIMER"); }
 std::vector<int32_t> takePosted() {
   std::vector<int32_t> ticks;
   MSG msg;
-  while (PeekMessage(&msg, 0, timerMessage(), timerMessage(), PM_REMOVE)) {
+  while (PeekMessage(&msg, 0, timerMessage(), timerMessage(), PM_REMOVE | PM_NOYIELD)) {
     EXPECT_EQ(msg.hwnd, wakeWindow());
     EXPECT_EQ(msg.wParam, 0);
     ticks.push_back(msg.lParam);
