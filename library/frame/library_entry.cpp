@@ -1,6 +1,5 @@
 #include "library/frame/library_entry.h"
 
-#include "library/frame/library_lock.h"
 #include "library/tonekit.h"
 #include "platform/ui/window.h"
 
@@ -12,12 +11,12 @@ UINT midiTimerMessage = 0;
 
 // Nothing here is page-locked: memory that the timer thread touches cannot be
 // paged out from under it on this system, so loading only registers the
-// message and unloading has nothing to release.
+// message and unloading has nothing to release. No unload hook runs WEP: at
+// process exit the platform's objects are gone before library destructors run,
+// so the program stops the timer itself with _MMDllEnd.
 __attribute__((constructor)) void libraryLoad() {
   midiTimerMessage = RegisterWindowMessage("MIDI_TIMER");
 }
-
-__attribute__((destructor)) void libraryUnload() { WEP(0); }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ UINT timerMessage() { return midiTimerMessage; }
 }  // namespace tonekit
 
 extern "C" int16_t WEP(int16_t /*exitType*/) {
-  // A timer event left pending would call into a library that is gone.
+  // A caller about to unload the library must leave no timer event pending.
   _StopTimer();
   return 0;
 }
