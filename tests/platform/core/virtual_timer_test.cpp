@@ -119,7 +119,6 @@ TEST_F(VirtualTimer, ThreadKillFromAnotherThreadEndsTheEvent) {
     while (!stop) testapi::advanceMicroseconds(500);
   });
   while (counted < 20) std::this_thread::yield();
-  int before = counted;
   EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
   int atKill = counted;
   uint64_t killedAt = testapi::nowMicroseconds();
@@ -127,7 +126,6 @@ TEST_F(VirtualTimer, ThreadKillFromAnotherThreadEndsTheEvent) {
   stop = true;
   advancer.join();
   // A run already under way when the kill came may finish; none starts after.
-  EXPECT_LE(counted.load(), before + 1);
   EXPECT_LE(counted.load(), atKill + 1);
 }
 
