@@ -55,7 +55,7 @@ class TimerThreadStress : public ::testing::Test {
 };
 
 TEST_F(TimerThreadStress, ProgramCallsWhileTheTimerRunsAt4Ms) {
-  vellato::testing::Watchdog watchdog(60s, "timer stress");
+  vellato::testing::Watchdog watchdog(60);
   ASSERT_EQ(_StartTimer(4), 4);
   _SetEvent(0, 3);
   int restarts = 0;
@@ -88,7 +88,7 @@ TEST_F(TimerThreadStress, ProgramCallsWhileTheTimerRunsAt4Ms) {
 }
 
 TEST_F(TimerThreadStress, StopWhileACallbackWaitsForTheLockDoesNotDeadlock) {
-  vellato::testing::Watchdog watchdog(20s, "stop under a waiting callback");
+  vellato::testing::Watchdog watchdog(20);
   ASSERT_EQ(_StartTimer(4), 4);
   _SetEvent(0, 3);
   while (servedCount.load() < 3) std::this_thread::sleep_for(1ms);
