@@ -1,0 +1,63 @@
+#include "library/clock/tick_clock.h"
+
+#include "library/frame/library_lock.h"
+#include "library/tonekit.h"
+
+namespace tonekit {
+namespace {
+
+TickClock tickClock{};
+
+}  // namespace
+
+int32_t currentTick() {
+  return static_cast<int32_t>(static_cast<uint32_t>(tickClock.baseTick) + tickClock.elapsedTicks);
+}
+
+int32_t currentTickLength() { return tickClock.tickLength; }
+
+int32_t AdvanceClock(uint16_t micros) {
+  tickClock.elapsedMicros += micros;
+  if (tickClock.tickLength > 0) {
+    tickClock.elapsedTicks = tickClock.elapsedMicros / static_cast<uint32_t>(tickClock.tickLength);
+  }
+  return currentTick();
+}
+
+int32_t JumpClock(int32_t tick) {
+  tickClock.elapsedTicks = static_cast<uint32_t>(tick) - static_cast<uint32_t>(tickClock.baseTick);
+  return currentTick();
+}
+
+void setBaseTick(int32_t tick) { tickClock.baseTick = tick; }
+
+}  // namespace tonekit
+
+using tonekit::tickClock;
+
+extern "C" int32_t _GetTicks(void) {
+  tonekit::LibraryLock lock;
+  return tonekit::currentTick();
+}
+
+extern "C" int32_t _SetTicks(int32_t tick) {
+  tonekit::LibraryLock lock;
+  tickClock.baseTick = tick;
+  tickClock.elapsedTicks = 0;
+  tickClock.elapsedMicros = 0;
+  return tick;
+}
+
+extern "C" int32_t _GetTicklen(void) {
+  tonekit::LibraryLock lock;
+  return tickClock.tickLength;
+}
+
+extern "C" int32_t _SetTicklen(int32_t microseconds) {
+  tonekit::LibraryLock lock;
+  tickClock.baseTick = tonekit::currentTick();
+  tickClock.elapsedTicks = 0;
+  tickClock.elapsedMicros = 0;
+  tickClock.tickLength = microseconds;
+  return microseconds;
+}

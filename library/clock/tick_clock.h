@@ -1,0 +1,36 @@
+// The tick counter: musical time in 32-bit ticks, advanced by the timer in
+// microseconds. It never reads the system time; it moves only by what the
+// timer adds, and a re-base drops the part of a tick not yet completed.
+#pragma once
+#include <stdint.h>
+
+namespace tonekit {
+
+struct TickClock {
+  // The current tick is always baseTick + elapsedTicks, wrapping in 32 bits.
+  int32_t baseTick;
+  // Whole ticks since the last re-base: elapsedMicros / tickLength after an
+  // advance, or what a jump set.
+  uint32_t elapsedTicks;
+  // Microseconds since the last re-base, counted only by the periodic timer.
+  uint32_t elapsedMicros;
+  // Microseconds per tick; 0 or below never reaches a division: the clock then
+  // counts microseconds but no ticks.
+  int32_t tickLength;
+};
+
+// Callers of these hold the library lock (the timer callback, the sequencer,
+// the measures map).
+
+// Counts one timer period of `micros` and returns the current tick.
+int32_t AdvanceClock(uint16_t micros);
+// Makes the current tick exactly `tick` (the microsecond count stays) and returns it.
+int32_t JumpClock(int32_t tick);
+// Writes baseTick alone, as the measures map does on a reset or a new time signature.
+void setBaseTick(int32_t tick);
+// The current tick, without taking the lock.
+int32_t currentTick();
+// The tick length in force, without taking the lock.
+int32_t currentTickLength();
+
+}  // namespace tonekit

@@ -1,0 +1,231 @@
+#include "platform/files/file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <mutex>
+#include <string>
+
+namespace {
+
+// HFILE_ERROR, without the C cast that the warnings refuse.
+constexpr HFILE kFileError = -1;
+
+// Handle n is slot n - 1: handles start at 1 so that 0 can mean "no file".
+constexpr size_t kMaxFiles = 64;
+
+class FileTable {
+ public:
+  // Takes ownership of fd; closes it when the table is full.
+  HFILE add(int fd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = 0; i < fds_.size(); ++i)
+      if (fds_[i] < 0) {
+        fds_[i] = fd;
+        return static_cast<HFILE>(i + 1);
+      }
+    close(fd);
+    return kFileError;
+  }
+
+  // Runs the call with the handle's descriptor under the lock, so that no
+  // other thread closes it (and the number is reused) meanwhile.
+  template <typename Result, typename Call>
+  Result with(HFILE file, Result failure, Call call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int* fd = slot(file);
+    return (fd != nullptr && *fd >= 0) ? call(*fd) : failure;
+  }
+
+  bool remove(HFILE file) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int* fd = slot(file);
+    if (fd == nullptr || *fd < 0) return false;
+    int old = *fd;
+    *fd = -1;
+    // Linux frees the descriptor even when close reports an error.
+    return close(old) == 0;
+  }
+
+ private:
+  int* slot(HFILE file) {
+    if (file < 1 || static_cast<size_t>(file) > fds_.size()) return nullptr;
+    return &fds_[static_cast<size_t>(file) - 1];
+  }
+
+  std::mutex mutex_;
+  std::array<int, kMaxFiles> fds_ = [] {
+    std::array<int, kMaxFiles> empty;
+    empty.fill(-1);
+    return empty;
+  }();
+};
+
+FileTable& table() {
+  static FileTable files;
+  return files;
+}
+
+int accessFlags(unsigned mode) {
+  switch (mode & 3u) {
+    case OF_READ: return O_RDONLY;
+    case OF_WRITE: return O_WRONLY;
+    case OF_READWRITE: return O_RDWR;
+    default: return -1;
+  }
+}
+
+HFILE openHandle(const char* path, int flags, mode_t permissions = 0) {
+  if (path == nullptr || path[0] == '\0' || flags < 0) return kFileError;
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC, permissions);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return kFileError;
+  return table().add(fd);
+}
+
+// The classic error numbers that OFSTRUCT reports.
+UINT classicError(int error) {
+  switch (error) {
+    case 0: return 0;
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;
+    default: return 31;
+  }
+}
+
+// Absolute and without "." or ".." parts, so the path reopens the same file
+// whatever the working folder is later.
+bool fullPath(const char* path, std::string& out) {
+  std::string joined;
+  if (path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+    joined = std::string(cwd) + "/";
+  }
+  joined += path;
+  std::string result;
+  size_t start = 0;
+  while (start <= joined.size()) {
+    size_t end = joined.find('/', start);
+    if (end == std::string::npos) end = joined.size();
+    std::string part = joined.substr(start, end - start);
+    if (part == "..") {
+      size_t slash = result.rfind('/');
+      result.erase(slash == std::string::npos ? 0 : slash);
+    } else if (!part.empty() && part != ".") {
+      result += "/" + part;
+    }
+    start = end + 1;
+  }
+  out = result.empty() ? "/" : result;
+  return true;
+}
+
+HFILE fail(OFSTRUCT* info, int error) {
+  info->nErrCode = classicError(error == 0 ? ENOENT : error);
+  return kFileError;
+}
+
+}  // namespace
+
+HFILE _lopen(LPCSTR path, int16_t mode) {
+  return openHandle(path, accessFlags(static_cast<unsigned>(mode)));
+}
+
+HFILE _lcreat(LPCSTR path, int16_t attribute) {
+  // Attribute bit 0 is "read-only": the file is made so, the handle still writes.
+  mode_t permissions = (attribute & 1) ? 0444 : 0666;
+  return openHandle(path, O_RDWR | O_CREAT | O_TRUNC, permissions);
+}
+
+uint32_t _lread(HFILE file, void* buffer, uint32_t count) {
+  if (buffer == nullptr && count > 0) return UINT32_MAX;
+  return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
+    uint32_t done = 0;
+    while (done < count) {
+      ssize_t n = read(fd, static_cast<char*>(buffer) + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return UINT32_MAX;
+      if (n == 0) break;
+      done += static_cast<uint32_t>(n);
+    }
+    return done;
+  });
+}
+
+uint32_t _lwrite(HFILE file, const void* buffer, uint32_t count) {
+  if (buffer == nullptr && count > 0) return UINT32_MAX;
+  return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
+    uint32_t done = 0;
+    while (done < count) {
+      ssize_t n = write(fd, static_cast<const char*>(buffer) + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return UINT32_MAX;
+      done += static_cast<uint32_t>(n);
+    }
+    return done;
+  });
+}
+
+LONG _llseek(HFILE file, LONG offset, int16_t origin) {
+  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+  if (whence < 0) return -1;
+  return table().with(file, LONG{-1}, [&](int fd) -> LONG {
+    off_t reached = lseek(fd, offset, whence);
+    // A position beyond 2 GiB cannot be reported in 32 bits.
+    return (reached < 0 || reached > INT32_MAX) ? -1 : static_cast<LONG>(reached);
+  });
+}
+
+HFILE _lclose(HFILE file) { return table().remove(file) ? 0 : kFileError; }
+
+HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
+  if (info == nullptr) return kFileError;
+  try {
+    std::string target;
+    if (style & OF_REOPEN) {
+      // The record's path may come from anywhere: never read past its end.
+      if (memchr(info->szPathName, '\0', sizeof info->szPathName) == nullptr) return fail(info, EINVAL);
+      target = info->szPathName;
+    } else {
+      if (path == nullptr || path[0] == '\0') return fail(info, ENOENT);
+      if (!fullPath(path, target)) return fail(info, errno);
+      // A cut path would name another file on reopening; refuse it instead.
+      if (target.size() >= sizeof info->szPathName) return fail(info, ENAMETOOLONG);
+      memcpy(info->szPathName, target.c_str(), target.size() + 1);
+    }
+    info->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT) < 255 ? sizeof(OFSTRUCT) : 255);
+    info->fFixedDisk = 1;
+    info->nErrCode = 0;
+    if (style & OF_PARSE) return 0;
+    if (style & OF_DELETE) return unlink(target.c_str()) == 0 ? 1 : fail(info, errno);
+    HFILE handle;
+    errno = 0;
+    if (style & OF_CREATE) {
+      int flags = accessFlags(style);
+      handle = openHandle(target.c_str(), (flags == O_RDONLY ? O_RDWR : flags) | O_CREAT | O_TRUNC, 0666);
+    } else {
+      handle = openHandle(target.c_str(), accessFlags(style));
+    }
+    if (handle == kFileError) return fail(info, errno == 0 ? EMFILE : errno);
+    // Existence check: the file is closed again and the handle only reports success.
+    if (style & OF_EXIST) _lclose(handle);
+    return handle;
+  } catch (...) {
+    return fail(info, ENOMEM);
+  }
+}

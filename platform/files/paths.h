@@ -1,0 +1,21 @@
+// Where the program keeps its files: the config folder (profile and bare-named
+// private profiles) and the state folder (debug log), after the XDG rules.
+#pragma once
+#include <string>
+
+namespace vellato {
+
+// $XDG_CONFIG_HOME/vellato, else ~/.config/vellato. No trailing slash.
+std::string configFolder();
+// $XDG_STATE_HOME/vellato, else ~/.local/state/vellato. No trailing slash.
+std::string stateFolder();
+// $VELLATO_PROFILE when set and not empty, else configFolder()/vellato.ini.
+std::string profilePath();
+// A bare file name (no slash) lives in the config folder; a path is used as
+// given. Empty when the name is empty or null.
+std::string privateProfilePath(const char* file);
+// Creates the folder and its missing parents (mode 0700); true if it exists
+// afterwards.
+bool makeFolders(const std::string& folder);
+
+}  // namespace vellato

@@ -1,0 +1,121 @@
+#include "library/clock/tick_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "library/frame/library_lock.h"
+#include "library/tonekit.h"
+
+namespace {
+
+int32_t advance(uint16_t micros) {
+  tonekit::LibraryLock lock;
+  return tonekit::AdvanceClock(micros);
+}
+
+int32_t jump(int32_t tick) {
+  tonekit::LibraryLock lock;
+  return tonekit::JumpClock(tick);
+}
+
+struct AdvanceCase {
+  const char* name;
+  int32_t startTick;
+  int32_t tickLength;
+  std::vector<uint16_t> steps;
+  std::vector<int32_t> ticksAfterEachStep;
+};
+
+class TickClockAdvance : public ::testing::TestWithParam<AdvanceCase> {};
+
+TEST_P(TickClockAdvance, CountsWholeTicksFromMicroseconds) {
+  const AdvanceCase& c = GetParam();
+  _SetTicklen(c.tickLength);
+  EXPECT_EQ(_SetTicks(c.startTick), c.startTick);
+  EXPECT_EQ(_GetTicks(), c.startTick);
+  ASSERT_EQ(c.steps.size(), c.ticksAfterEachStep.size());
+  for (size_t i = 0; i < c.steps.size(); ++i) {
+    EXPECT_EQ(advance(c.steps[i]), c.ticksAfterEachStep[i]) << "step " << i;
+    EXPECT_EQ(_GetTicks(), c.ticksAfterEachStep[i]) << "step " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TickClockAdvance,
+    ::testing::Values(
+        // A 4 ms timer against 4166 us ticks: the first period shows no whole tick yet.
+        AdvanceCase{"FourMsTimerAt4166", 0, 4166, {4000, 4000, 4000, 4000}, {0, 1, 2, 3}},
+        AdvanceCase{"HeldUntilWholeTick", 1000, 4166, {4000, 166, 1}, {1000, 1001, 1001}},
+        // Several ticks pass in one period when ticks are short.
+        AdvanceCase{"ShortTicks", 0, 520, {4000, 4000}, {7, 15}},
+        AdvanceCase{"FromNegativeStart", -10, 1000, {4000, 4000, 4000}, {-6, -2, 2}},
+        // Tick length 0 never reaches the division: microseconds count, ticks do not.
+        AdvanceCase{"ZeroTickLength", 7, 0, {4000, 65535}, {7, 7}},
+        AdvanceCase{"NegativeTickLength", 7, -4166, {4000}, {7}},
+        // The sum wraps in 32 bits.
+        AdvanceCase{"WrapsAtInt32Max", INT32_MAX, 1000, {1000, 1000}, {INT32_MIN, INT32_MIN + 1}}),
+    [](const ::testing::TestParamInfo<AdvanceCase>& p) { return std::string(p.param.name); });
+
+TEST(TickClock, SetTicksReturnsTheTickAndDropsThePartialTick) {
+  _SetTicklen(4166);
+  _SetTicks(0);
+  advance(4000);
+  EXPECT_EQ(_SetTicks(1000), 1000);
+  // The 4000 us counted before the re-base are gone: one more period is not a tick.
+  EXPECT_EQ(advance(4000), 1000);
+  EXPECT_EQ(advance(4000), 1001);
+}
+
+TEST(TickClock, SetTicklenKeepsWholeTicksAndDropsThePartialOne) {
+  _SetTicklen(1000);
+  _SetTicks(100);
+  EXPECT_EQ(advance(2500), 102);
+  EXPECT_EQ(_SetTicklen(2000), 2000);
+  EXPECT_EQ(_GetTicklen(), 2000);
+  EXPECT_EQ(_GetTicks(), 102);
+  // The half tick at the old length was dropped; the new length counts from zero.
+  EXPECT_EQ(advance(1999), 102);
+  EXPECT_EQ(advance(1), 103);
+}
+
+TEST(TickClock, SetTicklenFromZeroLengthKeepsTheTick) {
+  _SetTicklen(0);
+  _SetTicks(42);
+  advance(60000);
+  _SetTicklen(4166);
+  EXPECT_EQ(_GetTicks(), 42);
+  EXPECT_EQ(advance(4166), 43);
+}
+
+TEST(TickClock, JumpLandsOnTheTickWhateverTheMicroseconds) {
+  _SetTicklen(4166);
+  _SetTicks(480);
+  advance(3000);
+  EXPECT_EQ(jump(500), 500);
+  EXPECT_EQ(_GetTicks(), 500);
+  // The microsecond count was kept: the next advance counts from 7000 us since the re-base.
+  EXPECT_EQ(advance(4000), 481);
+}
+
+TEST(TickClock, JumpBehindTheBaseWrapsToTheRequestedTick) {
+  _SetTicklen(1000);
+  _SetTicks(500);
+  EXPECT_EQ(jump(10), 10);
+  EXPECT_EQ(_GetTicks(), 10);
+}
+
+TEST(TickClock, SetBaseTickMovesOnlyTheBase) {
+  _SetTicklen(1000);
+  _SetTicks(0);
+  advance(3500);
+  {
+    tonekit::LibraryLock lock;
+    tonekit::setBaseTick(99);
+  }
+  EXPECT_EQ(_GetTicks(), 102);
+  // The partial tick still counts toward the next one.
+  EXPECT_EQ(advance(500), 103);
+}
+
+}  // namespace
