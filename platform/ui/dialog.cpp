@@ -37,7 +37,7 @@ HWND createFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
   const char* cls = t->className != nullptr ? t->className : "#32770";
   const RECT r = dialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
   const HWND dialog =
-      CreateWindow(cls, t->caption, t->style & ~WS_VISIBLE, r.left, r.top, static_cast<int16_t>(r.right - r.left),
+      CreateWindow(cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top, static_cast<int16_t>(r.right - r.left),
                    static_cast<int16_t>(r.bottom - r.top), owner, 0, instance, nullptr);
   Window* d = findWindow(dialog);
   if (d == nullptr) return 0;

@@ -73,7 +73,7 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case EM_GETSEL:
-      return MAKELONG(w->selStart, w->selEnd);
+      return MAKELONG(static_cast<WORD>(w->selStart), static_cast<WORD>(w->selEnd));
     case EM_LIMITTEXT:
       w->textLimit = wParam == 0 ? kDefaultLimit : wParam;
       return 0;

@@ -12,7 +12,11 @@
 namespace vellato::platform {
 namespace {
 HWND focusWindow = 0;
+
+LPARAM sizeParam(const RECT& r) {
+  return MAKELPARAM(static_cast<WORD>(r.right - r.left), static_cast<WORD>(r.bottom - r.top));
 }
+}  // namespace
 
 void notifyChange(const Window& w, WindowChange what) { frontEnd().windowChanged(w.handle(), what); }
 
@@ -47,7 +51,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
   w->kind_ = cls->kind;
   w->proc = cls->proc;
   w->instance = instance;
-  w->style_ = style & ~WS_VISIBLE;
+  w->style_ = style & ~static_cast<DWORD>(WS_VISIBLE);
   if ((style & WS_CHILD) != 0) {
     w->parent_ = parent;
     w->id_ = static_cast<int16_t>(id);
@@ -109,7 +113,7 @@ BOOL ShowWindow(HWND hwnd, int16_t cmdShow) {
     notifyChange(*w, WindowChange::Minimized);
     const RECT r = w->rect();
     SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
-                minimize ? 0 : MAKELPARAM(r.right - r.left, r.bottom - r.top));
+                minimize ? 0 : sizeParam(r));
   }
   return wasVisible ? TRUE : FALSE;
 }
@@ -149,7 +153,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
   notifyChange(*w, WindowChange::Moved);
   if (move) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
   if (size && IsWindow(hwnd)) {
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
   }
   return TRUE;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/program_thread.h"
 #include "platform/ui/text_compare.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 namespace vellato::platform {
 namespace {
