@@ -1,29 +1,29 @@
-#include "watchdog.h"
+#include "support/watchdog.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-namespace vellato::test {
+namespace vellato::testing {
 
-Watchdog::Watchdog(std::chrono::seconds limit, std::string what) : what_(std::move(what)) {
-  thread_ = std::thread([this, limit] {
-    std::unique_lock lock(mutex_);
-    if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
-      std::fprintf(stderr, "watchdog: %s still running after %lld s, giving up\n", what_.c_str(),
-                   static_cast<long long>(limit.count()));
+Watchdog::Watchdog(int seconds) {
+  thread_ = std::thread([this, seconds] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
+      std::fprintf(stderr, "watchdog: test still running after %d s\n", seconds);
       std::fflush(stderr);
-      std::_Exit(EXIT_FAILURE);
+      std::_Exit(124);
     }
   });
 }
 
 Watchdog::~Watchdog() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     finished_ = true;
   }
-  done_.notify_one();
+  done_.notify_all();
   thread_.join();
 }
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

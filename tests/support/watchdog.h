@@ -1,18 +1,15 @@
-// Arms a limit on a test that could hang: if the guarded scope is still
-// running when the limit passes, the process reports it and exits with a
-// failure, so a hang fails instead of blocking CI.
+// Ends the test process when a test runs past its limit, so a hang (a lost
+// wake-up, a deadlock) fails the test instead of blocking the run.
 #pragma once
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <string>
 #include <thread>
 
-namespace vellato::test {
+namespace vellato::testing {
 
 class Watchdog {
  public:
-  explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(30), std::string what = "test");
+  explicit Watchdog(int seconds);
   ~Watchdog();
   Watchdog(const Watchdog&) = delete;
   Watchdog& operator=(const Watchdog&) = delete;
@@ -21,8 +18,7 @@ class Watchdog {
   std::mutex mutex_;
   std::condition_variable done_;
   bool finished_ = false;
-  std::string what_;
   std::thread thread_;
 };
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -1,0 +1,44 @@
+// The MIDI output devices in their stable order: every writable ALSA
+// sequencer port, then the built-in synthesizer, then the capture device when
+// one is installed. Built once, at first use; the capture device can join
+// later and then stays.
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/midi/capture_device.h"
+#include "platform/midi/midi_out_device.h"
+
+namespace vellato::midi {
+
+class MidiDeviceList {
+ public:
+  static MidiDeviceList& instance();
+
+  UINT count() const;
+  // nullptr when id is out of range.
+  MidiOutDevice* at(UINT id) const;
+  // The devices that the MIDI mapper tries, best first.
+  std::vector<MidiOutDevice*> mapperCandidates() const;
+
+  // Adds the capture device if it is not there yet, restarts it and makes it
+  // the mapper; returns its device number.
+  UINT installCapture(const std::string& filePath);
+  CaptureDevice* capture() const;
+  // Ends the capture device's turn as the mapper (it stays in the list).
+  void releaseMapperFromCapture();
+
+ private:
+  MidiDeviceList();
+
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<MidiOutDevice>> devices_;
+  std::size_t portCount_ = 0;
+  MidiOutDevice* synth_ = nullptr;
+  CaptureDevice* capture_ = nullptr;
+  bool captureIsMapper_ = false;
+};
+
+}  // namespace vellato::midi
