@@ -12,14 +12,14 @@
 
 using vellato::platform::headlessFrontEnd;
 using vellato::test::RecordingWindow;
-using vellato::test::Watchdog;
+using vellato::testing::Watchdog;
 
 namespace {
 
 class MessageThreadTest : public vellato::test::UiTest {};
 
 TEST_F(MessageThreadTest, PostFromAnotherThreadWakesTheWaitingLoop) {
-  Watchdog watchdog(std::chrono::seconds(60), "PostFromAnotherThreadWakesTheWaitingLoop");
+  Watchdog watchdog(60);
   RecordingWindow w;
   w.clear();
   constexpr int kPosts = 2000;
@@ -51,7 +51,7 @@ TEST_F(MessageThreadTest, PostFromAnotherThreadWakesTheWaitingLoop) {
 }
 
 TEST_F(MessageThreadTest, MessageBoxFromAnotherThreadDoesNotWaitAndShowsOnTheProgramThread) {
-  Watchdog watchdog(std::chrono::seconds(60), "MessageBoxFromAnotherThread");
+  Watchdog watchdog(60);
   RecordingWindow w;  // claims this thread as the program's
   int16_t answer = 0;
   std::thread caller([&] { answer = MessageBox(0, "Unable to open MIDI output", "Vellato", MB_OK | MB_ICONHAND); });
