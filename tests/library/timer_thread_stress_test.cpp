@@ -44,10 +44,9 @@ class TimerThreadStress : public ::testing::Test {
     tonekit::setScheduler(nullptr);
     vellato::testapi::useVirtualTime();
   }
-  // Once stopped, no late callback may still move the clock.
-  static void expectFrozenAfterStop() {
-    int32_t ticks = _GetTicks();
-    int served = servedCount.load();
+  // Once stopped, no late callback may still move the clock: `ticks` and
+  // `served` are taken under the same lock as the stop.
+  static void expectFrozenSince(int32_t ticks, int served) {
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(_GetTicks(), ticks);
     EXPECT_EQ(servedCount.load(), served);
@@ -83,8 +82,16 @@ TEST_F(TimerThreadStress, ProgramCallsWhileTheTimerRunsAt4Ms) {
     std::this_thread::sleep_for(1ms);
   }
   EXPECT_EQ(_GetTimerSpeed(), 4);
-  _StopTimer();
-  expectFrozenAfterStop();
+  int32_t ticks;
+  int served;
+  {
+    tonekit::LibraryLock lock;
+    _SetEvent(0, _GetTicks());
+    _StopTimer();
+    ticks = _GetTicks();
+    served = servedCount.load();
+  }
+  expectFrozenSince(ticks, served);
 }
 
 TEST_F(TimerThreadStress, StopWhileACallbackWaitsForTheLockDoesNotDeadlock) {
@@ -93,14 +100,21 @@ TEST_F(TimerThreadStress, StopWhileACallbackWaitsForTheLockDoesNotDeadlock) {
   _SetEvent(0, 3);
   while (servedCount.load() < 3) std::this_thread::sleep_for(1ms);
   for (int i = 0; i < 5; ++i) {
+    int32_t ticks;
+    int served;
     {
       tonekit::LibraryLock lock;
       // Several periods pass while the lock is held: the timer thread is
       // blocked in a callback of the current event when the stop comes.
       std::this_thread::sleep_for(15ms);
+      // A request already due stays stored across the stop: only a callback
+      // taken for current could serve it.
+      _SetEvent(0, _GetTicks());
       EXPECT_EQ(_StopTimer(), 0);
+      ticks = _GetTicks();
+      served = servedCount.load();
     }
-    expectFrozenAfterStop();
+    expectFrozenSince(ticks, served);
     ASSERT_EQ(_StartTimer(4), 4);
     _SetEvent(0, _GetTicks() + 2);
   }
