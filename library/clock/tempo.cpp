@@ -1,0 +1,88 @@
+#include "library/clock/tempo.h"
+
+#include <cstdio>
+
+#include "library/clock/tick_clock.h"
+#include "library/frame/library_lock.h"
+#include "library/song/song_model.h"
+#include "library/tonekit.h"
+
+namespace tonekit {
+namespace {
+
+// The unscaled tempo of the last accepted beat interval, saturated to 16 bits; 0 before the first.
+int16_t tempoBpm = 0;
+// Speed in percent of the tempo; stored as given, and while it is below 1 every new tempo is refused.
+int16_t tempoPercent = 100;
+
+constexpr int16_t kDefaultDivision = 120;
+constexpr int16_t kSlowestBpm = 3;
+
+// The tick length in force in whole ms, at least 1.
+int16_t wholeMs(int32_t tickLength) {
+  int32_t ms = tickLength / 1000;
+  if (ms < 1) return 1;
+  return ms > INT16_MAX ? INT16_MAX : static_cast<int16_t>(ms);
+}
+
+}  // namespace
+
+int32_t tickLengthFor(int32_t beatInterval, int16_t percent, int16_t division) {
+  if (beatInterval < 1 || percent < 1 || division < 1) return 0;
+  int64_t scaled = static_cast<int64_t>(beatInterval) * 100;
+  if (scaled > INT32_MAX) return 0;
+  int32_t t = static_cast<int32_t>(scaled) / percent;
+  t /= division;
+  return t;
+}
+
+}  // namespace tonekit
+
+extern "C" int32_t _BPMtouSec(int16_t bpm) {
+  tonekit::LibraryLock lock;
+  return bpm == 0 ? 0 : 60000000 / bpm;
+}
+
+extern "C" int16_t _SetBeatInterval(int32_t microsecondsPerQuarter) {
+  tonekit::LibraryLock lock;
+  int16_t& division = tonekit::song().division;
+  if (division == 0) division = tonekit::kDefaultDivision;
+  int32_t tickLength =
+      tonekit::tickLengthFor(microsecondsPerQuarter, tonekit::tempoPercent, division);
+  // Refused: the tempo in force stays.
+  if (tickLength < 1) return tonekit::wholeMs(tonekit::currentTickLength());
+  int16_t ms = tonekit::wholeMs(tickLength);
+  _SetTicklen(tickLength);
+  int32_t bpm = 60000000 / microsecondsPerQuarter;
+  tonekit::tempoBpm = bpm > INT16_MAX ? INT16_MAX : static_cast<int16_t>(bpm);
+  if (_GetDebugFlag() != 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, "SetTempo: BPM: %d, 1/4 = %d * %d mSec", tonekit::tempoBpm,
+                  division, ms);
+    _SetDebugMessage(-1, line);
+  }
+  return ms;
+}
+
+extern "C" int16_t _SetTempo(int16_t bpm) {
+  tonekit::LibraryLock lock;
+  // Slower than 3 bpm the interval times 100 leaves 31 bits.
+  if (bpm < tonekit::kSlowestBpm) return tonekit::wholeMs(tonekit::currentTickLength());
+  return _SetBeatInterval(_BPMtouSec(bpm));
+}
+
+extern "C" int16_t _GetTempo(void) {
+  tonekit::LibraryLock lock;
+  return tonekit::tempoBpm;
+}
+
+extern "C" int16_t _GetTempoPercent(void) {
+  tonekit::LibraryLock lock;
+  return tonekit::tempoPercent;
+}
+
+extern "C" int16_t _SetTempoPercent(int16_t percent) {
+  tonekit::LibraryLock lock;
+  tonekit::tempoPercent = percent;
+  return percent;
+}
