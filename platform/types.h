@@ -42,8 +42,21 @@ typedef const char* LPCSTR;
 #ifndef FALSE
 #define FALSE 0
 #endif
+#ifdef __cplusplus
+// Functions rather than cast macros, so C++ callers stay clean under -Wold-style-cast.
+inline constexpr HFILE HFILE_ERROR = -1;
+constexpr WORD LOWORD(DWORD l) { return static_cast<WORD>(l & 0xFFFFu); }
+constexpr WORD HIWORD(DWORD l) { return static_cast<WORD>((l >> 16) & 0xFFFFu); }
+constexpr BYTE LOBYTE(WORD w) { return static_cast<BYTE>(w & 0xFFu); }
+constexpr BYTE HIBYTE(WORD w) { return static_cast<BYTE>((w >> 8) & 0xFFu); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) {
+  return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return MAKELONG(lo, hi); }
+inline LPCSTR MAKEINTRESOURCE(WORD i) { return reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(i)); }
+inline bool IS_INTRESOURCE(LPCSTR p) { return reinterpret_cast<uintptr_t>(p) <= 0xFFFFu; }
+#else
 #define HFILE_ERROR ((HFILE)-1)
-
 #define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
 #define LOBYTE(w) ((BYTE)((w) & 0xFF))
@@ -52,6 +65,7 @@ typedef const char* LPCSTR;
 #define MAKELPARAM(lo, hi) ((LPARAM)MAKELONG(lo, hi))
 #define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)(WORD)(i))
 #define IS_INTRESOURCE(p) (((uintptr_t)(p)) <= 0xFFFF)
+#endif
 
 typedef struct RECT {
   int16_t left, top, right, bottom;

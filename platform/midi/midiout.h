@@ -22,7 +22,11 @@ VELLATO_BEGIN_C
 #define MIDIERR_NODEVICE 68
 #define MIDIERR_INVALIDSETUP 69
 
+#ifdef __cplusplus
+inline constexpr UINT MIDI_MAPPER = 0xFFFF;
+#else
 #define MIDI_MAPPER ((UINT)-1)
+#endif
 #define MAXPNAMELEN 32
 
 typedef uint16_t HMIDIOUT;
