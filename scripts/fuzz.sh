@@ -9,7 +9,9 @@ bash "$here/scripts/build.sh" fuzz
 out="$here/build/fuzz"
 corpus_dir() {
   case "$1" in
-    midi_*) echo "$here/../shared/corpus/edge-cases" ;;
+    midi_*) for d in "$here/../shared/corpus/edge-cases" "$here/../../shared/corpus/edge-cases"; do
+              [ -d "$d" ] && { echo "$d"; return; }
+            done; echo "" ;;
     *) echo "" ;;
   esac
 }

@@ -6,7 +6,6 @@
 #include "library/frame/debug_flag.h"
 #include "library/frame/library_lock.h"
 #include "library/song/chunk_data.h"
-#include "library/song/event_decoder.h"
 #include "library/song/measures.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
@@ -25,11 +24,7 @@ int16_t headerWord(const ChunkRecord& record, uint32_t index) {
 
 int16_t AdvanceChunk(int16_t chunk) {
   ChunkRecord* record = chunkAt(chunk);
-  if (record == nullptr || record->position == nullptr) return 0;
-  if (record->kind == kTrackKind) {
-    if (record->position >= record->dataEnd || !readEvent(*record)) record->position = nullptr;
-  }
-  return record->position != nullptr ? 1 : 0;
+  return record != nullptr ? advanceRecord(*record) : 0;
 }
 
 void CloseChunk(int16_t chunk) {

@@ -60,9 +60,7 @@ void setMeasureLength(int16_t beats, int16_t unitPower) {
   state.beatsPerMeasure = beats;
   state.unitPower = unitPower;
   const uint16_t denominator = signatureDenominator(unitPower);
-  // Beats in the low word, the denominator in the high word.
-  const uint32_t value = static_cast<uint16_t>(beats) | (uint32_t{denominator} << 16);
-  postControlCommand(kTimeSignatureNotice, static_cast<LPARAM>(value));
+  postControlCommand(kTimeSignatureNotice, MAKELPARAM(static_cast<WORD>(beats), denominator));
 }
 
 }  // namespace

@@ -25,47 +25,55 @@ struct ChunkHeader {
   uint32_t dataLength;
 };
 
+// The open file with the position the reader has reached, so that reading a
+// chunk costs two reads and no seek.
+struct SongFile {
+  HFILE handle;
+  LONG position;  // -1: unknown
+  LONG size;      // -1: unknown
+};
+
+SongFile openedAt(HFILE handle) {
+  SongFile file{handle, _llseek(handle, 0, 1), -1};
+  if (file.position < 0) return file;
+  file.size = _llseek(handle, 0, 2);
+  if (_llseek(handle, file.position, 0) != file.position) file.size = -1;
+  return file;
+}
+
 // False when fewer than 8 bytes are left or the tag is neither "MThd" nor "MTrk".
-bool readChunkHeader(HFILE file, ChunkHeader& header) {
-  char tag[4];
-  uint8_t length[4];
-  if (_lread(file, tag, 4) != 4 || _lread(file, length, 4) != 4) return false;
-  const LONG offset = _llseek(file, 0, 1);
-  if (offset < 0) return false;
-  if (memcmp(tag, "MThd", 4) == 0) {
+bool readChunkHeader(SongFile& file, ChunkHeader& header) {
+  uint8_t bytes[8];
+  if (file.position < 0 || _lread(file.handle, bytes, 8) != 8) return false;
+  file.position += 8;
+  if (memcmp(bytes, "MThd", 4) == 0) {
     header.kind = kHeaderKind;
-  } else if (memcmp(tag, "MTrk", 4) == 0) {
+  } else if (memcmp(bytes, "MTrk", 4) == 0) {
     header.kind = kTrackKind;
   } else {
     return false;
   }
-  header.dataOffset = static_cast<uint32_t>(offset);
-  header.dataLength = (uint32_t{length[0]} << 24) | (uint32_t{length[1]} << 16) | (uint32_t{length[2]} << 8) | length[3];
+  header.dataOffset = static_cast<uint32_t>(file.position);
+  header.dataLength = (uint32_t{bytes[4]} << 24) | (uint32_t{bytes[5]} << 16) | (uint32_t{bytes[6]} << 8) | bytes[7];
   return true;
 }
 
 // One block holding the chunk's data, or 0. A chunk that runs past the end of
 // the file is refused before anything is allocated.
-HGLOBAL loadChunkData(HFILE file, const ChunkHeader& header, LONG fileSize) {
-  if (fileSize >= 0 && header.dataLength > static_cast<uint32_t>(fileSize) - header.dataOffset) return 0;
+HGLOBAL loadChunkData(SongFile& file, const ChunkHeader& header) {
+  if (file.size >= 0 && header.dataLength > static_cast<uint32_t>(file.size) - header.dataOffset) return 0;
+  const auto offset = static_cast<LONG>(header.dataOffset);
+  if (offset < 0) return 0;
+  if (file.position != offset && _llseek(file.handle, offset, 0) != offset) return 0;
+  file.position = -1;
   const HGLOBAL block = allocateChunkData(header.dataLength);
   if (block == 0) return 0;
-  const auto offset = static_cast<LONG>(header.dataOffset);
-  if (offset < 0 || _llseek(file, offset, 0) != offset ||
-      _lread(file, chunkDataAddress(block), header.dataLength) != header.dataLength) {
+  if (_lread(file.handle, chunkDataAddress(block), header.dataLength) != header.dataLength) {
     freeChunkData(block);
     return 0;
   }
+  file.position = static_cast<LONG>(static_cast<uint32_t>(offset) + header.dataLength);
   return block;
-}
-
-// The file's size, leaving its position where it was; -1 when unknown.
-LONG fileSizeOf(HFILE file) {
-  const LONG here = _llseek(file, 0, 1);
-  if (here < 0) return -1;
-  const LONG size = _llseek(file, 0, 2);
-  if (_llseek(file, here, 0) != here) return -1;
-  return size;
 }
 
 ChunkRecord* makeRecord() {
@@ -86,11 +94,12 @@ void scanChunk(int16_t chunk) {
   }
   ChunkRecord& record = *chunkAt(chunk);
   SongModel& model = song();
-  while (AdvanceChunk(chunk)) {
+  while (advanceRecord(record)) {
     // Status 0 (no status byte met yet) is not a channel message.
     if (record.status >= 0x80 && record.status < 0xF0) {
       ChannelSettings& channel = record.channels[record.status & 0x0F];
-      std::atomic_ref<int16_t>(channel.used).store(1, std::memory_order_relaxed);
+      std::atomic_ref<int16_t> used(channel.used);
+      if (used.load(std::memory_order_relaxed) != 1) used.store(1, std::memory_order_relaxed);
       if ((record.status & 0xF0) == 0xC0) {
         std::atomic_ref<int16_t>(channel.voice).store(record.eventData[0], std::memory_order_relaxed);
       }
@@ -127,19 +136,19 @@ extern "C" int16_t _ReadMid(HFILE file) {
   model.format = model.trackCount = model.division = 0;
   resetTimeSignatures();
 
-  const LONG fileSize = fileSizeOf(file);
+  SongFile songFile = openedAt(file);
   int16_t count = 0;
   // A file of more than 75 chunks: the first 75 are the song.
   while (count < kChunkSlots) {
     ChunkHeader header{};
-    if (!readChunkHeader(file, header)) break;
+    if (!readChunkHeader(songFile, header)) break;
     ChunkRecord* record = makeRecord();
     if (record == nullptr) return 0;
     model.chunkTable[count] = record;
     record->kind = header.kind;
     record->dataOffset = header.dataOffset;
     record->dataLength = header.dataLength;
-    const HGLOBAL block = loadChunkData(file, header, fileSize);
+    const HGLOBAL block = loadChunkData(songFile, header);
     if (block == 0) {
       record->kind = 0;
       record->dataOffset = 0;
