@@ -48,8 +48,15 @@ typedef struct MIDIOUTCAPS {
 
 #define MOD_MIDIPORT 1
 #define MOD_SYNTH 2
+#define MOD_MAPPER 5
 #define MIDICAPS_VOLUME 0x0001
 #define MIDICAPS_LRVOLUME 0x0002
+
+// Profile section and key naming the device that the MIDI mapper prefers (by
+// its product name); without it the mapper takes the built-in synthesizer,
+// else the first port.
+#define MIDI_MAPPER_PROFILE_SECTION "Vellato"
+#define MIDI_MAPPER_PROFILE_KEY "MidiOutDevice"
 
 UINT midiOutGetNumDevs(void);
 UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size);

@@ -1,0 +1,95 @@
+#include "platform/midi/midi_device_list.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+#include "platform/files/profile.h"
+#include "platform/midi/alsa_port_device.h"
+
+namespace vellato::midi {
+
+MidiDeviceList& MidiDeviceList::instance() {
+  static MidiDeviceList* list = new MidiDeviceList;
+  return *list;
+}
+
+MidiDeviceList::MidiDeviceList() {
+  devices_ = enumerateAlsaPorts();
+  portCount_ = devices_.size();
+  auto synth = std::make_unique<SynthDevice>();
+  synth_ = synth.get();
+  devices_.push_back(std::move(synth));
+  const char* capturePath = std::getenv("VELLATO_MIDI_CAPTURE");
+  if (capturePath != nullptr && capturePath[0] != '\0') {
+    auto capture = std::make_unique<CaptureDevice>(capturePath);
+    capture_ = capture.get();
+    devices_.push_back(std::move(capture));
+    captureIsMapper_ = true;
+  }
+}
+
+UINT MidiDeviceList::count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<UINT>(devices_.size());
+}
+
+MidiOutDevice* MidiDeviceList::at(UINT id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return id < devices_.size() ? devices_[id].get() : nullptr;
+}
+
+std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (captureIsMapper_) return {capture_};
+  std::vector<MidiOutDevice*> candidates;
+  auto add = [&](MidiOutDevice* device) {
+    if (device == nullptr) return;
+    for (MidiOutDevice* known : candidates) {
+      if (known == device) return;
+    }
+    candidates.push_back(device);
+  };
+  char preferred[MAXPNAMELEN * 4] = "";
+  GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred,
+                   sizeof preferred);
+  if (preferred[0] != '\0') {
+    for (const auto& device : devices_) {
+      if (strcasecmp(device->name().c_str(), preferred) == 0) {
+        add(device.get());
+        break;
+      }
+    }
+  }
+  add(synth_);
+  if (portCount_ > 0) add(devices_[0].get());
+  return candidates;
+}
+
+UINT MidiDeviceList::installCapture(const std::string& filePath) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (capture_ == nullptr) {
+    auto capture = std::make_unique<CaptureDevice>(filePath);
+    capture_ = capture.get();
+    devices_.push_back(std::move(capture));
+  } else {
+    capture_->restart(filePath);
+  }
+  captureIsMapper_ = true;
+  for (std::size_t i = 0; i < devices_.size(); ++i) {
+    if (devices_[i].get() == capture_) return static_cast<UINT>(i);
+  }
+  return 0;  // unreachable: the capture device is in the list
+}
+
+CaptureDevice* MidiDeviceList::capture() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return capture_;
+}
+
+void MidiDeviceList::releaseMapperFromCapture() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  captureIsMapper_ = false;
+}
+
+}  // namespace vellato::midi

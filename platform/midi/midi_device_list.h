@@ -1,0 +1,48 @@
+// The MIDI output devices in their stable order: every writable ALSA
+// sequencer port, then the built-in synthesizer, then the capture device when
+// one is installed. Built once, at first use; the capture device can join
+// later and then stays. The list lives until the process ends, so that no
+// timer callback still running at exit can reach a destroyed device.
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/midi/capture_device.h"
+#include "platform/midi/midi_out_device.h"
+#include "platform/midi/synth_device.h"
+
+namespace vellato::midi {
+
+class MidiDeviceList {
+ public:
+  static MidiDeviceList& instance();
+
+  UINT count() const;
+  // nullptr when id is out of range.
+  MidiOutDevice* at(UINT id) const;
+  // The devices that the MIDI mapper tries, best first.
+  std::vector<MidiOutDevice*> mapperCandidates() const;
+
+  // Adds the capture device if it is not there yet, restarts it and makes it
+  // the mapper; returns its device number.
+  UINT installCapture(const std::string& filePath);
+  CaptureDevice* capture() const;
+  SynthDevice& synth() const { return *synth_; }
+  UINT synthId() const { return static_cast<UINT>(portCount_); }
+  // Ends the capture device's turn as the mapper (it stays in the list).
+  void releaseMapperFromCapture();
+
+ private:
+  MidiDeviceList();
+
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<MidiOutDevice>> devices_;
+  std::size_t portCount_ = 0;
+  SynthDevice* synth_ = nullptr;
+  CaptureDevice* capture_ = nullptr;
+  bool captureIsMapper_ = false;
+};
+
+}  // namespace vellato::midi

@@ -1,0 +1,156 @@
+// The midiOut C entry points over the device list and the handle table.
+#include "platform/midi/midiout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/midi/midi_device_list.h"
+#include "platform/midi/midi_handle_table.h"
+
+namespace {
+
+using vellato::midi::MidiDeviceList;
+using vellato::midi::MidiHandleTable;
+using vellato::midi::MidiOutDevice;
+using vellato::midi::ShortMessage;
+
+UINT openDevice(MidiOutDevice* device, HMIDIOUT* handle) {
+  MidiHandleTable& table = MidiHandleTable::instance();
+  HMIDIOUT reserved = table.reserve(device);
+  if (reserved == 0) return MMSYSERR_ALLOCATED;
+  UINT result = device->open();
+  if (result != MMSYSERR_NOERROR) {
+    table.cancel(reserved);
+    return result;
+  }
+  table.confirm(reserved);
+  *handle = reserved;
+  return MMSYSERR_NOERROR;
+}
+
+UINT openMapper(HMIDIOUT* handle) {
+  std::vector<MidiOutDevice*> candidates = MidiDeviceList::instance().mapperCandidates();
+  if (candidates.empty()) return MIDIERR_NODEVICE;
+  UINT firstError = MMSYSERR_NOERROR;
+  for (MidiOutDevice* device : candidates) {
+    UINT result = openDevice(device, handle);
+    if (result == MMSYSERR_NOERROR) {
+      MidiHandleTable::instance().setMapped(*handle);
+      return result;
+    }
+    if (firstError == MMSYSERR_NOERROR) firstError = result;
+  }
+  return firstError;
+}
+
+// The device whose volume a device number addresses; for the mapper, the
+// device it has open, else the one it would open first.
+MidiOutDevice* volumeDevice(UINT deviceId) {
+  if (deviceId != MIDI_MAPPER) return MidiDeviceList::instance().at(deviceId);
+  if (MidiOutDevice* mapped = MidiHandleTable::instance().mappedDevice()) return mapped;
+  std::vector<MidiOutDevice*> candidates = MidiDeviceList::instance().mapperCandidates();
+  return candidates.empty() ? nullptr : candidates.front();
+}
+
+}  // namespace
+
+extern "C" {
+
+UINT midiOutGetNumDevs(void) {
+  try {
+    return MidiDeviceList::instance().count();
+  } catch (...) {
+    return 0;
+  }
+}
+
+UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size) {
+  if (caps == nullptr || size == 0) return MMSYSERR_INVALPARAM;
+  try {
+    MIDIOUTCAPS filled{};
+    filled.vDriverVersion = 0x0100;
+    filled.wChannelMask = 0xFFFF;
+    std::string name;
+    if (deviceId == MIDI_MAPPER) {
+      name = "MIDI Mapper";
+      filled.wTechnology = MOD_MAPPER;
+      filled.dwSupport = MIDICAPS_VOLUME;
+    } else {
+      MidiOutDevice* device = MidiDeviceList::instance().at(deviceId);
+      if (device == nullptr) return MMSYSERR_BADDEVICEID;
+      name = device->name();
+      filled.wTechnology = device->technology();
+      filled.dwSupport = device->support();
+      filled.wVoices = device->voices();
+      filled.wNotes = device->voices();
+    }
+    std::size_t length = std::min(name.size(), std::size_t{MAXPNAMELEN - 1});
+    std::memcpy(filled.szPname, name.data(), length);
+    std::memcpy(caps, &filled, std::min<std::size_t>(size, sizeof filled));
+    return MMSYSERR_NOERROR;
+  } catch (...) {
+    return MMSYSERR_NOMEM;
+  }
+}
+
+UINT midiOutOpen(HMIDIOUT* handle, UINT deviceId, DWORD callback, DWORD instance, DWORD flags) {
+  (void)callback;
+  (void)instance;  // no callback type is supported, so these are never used
+  if (handle == nullptr) return MMSYSERR_INVALPARAM;
+  *handle = 0;
+  if (flags != 0) return MMSYSERR_INVALFLAG;
+  try {
+    if (deviceId == MIDI_MAPPER) return openMapper(handle);
+    MidiOutDevice* device = MidiDeviceList::instance().at(deviceId);
+    if (device == nullptr) return MMSYSERR_BADDEVICEID;
+    return openDevice(device, handle);
+  } catch (...) {
+    return MMSYSERR_NOMEM;
+  }
+}
+
+UINT midiOutClose(HMIDIOUT handle) {
+  MidiOutDevice* device = MidiHandleTable::instance().remove(handle);
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  device->close();
+  return MMSYSERR_NOERROR;
+}
+
+UINT midiOutReset(HMIDIOUT handle) {
+  MidiOutDevice* device = MidiHandleTable::instance().find(handle);
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  device->reset();
+  return MMSYSERR_NOERROR;
+}
+
+UINT midiOutShortMsg(HMIDIOUT handle, DWORD message) {
+  MidiOutDevice* device = MidiHandleTable::instance().find(handle);
+  if (device == nullptr) return MMSYSERR_INVALHANDLE;
+  ShortMessage unpacked = ShortMessage::unpack(message);
+  if (unpacked.length() == 0) return MMSYSERR_INVALPARAM;
+  return device->send(unpacked);
+}
+
+UINT midiOutGetVolume(UINT deviceId, DWORD* volume) {
+  if (volume == nullptr) return MMSYSERR_INVALPARAM;
+  try {
+    MidiOutDevice* device = volumeDevice(deviceId);
+    if (device == nullptr) return deviceId == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
+    return device->getVolume(volume);
+  } catch (...) {
+    return MMSYSERR_NOMEM;
+  }
+}
+
+UINT midiOutSetVolume(UINT deviceId, DWORD volume) {
+  try {
+    MidiOutDevice* device = volumeDevice(deviceId);
+    if (device == nullptr) return deviceId == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
+    return device->setVolume(volume);
+  } catch (...) {
+    return MMSYSERR_NOMEM;
+  }
+}
+
+}  // extern "C"

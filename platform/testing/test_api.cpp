@@ -1,0 +1,63 @@
+#include "platform/testing/test_api.h"
+
+#include "platform/midi/midi_device_list.h"
+#include "platform/timer/period_requests.h"
+#include "platform/timer/timer_engine.h"
+#include "platform/timer/timer_engine_choice.h"
+#include "platform/timer/virtual_timer_engine.h"
+
+namespace vellato::testapi {
+
+void useVirtualTime() { timer::chooseVirtualTime(true); }
+
+void useRealTime() { timer::chooseVirtualTime(false); }
+
+bool isVirtualTime() { return timer::isVirtualTime(); }
+
+void advanceMicroseconds(uint64_t microseconds) {
+  if (timer::isVirtualTime()) timer::virtualTimerEngine().advance(microseconds);
+}
+
+void advanceMilliseconds(uint32_t milliseconds) {
+  advanceMicroseconds(uint64_t{milliseconds} * 1000u);
+}
+
+uint64_t nowMicroseconds() { return timer::currentTimerEngine().nowMicroseconds(); }
+
+unsigned long outstandingPeriodRequests() { return timer::outstandingPeriodRequests(); }
+
+UINT installCaptureDevice(const char* filePath) {
+  return midi::MidiDeviceList::instance().installCapture(filePath != nullptr ? filePath : "");
+}
+
+std::vector<CapturedMessage> capturedMessages() {
+  midi::CaptureDevice* capture = midi::MidiDeviceList::instance().capture();
+  return capture != nullptr ? capture->messages() : std::vector<CapturedMessage>{};
+}
+
+unsigned capturedResetCount() {
+  midi::CaptureDevice* capture = midi::MidiDeviceList::instance().capture();
+  return capture != nullptr ? capture->resetCount() : 0;
+}
+
+void useDefaultMidiMapper() { midi::MidiDeviceList::instance().releaseMapperFromCapture(); }
+
+}  // namespace vellato::testapi
+
+namespace vellato::testapi {
+
+UINT synthDeviceId() { return midi::MidiDeviceList::instance().synthId(); }
+
+std::string defaultSoundFont() { return midi::SynthDevice::defaultSoundFont(); }
+
+void useSoundFont(const char* path) {
+  midi::MidiDeviceList::instance().synth().setSoundFont(path != nullptr ? path : "");
+}
+
+void useOfflineSynth(bool offline) { midi::MidiDeviceList::instance().synth().setOffline(offline); }
+
+bool renderSynth(float* interleaved, std::size_t frames) {
+  return midi::MidiDeviceList::instance().synth().render(interleaved, frames);
+}
+
+}  // namespace vellato::testapi

@@ -1,0 +1,58 @@
+// What tests and benchmarks may do to the platform's timer and MIDI devices
+// that a program never does: run time virtually, capture what is sent, and
+// listen to the built-in synthesizer without a sound card.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/midi/capture_device.h"
+#include "platform/types.h"
+
+namespace vellato::testapi {
+
+// --- Time -----------------------------------------------------------------
+// Both switches kill every timer event and put the virtual clock at 0.
+void useVirtualTime();
+void useRealTime();
+bool isVirtualTime();
+// Moves the virtual clock on; every due callback runs on this thread, in
+// deadline order (equal deadlines in the order the events were set), each
+// seeing the clock at its own deadline. Nothing happens under real time.
+void advanceMicroseconds(uint64_t microseconds);
+void advanceMilliseconds(uint32_t milliseconds);
+// The timer's clock (virtual or CLOCK_MONOTONIC) in microseconds.
+uint64_t nowMicroseconds();
+// timeBeginPeriod calls not yet matched by timeEndPeriod.
+unsigned long outstandingPeriodRequests();
+
+// --- Capture --------------------------------------------------------------
+using CapturedMessage = vellato::midi::CapturedMessage;
+// Adds the capture device (once; later calls start it afresh), makes it the
+// MIDI mapper and returns its device number. filePath: also write the
+// messages there, one line each; nullptr keeps them in memory only.
+UINT installCaptureDevice(const char* filePath = nullptr);
+// Every message sent to the capture device since it was installed, in order.
+std::vector<CapturedMessage> capturedMessages();
+// How many times midiOutReset reached the capture device.
+unsigned capturedResetCount();
+// The mapper goes back to its normal choice; the capture device stays listed.
+void useDefaultMidiMapper();
+
+// --- Built-in synthesizer -------------------------------------------------
+// Its device number (it follows the ALSA ports).
+UINT synthDeviceId();
+// The General MIDI SoundFont that the synthesizer loads by default, empty
+// when none is installed.
+std::string defaultSoundFont();
+// Loads path instead at the next open (nullptr: the default one again).
+void useSoundFont(const char* path);
+// Offline, opening the synthesizer starts no audio output; its sound is read
+// with renderSynth. Off again, the next open starts audio output as usual.
+void useOfflineSynth(bool offline);
+// Renders frames of interleaved stereo samples (2 * frames floats) from the
+// offline synthesizer; false when it is not loaded or not offline.
+bool renderSynth(float* interleaved, std::size_t frames);
+
+}  // namespace vellato::testapi

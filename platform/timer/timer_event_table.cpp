@@ -1,0 +1,95 @@
+#include "platform/timer/timer_event_table.h"
+
+#include <mutex>
+
+#include "platform/timer/id_sequence.h"
+
+namespace vellato::timer {
+namespace {
+
+// One sequence for every engine, so an identifier left over from the engine
+// that was switched away from never names an event of the other.
+template <typename InUse>
+UINT nextId(InUse inUse) {
+  static std::mutex mutex;
+  static IdSequence sequence;
+  std::lock_guard<std::mutex> lock(mutex);
+  return sequence.next(inUse);
+}
+
+}  // namespace
+
+UINT TimerEventTable::arm(uint64_t deadline, uint64_t period, LPTIMECALLBACK callback,
+                          DWORD user) {
+  Event* free = nullptr;
+  for (Event& e : events_) {
+    if (e.id == 0) {
+      free = &e;
+      break;
+    }
+  }
+  if (free == nullptr) return 0;
+  UINT id = nextId([this](UINT candidate) { return holds(candidate); });
+  if (id == 0) return 0;
+  *free = Event{id, callback, user, deadline, period, armCount_++};
+  return id;
+}
+
+bool TimerEventTable::holds(UINT id) const {
+  for (const Event& e : events_) {
+    if (e.id == id) return true;
+  }
+  return false;
+}
+
+bool TimerEventTable::kill(UINT id) {
+  if (id == 0) return false;
+  for (Event& e : events_) {
+    if (e.id == id) {
+      e = Event{};
+      return true;
+    }
+  }
+  return false;
+}
+
+void TimerEventTable::clear() { events_.fill(Event{}); }
+
+bool TimerEventTable::empty() const { return earliest() == nullptr; }
+
+const TimerEventTable::Event* TimerEventTable::earliest() const {
+  const Event* best = nullptr;
+  for (const Event& e : events_) {
+    if (e.id == 0) continue;
+    if (best == nullptr || e.deadline < best->deadline ||
+        (e.deadline == best->deadline && e.armOrder < best->armOrder)) {
+      best = &e;
+    }
+  }
+  return best;
+}
+
+TimerEventTable::Event* TimerEventTable::earliest() {
+  return const_cast<Event*>(static_cast<const TimerEventTable*>(this)->earliest());
+}
+
+bool TimerEventTable::nextDeadline(uint64_t& deadline) const {
+  const Event* e = earliest();
+  if (e == nullptr) return false;
+  deadline = e->deadline;
+  return true;
+}
+
+bool TimerEventTable::takeDue(uint64_t now, DueCall& call) {
+  Event* e = earliest();
+  if (e == nullptr || e->deadline > now) return false;
+  call = DueCall{e->id, e->callback, e->user, e->deadline};
+  if (e->period == 0) {
+    *e = Event{};
+  } else {
+    e->deadline += e->period;
+  }
+  return true;
+}
+
+}  // namespace vellato::timer

@@ -1,0 +1,135 @@
+// The multimedia timer on the real clock: periods that catch up after a stall,
+// and kills that never wait for a callback.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "platform/testing/test_api.h"
+#include "platform/timer/mmtimer.h"
+#include "support/watchdog.h"
+
+namespace {
+
+namespace testapi = vellato::testapi;
+using std::chrono::milliseconds;
+
+constexpr uint64_t kPeriodMicroseconds = 4000;
+
+// Written by the timer thread; read once the event is killed or under the mutex.
+std::mutex runsMutex;
+std::array<uint64_t, 4096> runStarts{};
+std::size_t runCount = 0;
+
+void recordRun(UINT, UINT, DWORD, DWORD, DWORD) {
+  uint64_t now = testapi::nowMicroseconds();
+  std::size_t index;
+  {
+    std::lock_guard<std::mutex> lock(runsMutex);
+    index = runCount;
+    if (runCount < runStarts.size()) runStarts[runCount] = now;
+    ++runCount;
+  }
+  // Stall the timer thread for ten periods once, as a busy machine would.
+  if (index == 10) std::this_thread::sleep_for(milliseconds(40));
+}
+
+std::size_t runsSoFar() {
+  std::lock_guard<std::mutex> lock(runsMutex);
+  return runCount;
+}
+
+TEST(RealTimeTimer, PeriodicCountCatchesUpWithElapsedTime) {
+  vellato::testing::Watchdog watchdog(60);
+  testapi::useRealTime();
+  {
+    std::lock_guard<std::mutex> lock(runsMutex);
+    runCount = 0;
+  }
+  uint64_t armedBefore = testapi::nowMicroseconds();
+  UINT id = timeSetEvent(4, 1, recordRun, 0, TIME_PERIODIC);
+  ASSERT_NE(id, 0);
+  std::this_thread::sleep_for(milliseconds(500));
+
+  // Catching up: at some moment the count must come within one period of the
+  // periods elapsed. A busy machine may delay that moment, never prevent it.
+  bool caughtUp = false;
+  uint64_t elapsedPeriods = 0;
+  std::size_t runs = 0;
+  for (int attempt = 0; attempt < 2000 && !caughtUp; ++attempt) {
+    runs = runsSoFar();
+    elapsedPeriods = (testapi::nowMicroseconds() - armedBefore) / kPeriodMicroseconds;
+    caughtUp = runs + 1 >= elapsedPeriods;
+    if (!caughtUp) std::this_thread::sleep_for(milliseconds(1));
+  }
+  ASSERT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  std::size_t atKill = runsSoFar();
+  EXPECT_TRUE(caughtUp) << runs << " runs for " << elapsedPeriods << " periods";
+  EXPECT_LE(runs, elapsedPeriods + 1) << "more runs than periods";
+  EXPECT_GE(elapsedPeriods, 125u);
+
+  // Never early: run n (from 1) starts no sooner than n periods after arming.
+  std::lock_guard<std::mutex> lock(runsMutex);
+  for (std::size_t n = 1; n <= std::min(runCount, runStarts.size()); ++n) {
+    ASSERT_GE(runStarts[n - 1], armedBefore + n * kPeriodMicroseconds) << "run " << n;
+  }
+  // The kill let at most the run already under way finish.
+  EXPECT_LE(runCount, atKill + 1);
+}
+
+std::mutex callersLock;
+std::atomic<bool> callbackWaiting{false};
+std::atomic<int> lockedRuns{0};
+
+void takeCallersLock(UINT, UINT, DWORD, DWORD, DWORD) {
+  callbackWaiting = true;
+  std::lock_guard<std::mutex> lock(callersLock);
+  ++lockedRuns;
+  callbackWaiting = false;
+}
+
+TEST(RealTimeTimer, KillWhileTheCallbackWaitsOnTheCallersLock) {
+  vellato::testing::Watchdog watchdog(60);
+  testapi::useRealTime();
+  lockedRuns = 0;
+  UINT id;
+  {
+    std::lock_guard<std::mutex> held(callersLock);
+    id = timeSetEvent(4, 1, takeCallersLock, 0, TIME_PERIODIC);
+    ASSERT_NE(id, 0);
+    while (!callbackWaiting) std::this_thread::sleep_for(milliseconds(1));
+    // Waiting here for the callback would deadlock; the watchdog would fire.
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  }
+  // The blocked run completes; no other starts after the kill.
+  std::this_thread::sleep_for(milliseconds(40));
+  EXPECT_EQ(lockedRuns.load(), 1);
+  EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO);
+}
+
+std::atomic<int> oneShotRuns{0};
+std::atomic<uint64_t> oneShotAt{0};
+
+void recordOneShot(UINT, UINT, DWORD, DWORD, DWORD) {
+  oneShotAt = testapi::nowMicroseconds();
+  ++oneShotRuns;
+}
+
+TEST(RealTimeTimer, OneShotRunsOnceAfterItsDelay) {
+  vellato::testing::Watchdog watchdog(60);
+  testapi::useRealTime();
+  oneShotRuns = 0;
+  uint64_t armedBefore = testapi::nowMicroseconds();
+  UINT id = timeSetEvent(10, 1, recordOneShot, 0, TIME_ONESHOT);
+  ASSERT_NE(id, 0);
+  while (oneShotRuns == 0) std::this_thread::sleep_for(milliseconds(1));
+  std::this_thread::sleep_for(milliseconds(30));
+  EXPECT_EQ(oneShotRuns.load(), 1);
+  EXPECT_GE(oneShotAt.load(), armedBefore + 10000);
+  EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO) << "a fired one-shot event is gone";
+}
+
+}  // namespace
