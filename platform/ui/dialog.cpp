@@ -177,7 +177,7 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case DM_GETDEFID:
-      return MAKELONG(d->defaultId, DC_HASDEFID);
+      return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
     case DM_SETDEFID:
       findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
       return TRUE;
