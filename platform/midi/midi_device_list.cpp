@@ -1,15 +1,25 @@
 #include "platform/midi/midi_device_list.h"
 
+#include <strings.h>
+
 #include <cstdlib>
+
+#include "platform/files/profile.h"
+#include "platform/midi/alsa_port_device.h"
 
 namespace vellato::midi {
 
 MidiDeviceList& MidiDeviceList::instance() {
-  static MidiDeviceList list;
-  return list;
+  static MidiDeviceList* list = new MidiDeviceList;
+  return *list;
 }
 
 MidiDeviceList::MidiDeviceList() {
+  devices_ = enumerateAlsaPorts();
+  portCount_ = devices_.size();
+  auto synth = std::make_unique<SynthDevice>();
+  synth_ = synth.get();
+  devices_.push_back(std::move(synth));
   const char* capturePath = std::getenv("VELLATO_MIDI_CAPTURE");
   if (capturePath != nullptr && capturePath[0] != '\0') {
     auto capture = std::make_unique<CaptureDevice>(capturePath);
@@ -40,6 +50,17 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
     }
     candidates.push_back(device);
   };
+  char preferred[MAXPNAMELEN * 4] = "";
+  GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred,
+                   sizeof preferred);
+  if (preferred[0] != '\0') {
+    for (const auto& device : devices_) {
+      if (strcasecmp(device->name().c_str(), preferred) == 0) {
+        add(device.get());
+        break;
+      }
+    }
+  }
   add(synth_);
   if (portCount_ > 0) add(devices_[0].get());
   return candidates;

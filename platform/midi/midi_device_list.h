@@ -1,7 +1,8 @@
 // The MIDI output devices in their stable order: every writable ALSA
 // sequencer port, then the built-in synthesizer, then the capture device when
 // one is installed. Built once, at first use; the capture device can join
-// later and then stays.
+// later and then stays. The list lives until the process ends, so that no
+// timer callback still running at exit can reach a destroyed device.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "platform/midi/capture_device.h"
 #include "platform/midi/midi_out_device.h"
+#include "platform/midi/synth_device.h"
 
 namespace vellato::midi {
 
@@ -27,6 +29,8 @@ class MidiDeviceList {
   // the mapper; returns its device number.
   UINT installCapture(const std::string& filePath);
   CaptureDevice* capture() const;
+  SynthDevice& synth() const { return *synth_; }
+  UINT synthId() const { return static_cast<UINT>(portCount_); }
   // Ends the capture device's turn as the mapper (it stays in the list).
   void releaseMapperFromCapture();
 
@@ -36,7 +40,7 @@ class MidiDeviceList {
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<MidiOutDevice>> devices_;
   std::size_t portCount_ = 0;
-  MidiOutDevice* synth_ = nullptr;
+  SynthDevice* synth_ = nullptr;
   CaptureDevice* capture_ = nullptr;
   bool captureIsMapper_ = false;
 };

@@ -43,3 +43,21 @@ unsigned capturedResetCount() {
 void useDefaultMidiMapper() { midi::MidiDeviceList::instance().releaseMapperFromCapture(); }
 
 }  // namespace vellato::testapi
+
+namespace vellato::testapi {
+
+UINT synthDeviceId() { return midi::MidiDeviceList::instance().synthId(); }
+
+std::string defaultSoundFont() { return midi::SynthDevice::defaultSoundFont(); }
+
+void useSoundFont(const char* path) {
+  midi::MidiDeviceList::instance().synth().setSoundFont(path != nullptr ? path : "");
+}
+
+void useOfflineSynth(bool offline) { midi::MidiDeviceList::instance().synth().setOffline(offline); }
+
+bool renderSynth(float* interleaved, std::size_t frames) {
+  return midi::MidiDeviceList::instance().synth().render(interleaved, frames);
+}
+
+}  // namespace vellato::testapi

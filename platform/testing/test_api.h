@@ -1,8 +1,10 @@
 // What tests and benchmarks may do to the platform's timer and MIDI devices
 // that a program never does: run time virtually, capture what is sent, and
-// (later in this file) listen to the built-in synthesizer without a sound card.
+// listen to the built-in synthesizer without a sound card.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/midi/capture_device.h"
@@ -37,5 +39,20 @@ std::vector<CapturedMessage> capturedMessages();
 unsigned capturedResetCount();
 // The mapper goes back to its normal choice; the capture device stays listed.
 void useDefaultMidiMapper();
+
+// --- Built-in synthesizer -------------------------------------------------
+// Its device number (it follows the ALSA ports).
+UINT synthDeviceId();
+// The General MIDI SoundFont that the synthesizer loads by default, empty
+// when none is installed.
+std::string defaultSoundFont();
+// Loads path instead at the next open (nullptr: the default one again).
+void useSoundFont(const char* path);
+// Offline, opening the synthesizer starts no audio output; its sound is read
+// with renderSynth. Off again, the next open starts audio output as usual.
+void useOfflineSynth(bool offline);
+// Renders frames of interleaved stereo samples (2 * frames floats) from the
+// offline synthesizer; false when it is not loaded or not offline.
+bool renderSynth(float* interleaved, std::size_t frames);
 
 }  // namespace vellato::testapi

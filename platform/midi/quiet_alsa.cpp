@@ -1,0 +1,19 @@
+#include "platform/midi/quiet_alsa.h"
+
+#include <alsa/asoundlib.h>
+
+#include <mutex>
+
+namespace vellato::midi {
+namespace {
+
+void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void silenceAlsaLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { snd_lib_error_set_handler(discardAlsaMessage); });
+}
+
+}  // namespace vellato::midi

@@ -1,0 +1,216 @@
+#include "platform/midi/synth_device.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "platform/midi/quiet_alsa.h"
+
+namespace vellato::midi {
+namespace {
+
+// Gain at full volume. FluidSynth's own default is 0.2; full General MIDI
+// arrangements clip well below 1.0.
+constexpr double kFullVolumeGain = 0.5;
+
+// Tried in this order; JACK is never tried, since it may start a server.
+constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
+
+constexpr const char* kSoundFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                       "/usr/share/sounds/sf2/TimGM6mb.sf2"};
+
+void discardFluidMessage(int, const char*, void*) {}
+
+// FluidSynth logs on stdout and stderr by default; its failures reach us as
+// return values anyway.
+void silenceFluidSynth() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+      fluid_set_log_function(level, discardFluidMessage, nullptr);
+    }
+  });
+}
+
+bool isFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int dataByte(uint8_t byte) { return byte & 0x7F; }
+
+}  // namespace
+
+SynthDevice::SynthDevice() {
+  silenceFluidSynth();
+  silenceAlsaLibrary();
+}
+
+SynthDevice::~SynthDevice() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unload();
+}
+
+std::string SynthDevice::defaultSoundFont() {
+  for (const char* path : kSoundFonts) {
+    if (isFile(path)) return path;
+  }
+  return std::string();
+}
+
+UINT SynthDevice::open() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (open_) return MMSYSERR_ALLOCATED;
+  UINT result = load();
+  if (result == MMSYSERR_NOERROR && !offline_) result = startAudio();
+  if (result != MMSYSERR_NOERROR) return result;
+  open_ = true;
+  return MMSYSERR_NOERROR;
+}
+
+void SynthDevice::close() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_) return;
+  silence();
+  open_ = false;
+}
+
+void SynthDevice::reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  silence();
+}
+
+UINT SynthDevice::send(const ShortMessage& m) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_) return MMSYSERR_INVALHANDLE;
+  int channel = m.channel();
+  // FluidSynth's own failures (a note-off for a silent key, a program the
+  // SoundFont lacks) are not the sender's error: a device takes every message.
+  switch (m.kind()) {
+    case 0x80:
+      fluid_synth_noteoff(synth_, channel, dataByte(m.data1));
+      break;
+    case 0x90:
+      fluid_synth_noteon(synth_, channel, dataByte(m.data1), dataByte(m.data2));
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(synth_, channel, dataByte(m.data1), dataByte(m.data2));
+      break;
+    case 0xB0:
+      fluid_synth_cc(synth_, channel, dataByte(m.data1), dataByte(m.data2));
+      break;
+    case 0xC0:
+      fluid_synth_program_change(synth_, channel, dataByte(m.data1));
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(synth_, channel, dataByte(m.data1));
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(synth_, channel, dataByte(m.data1) | (dataByte(m.data2) << 7));
+      break;
+    default:
+      if (m.status == 0xFF) fluid_synth_system_reset(synth_);
+      break;  // other system messages mean nothing to a synthesizer
+  }
+  return MMSYSERR_NOERROR;
+}
+
+UINT SynthDevice::getVolume(DWORD* volume) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *volume = volume_;
+  return MMSYSERR_NOERROR;
+}
+
+UINT SynthDevice::setVolume(DWORD volume) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // One gain for both sides: the left (low) half counts, as on every device
+  // without separate left and right volume.
+  volume_ = (volume & 0xFFFFu) | ((volume & 0xFFFFu) << 16);
+  applyGain();
+  return MMSYSERR_NOERROR;
+}
+
+void SynthDevice::setSoundFont(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (path == soundFont_) return;
+  soundFont_ = path;
+  open_ = false;
+  unload();
+}
+
+void SynthDevice::setOffline(bool offline) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  offline_ = offline;
+  if (offline && driver_ != nullptr) {
+    delete_fluid_audio_driver(driver_);
+    driver_ = nullptr;
+  }
+}
+
+bool SynthDevice::render(float* interleaved, std::size_t frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (synth_ == nullptr || driver_ != nullptr) return false;
+  constexpr std::size_t kBlock = 4096;
+  for (std::size_t done = 0; done < frames; done += kBlock) {
+    int block = static_cast<int>(frames - done < kBlock ? frames - done : kBlock);
+    float* out = interleaved + 2 * done;
+    if (fluid_synth_write_float(synth_, block, out, 0, 2, out, 1, 2) != FLUID_OK) return false;
+  }
+  return true;
+}
+
+UINT SynthDevice::load() {
+  if (synth_ != nullptr) return MMSYSERR_NOERROR;
+  std::string path = soundFont_.empty() ? defaultSoundFont() : soundFont_;
+  if (path.empty() || !isFile(path) || !fluid_is_soundfont(path.c_str())) {
+    return MIDIERR_INVALIDSETUP;
+  }
+  settings_ = new_fluid_settings();
+  if (settings_ == nullptr) return MMSYSERR_NOMEM;
+  // Pinning samples into memory needs a privilege most users lack.
+  fluid_settings_setint(settings_, "synth.lock-memory", 0);
+  synth_ = new_fluid_synth(settings_);
+  if (synth_ == nullptr) {
+    unload();
+    return MMSYSERR_NOMEM;
+  }
+  if (fluid_synth_sfload(synth_, path.c_str(), 1) == FLUID_FAILED) {
+    unload();
+    return MIDIERR_INVALIDSETUP;
+  }
+  applyGain();
+  return MMSYSERR_NOERROR;
+}
+
+UINT SynthDevice::startAudio() {
+  if (driver_ != nullptr) return MMSYSERR_NOERROR;
+  for (const char* name : kAudioDrivers) {
+    if (fluid_settings_setstr(settings_, "audio.driver", name) != FLUID_OK) continue;
+    driver_ = new_fluid_audio_driver(settings_, synth_);
+    if (driver_ != nullptr) return MMSYSERR_NOERROR;
+  }
+  return MMSYSERR_NODRIVER;
+}
+
+void SynthDevice::unload() {
+  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
+  if (synth_ != nullptr) delete_fluid_synth(synth_);
+  if (settings_ != nullptr) delete_fluid_settings(settings_);
+  driver_ = nullptr;
+  synth_ = nullptr;
+  settings_ = nullptr;
+}
+
+void SynthDevice::silence() {
+  if (synth_ == nullptr) return;
+  for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth_, channel, 64, 0);
+  fluid_synth_all_sounds_off(synth_, -1);
+}
+
+void SynthDevice::applyGain() {
+  if (synth_ == nullptr) return;
+  double level = static_cast<double>(volume_ & 0xFFFFu) / 65535.0;
+  fluid_synth_set_gain(synth_, static_cast<float>(kFullVolumeGain * level));
+}
+
+}  // namespace vellato::midi
