@@ -47,7 +47,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const auto index = static_cast<int16_t>(wParam);
   switch (msg) {
     case CB_ADDSTRING:
-      return addItem(*w, static_cast<const char*>(ParamPointer(lParam)), (w->style() & LBS_SORT) != 0);
+      return addItem(*w, static_cast<const char*>(ParamPointer(lParam)), (w->style() & CBS_SORT) != 0);
     case CB_INSERTSTRING:
       return insertItem(*w, index, static_cast<const char*>(ParamPointer(lParam)));
     case CB_DELETESTRING:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_creation.h"
 #include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
@@ -31,36 +32,41 @@ HWND firstTabStop(const Window& dialog) {
   return dialog.children().empty() ? 0 : dialog.children().front();
 }
 
-HWND createFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam,
-                        bool modal) {
+}  // namespace
+
+HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam,
+                              bool modal, const std::function<void(Window&)>& prepare) {
   if (t == nullptr || !onProgramThread()) return 0;
   const char* cls = t->className != nullptr ? t->className : "#32770";
   const RECT r = dialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
-  const HWND dialog =
-      CreateWindow(cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top, static_cast<int16_t>(r.right - r.left),
-                   static_cast<int16_t>(r.bottom - r.top), owner, 0, instance, nullptr);
-  Window* d = findWindow(dialog);
-  if (d == nullptr) return 0;
-  d->fromTemplate_ = true;
-  d->dialogUnitRect_ = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx), static_cast<int16_t>(t->y + t->cy)};
-  d->fontName_ = t->fontName != nullptr ? t->fontName : "";
-  d->fontPointSize_ = t->pointSize;
-  d->modal_ = modal;
+  const HWND dialog = createWindow(
+      cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
+      static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top), owner, 0, instance, nullptr,
+      [&](Window& d) {
+        d.fromTemplate_ = true;
+        d.dialogUnitRect_ = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx), static_cast<int16_t>(t->y + t->cy)};
+        d.fontName_ = t->fontName != nullptr ? t->fontName : "";
+        d.fontPointSize_ = t->pointSize;
+        d.modal_ = modal;
+        if (prepare) prepare(d);
+      });
+  if (findWindow(dialog) == nullptr) return 0;
   for (UINT i = 0; i < t->itemCount && t->items != nullptr; ++i) {
     const DLGITEMTEMPLATE& item = t->items[i];
     const RECT ir = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
-    const HWND control = CreateWindow(item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, ir.left,
-                                      ir.top, static_cast<int16_t>(ir.right - ir.left),
-                                      static_cast<int16_t>(ir.bottom - ir.top), dialog,
-                                      static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr);
-    Window* c = findWindow(control);
+    const HWND control = createWindow(
+        item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, ir.left, ir.top,
+        static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
+        static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr, [&](Window& c) {
+          c.fromTemplate_ = true;
+          c.dialogUnitRect_ =
+              RECT{item.x, item.y, static_cast<int16_t>(item.x + item.cx), static_cast<int16_t>(item.y + item.cy)};
+        });
+    const Window* c = findWindow(control);
     if (c == nullptr) {
       DestroyWindow(dialog);
       return 0;
     }
-    c->fromTemplate_ = true;
-    c->dialogUnitRect_ =
-        RECT{item.x, item.y, static_cast<int16_t>(item.x + item.cx), static_cast<int16_t>(item.y + item.cy)};
     if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && c->kind() == ControlKind::Button) {
       findWindow(dialog)->defaultId = item.id;
     }
@@ -72,12 +78,13 @@ HWND createFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
   return IsWindow(dialog) ? dialog : 0;
 }
 
-int16_t runModal(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam) {
+int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam,
+                       const std::function<void(Window&)>& prepare) {
   if (t == nullptr || !onProgramThread()) return -1;
   claimProgramThread();
   const bool disableOwner = IsWindow(owner) && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
-  const HWND dialog = createFromTemplate(instance, t, owner, proc, initParam, true);
+  const HWND dialog = createDialogFromTemplate(instance, t, owner, proc, initParam, true, prepare);
   if (dialog == 0) {
     if (disableOwner) EnableWindow(owner, TRUE);
     return -1;
@@ -107,8 +114,6 @@ int16_t runModal(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC p
   return result;
 }
 
-}  // namespace
-
 HWND WindowModel::activeModalDialog() { return modalStack().empty() ? 0 : modalStack().back(); }
 
 }  // namespace vellato::platform
@@ -120,13 +125,13 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC d
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-  return createFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, initParam,
-                            false);
+  return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc,
+                                  initParam, false, {});
 }
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
-  return createFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam, false);
+  return createDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam, false, {});
 }
 
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
@@ -134,12 +139,12 @@ int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC d
 }
 
 int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-  return runModal(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, initParam);
+  return runModalDialog(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, initParam, {});
 }
 
 int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
-  return runModal(instance, dialogTemplate, owner, dialogProc, initParam);
+  return runModalDialog(instance, dialogTemplate, owner, dialogProc, initParam, {});
 }
 
 BOOL EndDialog(HWND dialog, int16_t result) {
@@ -172,7 +177,7 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case DM_GETDEFID:
-      return MAKELONG(d->defaultId, DC_HASDEFID);
+      return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
     case DM_SETDEFID:
       findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
       return TRUE;

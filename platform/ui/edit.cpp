@@ -77,6 +77,9 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_LIMITTEXT:
       w->textLimit = wParam == 0 ? kDefaultLimit : wParam;
       return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus(hwnd);
+      return 0;
     case WM_SETFOCUS:
       notifyParent(hwnd, EN_SETFOCUS);
       return 0;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_creation.h"
 #include "platform/ui/message_box_requests.h"
 #include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
@@ -36,13 +36,8 @@ std::vector<ButtonSpec> buttonsOf(UINT type) {
   }
 }
 
-BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    Window* d = findWindow(dialog);
-    d->messageBox_ = true;
-    d->messageBoxType_ = static_cast<UINT>(lParam);
-    return TRUE;
-  }
+BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
   if (msg != WM_COMMAND) return FALSE;
   const auto id = static_cast<int16_t>(wParam);
   if (GetDlgItem(dialog, id) != 0) {
@@ -78,6 +73,9 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
                         WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                         nullptr, 0, items.data(), static_cast<UINT>(items.size())};
-  const int16_t result = DialogBoxIndirectParam(0, &box, owner, messageBoxProc, static_cast<LPARAM>(type));
+  const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type](Window& d) {
+    d.messageBox_ = true;
+    d.messageBoxType_ = type;
+  });
   return result > 0 ? result : 0;
 }

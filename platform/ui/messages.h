@@ -166,6 +166,7 @@
 
 // Combo boxes (drop-down list)
 #define CBS_DROPDOWNLIST 0x0003L
+#define CBS_SORT 0x0100L
 #define CB_ADDSTRING (WM_USER + 3)
 #define CB_DELETESTRING (WM_USER + 4)
 #define CB_GETCOUNT (WM_USER + 6)

@@ -36,8 +36,9 @@ std::vector<HWND> WindowModel::topLevelWindows() {
 
 using namespace vellato::platform;
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param) {
+HWND vellato::platform::createWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
+                                     int16_t width, int16_t height, HWND parent, UINT id, HINSTANCE instance,
+                                     void* param, const std::function<void(Window&)>& prepare) {
   if (!onProgramThread()) return 0;
   claimProgramThread();
   const WindowClassEntry* cls = findWindowClass(className);
@@ -63,6 +64,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
   w->text_ = windowName != nullptr && !IS_INTRESOURCE(windowName) ? windowName : "";
   w->enabled_ = (style & WS_DISABLED) == 0;
   w->minimized_ = (style & WS_MINIMIZE) != 0;
+  if (prepare) prepare(*w);
   notifyChange(*w, WindowChange::Created);
   if (SendMessage(hwnd, WM_CREATE, 0, PointerParam(param)) == -1) {
     DestroyWindow(hwnd);
@@ -70,6 +72,11 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
   }
   if ((style & WS_VISIBLE) != 0 && IsWindow(hwnd)) ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd) ? hwnd : 0;
+}
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
+                  int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param) {
+  return createWindow(className, windowName, style, x, y, width, height, parent, id, instance, param, {});
 }
 
 BOOL DestroyWindow(HWND hwnd) {

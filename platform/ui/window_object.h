@@ -1,6 +1,8 @@
 // The model's window object: the read-only view plus what only the platform
 // changes (procedures, dialog state). Internal to the platform.
 #pragma once
+#include <functional>
+
 #include "platform/ui/frontend.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_model.h"
@@ -58,6 +60,12 @@ Window* allocateWindow();
 void releaseWindow(HWND hwnd);
 bool isLiveWindow(HWND hwnd);
 std::vector<HWND> liveWindows();  // creation order
+
+// CreateWindow, with a last word on the new window's state before the
+// front-end hears of it.
+HWND createWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
+                  int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param,
+                  const std::function<void(Window&)>& prepare);
 
 // Notifies the front-end of a change; on the program's thread.
 void notifyChange(const Window& w, WindowChange what);
