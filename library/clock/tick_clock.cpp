@@ -29,8 +29,6 @@ int32_t JumpClock(int32_t tick) {
   return currentTick();
 }
 
-void setBaseTick(int32_t tick) { tickClock.baseTick = tick; }
-
 }  // namespace tonekit
 
 using tonekit::tickClock;

@@ -19,15 +19,12 @@ struct TickClock {
   int32_t tickLength;
 };
 
-// Callers of these hold the library lock (the timer callback, the sequencer,
-// the measures map).
+// Callers of these hold the library lock (the timer callback, the sequencer).
 
 // Counts one timer period of `micros` and returns the current tick.
 int32_t AdvanceClock(uint16_t micros);
 // Makes the current tick exactly `tick` (the microsecond count stays) and returns it.
 int32_t JumpClock(int32_t tick);
-// Writes baseTick alone, as the measures map does on a reset or a new time signature.
-void setBaseTick(int32_t tick);
 // The current tick, without taking the lock.
 int32_t currentTick();
 // The tick length in force, without taking the lock.

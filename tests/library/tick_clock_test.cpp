@@ -105,17 +105,4 @@ TEST(TickClock, JumpBehindTheBaseWrapsToTheRequestedTick) {
   EXPECT_EQ(_GetTicks(), 10);
 }
 
-TEST(TickClock, SetBaseTickMovesOnlyTheBase) {
-  _SetTicklen(1000);
-  _SetTicks(0);
-  advance(3500);
-  {
-    tonekit::LibraryLock lock;
-    tonekit::setBaseTick(99);
-  }
-  EXPECT_EQ(_GetTicks(), 102);
-  // The partial tick still counts toward the next one.
-  EXPECT_EQ(advance(500), 103);
-}
-
 }  // namespace
