@@ -32,6 +32,15 @@ class FrontEnd {
   virtual void waitForMessage() = 0;
   // From any thread, after a post: wake waitForMessage. Must not allocate.
   virtual void wake() = 0;
+  // On the program's thread, from PeekMessage without PM_NOYIELD when no
+  // message matched: a chance to feed pending user input into the queue.
+  virtual void yield() {}
+  // The dialog font's average character size in pixels; a dialog unit is a
+  // quarter of its width and an eighth of its height.
+  virtual POINT averageCharSize() const { return POINT{8, 16}; }
+  // Whether the custom-control look (shades, custom check boxes) is drawn,
+  // which lets LoadLibrary of the custom-control library succeed.
+  virtual bool providesCustomControls() const { return true; }
 };
 
 // The active front-end; the headless one when none was installed.

@@ -42,11 +42,23 @@ BOOL BringWindowToTop(HWND hwnd);
 BOOL UpdateWindow(HWND hwnd);
 DWORD GetWindowLong(HWND hwnd, int16_t index);  // GWL_STYLE only
 #define GWL_STYLE (-16)
+#define GWL_ID (-12)
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// Addresses travel in lParam (32 bits) as tokens: PointerParam makes one,
+// ParamPointer gives the address back (nullptr for 0 or a stale token). A
+// token stays valid for the next 4096 tokens, ample for the send it rides on.
+LPARAM PointerParam(const void* pointer);
+void* ParamPointer(LPARAM lParam);
+
 // The queue: one per process, fixed capacity, PostMessage from any thread.
+// PostMessage to 0 posts a message for no window (GetMessage returns it,
+// DispatchMessage ignores it). SendMessage works on the program's thread only.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// TRUE while a procedure handles a message that came through SendMessage,
+// FALSE for one that came through DispatchMessage (a posted message).
+BOOL InSendMessage(void);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);

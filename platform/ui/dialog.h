@@ -1,0 +1,64 @@
+// Dialogs from templates, the dialog-item helpers and scroll bars, with C linkage.
+#pragma once
+#include "platform/types.h"
+#include "platform/ui/messages.h"
+
+VELLATO_BEGIN_C
+
+// One control of a template; the rectangle is in dialog units.
+typedef struct DLGITEMTEMPLATE {
+  int16_t id;  // -1 for controls the program never addresses
+  LPCSTR className;  // BUTTON, STATIC, EDIT, LISTBOX, COMBOBOX, SCROLLBAR, a custom-control name or a registered class
+  LPCSTR text;
+  int16_t x, y, cx, cy;
+  DWORD style;  // WS_CHILD and WS_VISIBLE are added unless the style has WS_POPUP
+} DLGITEMTEMPLATE;
+
+// A dialog template: data, registered under a resource number.
+typedef struct DLGTEMPLATE {
+  LPCSTR className;  // 0 or "bordlg" for a standard dialog
+  LPCSTR caption;
+  int16_t x, y, cx, cy;  // dialog units
+  DWORD style;
+  LPCSTR fontName;  // 0: the front-end's dialog font
+  int16_t pointSize;
+  const DLGITEMTEMPLATE* items;
+  UINT itemCount;
+} DLGTEMPLATE;
+
+// The template stays the caller's; it must outlive the dialogs made from it.
+BOOL RegisterDialogTemplate(HINSTANCE instance, UINT resourceId, const DLGTEMPLATE* dialogTemplate);
+const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName);
+
+// templateName: MAKEINTRESOURCE(number). The owner is disabled while a
+// modal dialog runs; DialogBox returns EndDialog's result, -1 on failure.
+HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                               DLGPROC dialogProc, LPARAM initParam);
+int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
+int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam);
+int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                               DLGPROC dialogProc, LPARAM initParam);
+BOOL EndDialog(HWND dialog, int16_t result);
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL MapDialogRect(HWND dialog, RECT* rect);
+
+void SetDlgItemText(HWND dialog, int16_t id, LPCSTR text);
+int16_t GetDlgItemText(HWND dialog, int16_t id, LPSTR buffer, int16_t maxCount);
+void SetDlgItemInt(HWND dialog, int16_t id, UINT value, BOOL isSigned);
+// The leading number of the item's text; 0 with *translated FALSE when there is none or it does not fit.
+UINT GetDlgItemInt(HWND dialog, int16_t id, BOOL* translated, BOOL isSigned);
+BOOL CheckDlgButton(HWND dialog, int16_t id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int16_t id);
+BOOL CheckRadioButton(HWND dialog, int16_t firstId, int16_t lastId, int16_t checkId);
+LRESULT SendDlgItemMessage(HWND dialog, int16_t id, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Scroll bars: bar is SB_CTL for a scroll bar control.
+int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL redraw);
+int16_t GetScrollPos(HWND hwnd, int16_t bar);
+void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL redraw);
+void GetScrollRange(HWND hwnd, int16_t bar, int16_t* minPos, int16_t* maxPos);
+
+VELLATO_END_C

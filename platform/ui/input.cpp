@@ -1,0 +1,102 @@
+#include "platform/ui/input.h"
+
+#include "platform/ui/input_messages.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
+
+namespace vellato::platform::input {
+namespace {
+
+// Input reaches only a window the user can see and use.
+bool reachable(HWND hwnd) {
+  const Window* w = findWindow(hwnd);
+  if (w == nullptr) return false;
+  for (; w != nullptr; w = findWindow(w->parent())) {
+    if (!w->enabled() || !w->visible()) return false;
+  }
+  return true;
+}
+
+// A gesture's messages go in together or not at all.
+bool postAll(std::initializer_list<MSG> messages) {
+  if (messageQueue().size() + messages.size() > MessageQueue::kCapacity) return false;
+  for (const MSG& m : messages) {
+    if (!PostMessage(m.hwnd, m.message, m.wParam, m.lParam)) return false;
+  }
+  return true;
+}
+
+constexpr LPARAM kKeyDownFlags = 0x00000001;  // repeat count 1
+constexpr LPARAM kKeyUpFlags = static_cast<LPARAM>(0xC0000001u);  // released, was down
+
+}  // namespace
+
+bool click(HWND control) {
+  if (!reachable(control)) return false;
+  return postAll({{control, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0}, {control, WM_LBUTTONUP, 0, 0, 0}});
+}
+
+bool key(HWND control, WORD virtualKey) {
+  if (!reachable(control)) return false;
+  return postAll({{control, WM_KEYDOWN, virtualKey, kKeyDownFlags, 0}, {control, WM_KEYUP, virtualKey, kKeyUpFlags, 0}});
+}
+
+bool character(HWND control, char ch) {
+  if (!reachable(control)) return false;
+  return postAll({{control, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), kKeyDownFlags, 0}});
+}
+
+bool text(HWND control, const char* chars) {
+  if (chars == nullptr || !reachable(control)) return false;
+  for (const char* p = chars; *p != '\0'; ++p) {
+    if (!character(control, *p)) return false;
+  }
+  return true;
+}
+
+bool chooseItem(HWND listOrCombo, int16_t index, bool doubleClick) {
+  const Window* w = findWindow(listOrCombo);
+  if (w == nullptr || (w->kind() != ControlKind::ListBox && w->kind() != ControlKind::ComboBox)) return false;
+  if (!reachable(listOrCombo) || index < 0 || static_cast<size_t>(index) >= w->items().size()) return false;
+  return postAll({{listOrCombo, kInputChooseItem, static_cast<WPARAM>(index), doubleClick ? 1 : 0, 0}});
+}
+
+bool scroll(HWND scrollBar, WORD code, int16_t position) {
+  const Window* w = findWindow(scrollBar);
+  if (w == nullptr || w->kind() != ControlKind::ScrollBar || !reachable(scrollBar)) return false;
+  return postAll({{scrollBar, kInputScroll, code, position, 0}});
+}
+
+bool holdArrow(HWND scrollBar, WORD code, int repeats) {
+  if (repeats < 1 || (code != SB_LINEUP && code != SB_LINEDOWN)) return false;
+  if (messageQueue().size() + static_cast<size_t>(repeats) + 1 > MessageQueue::kCapacity) return false;
+  for (int i = 0; i < repeats; ++i) {
+    if (!scroll(scrollBar, code)) return false;
+  }
+  return scroll(scrollBar, SB_ENDSCROLL);
+}
+
+bool dragThumb(HWND scrollBar, int16_t position) {
+  const Window* w = findWindow(scrollBar);
+  if (w == nullptr || w->kind() != ControlKind::ScrollBar || !reachable(scrollBar)) return false;
+  return postAll({{scrollBar, kInputScroll, SB_THUMBTRACK, position, 0},
+                  {scrollBar, kInputScroll, SB_THUMBPOSITION, position, 0},
+                  {scrollBar, kInputScroll, SB_ENDSCROLL, 0, 0}});
+}
+
+namespace {
+// The caption bar works on a disabled window too (it can be moved, not closed).
+bool systemCommand(HWND window, WORD command, LPARAM lParam, bool whileDisabled) {
+  const Window* w = findWindow(window);
+  if (w == nullptr || !w->visible() || (!whileDisabled && !w->enabled())) return false;
+  return postAll({{window, WM_SYSCOMMAND, command, lParam, 0}});
+}
+}  // namespace
+
+bool move(HWND window, int16_t x, int16_t y) { return systemCommand(window, SC_MOVE, MAKELPARAM(x, y), true); }
+bool minimize(HWND window) { return systemCommand(window, SC_MINIMIZE, 0, true); }
+bool restore(HWND window) { return systemCommand(window, SC_RESTORE, 0, true); }
+bool close(HWND window) { return systemCommand(window, SC_CLOSE, 0, false); }
+
+}  // namespace vellato::platform::input

@@ -1,0 +1,34 @@
+// User input, as the Qt front-end and the tests give it. Each call posts the
+// messages the real gesture makes; the control turns them into its classic
+// notifications when the program's loop dispatches them. A call returns false
+// and posts nothing when the window does not exist, is disabled or hidden
+// (or sits in one that is), or the queue is full.
+#pragma once
+#include "platform/types.h"
+
+namespace vellato::platform::input {
+
+// A press and release of the mouse button on a control.
+bool click(HWND control);
+// A key pressed and released (WM_KEYDOWN, WM_KEYUP); TranslateMessage adds
+// the character for keys that type one.
+bool key(HWND control, WORD virtualKey);
+// One typed character (WM_CHAR), for characters no plain key gives.
+bool character(HWND control, char ch);
+// Every character of a text, in order.
+bool text(HWND control, const char* chars);
+// A list box or drop-down list item picked (double: a double click).
+bool chooseItem(HWND listOrCombo, int16_t index, bool doubleClick = false);
+// One scroll-bar gesture code (SB_...) with the thumb position for the thumb codes.
+bool scroll(HWND scrollBar, WORD code, int16_t position = 0);
+// An arrow held down: `repeats` times SB_LINEUP or SB_LINEDOWN, then SB_ENDSCROLL.
+bool holdArrow(HWND scrollBar, WORD code, int repeats);
+// The thumb dragged to a position and let go: SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL.
+bool dragThumb(HWND scrollBar, int16_t position);
+// Window gestures, through WM_SYSCOMMAND as the caption bar sends them.
+bool move(HWND window, int16_t x, int16_t y);
+bool minimize(HWND window);
+bool restore(HWND window);
+bool close(HWND window);
+
+}  // namespace vellato::platform::input

@@ -1,0 +1,111 @@
+#include "platform/ui/list_items.h"
+
+#include <cctype>
+#include <cstring>
+
+
+namespace vellato::platform {
+namespace {
+
+constexpr LRESULT kError = -1;
+// Indexes are 16-bit signed, so a list holds at most this many items.
+constexpr size_t kMaxItems = 0x7FFF;
+
+// Negative, zero or positive as a sorts before, with or after b, ignoring case.
+int compareIgnoringCase(const char* a, const char* b) {
+  for (size_t i = 0;; ++i) {
+    const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+    const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+    if (ca != cb || ca == 0) return ca - cb;
+  }
+}
+
+}  // namespace
+
+bool validItem(const Window& w, int16_t index) {
+  return index >= 0 && static_cast<size_t>(index) < w.items().size();
+}
+
+LRESULT insertItem(Window& w, int16_t index, const char* text) {
+  if (text == nullptr || w.items_.size() >= kMaxItems) return kError;
+  if (index == -1) index = static_cast<int16_t>(w.items_.size());
+  if (index < 0 || static_cast<size_t>(index) > w.items_.size()) return kError;
+  w.items_.insert(w.items_.begin() + index, ListItem{text, 0});
+  if (w.selection_ >= index) ++w.selection_;
+  notifyChange(w, WindowChange::Items);
+  return index;
+}
+
+LRESULT addItem(Window& w, const char* text, bool sorted) {
+  if (text == nullptr) return kError;
+  if (!sorted) return insertItem(w, -1, text);
+  // After every item that does not sort after it: equal texts keep their order.
+  int16_t at = 0;
+  while (static_cast<size_t>(at) < w.items_.size() && compareIgnoringCase(w.items_[at].text.c_str(), text) <= 0) {
+    ++at;
+  }
+  return insertItem(w, at, text);
+}
+
+LRESULT deleteItem(Window& w, int16_t index) {
+  if (!validItem(w, index)) return kError;
+  w.items_.erase(w.items_.begin() + index);
+  if (w.selection_ == index) {
+    w.selection_ = -1;
+  } else if (w.selection_ > index) {
+    --w.selection_;
+  }
+  if (w.topIndex_ > 0 && static_cast<size_t>(w.topIndex_) >= w.items_.size()) {
+    w.topIndex_ = static_cast<int16_t>(w.items_.size() - 1);
+  }
+  notifyChange(w, WindowChange::Items);
+  return static_cast<LRESULT>(w.items_.size());
+}
+
+void resetItems(Window& w) {
+  w.items_.clear();
+  w.selection_ = -1;
+  w.topIndex_ = 0;
+  notifyChange(w, WindowChange::Items);
+}
+
+LRESULT selectItem(Window& w, int16_t index) {
+  const int16_t wanted = validItem(w, index) ? index : -1;
+  if (wanted != w.selection_) {
+    w.selection_ = wanted;
+    notifyChange(w, WindowChange::Selection);
+  }
+  return index == -1 || wanted != -1 ? index : kError;
+}
+
+LRESULT copyItemText(const Window& w, int16_t index, char* buffer) {
+  if (!validItem(w, index) || buffer == nullptr) return kError;
+  const std::string& t = w.items()[index].text;
+  std::memcpy(buffer, t.c_str(), t.size() + 1);
+  return static_cast<LRESULT>(t.size());
+}
+
+LRESULT itemTextLength(const Window& w, int16_t index) {
+  return validItem(w, index) ? static_cast<LRESULT>(w.items()[index].text.size()) : kError;
+}
+
+LRESULT itemData(const Window& w, int16_t index) {
+  return validItem(w, index) ? static_cast<LRESULT>(w.items()[index].data) : kError;
+}
+
+LRESULT setItemData(Window& w, int16_t index, DWORD data) {
+  if (!validItem(w, index)) return kError;
+  w.items_[index].data = data;
+  return 0;
+}
+
+LRESULT setTopIndex(Window& w, int16_t index) {
+  if (!validItem(w, index)) return kError;
+  if (w.topIndex_ != index) {
+    w.topIndex_ = index;
+    notifyChange(w, WindowChange::TopIndex);
+  }
+  return 0;
+}
+
+}  // namespace vellato::platform

@@ -1,0 +1,81 @@
+// MessageBox: a platform dialog with a text and the buttons its type names,
+// run modally like any dialog. Asked for on another thread, it is handed to
+// the program's thread and the caller gets IDOK at once.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/dialog_creation.h"
+#include "platform/ui/message_box_requests.h"
+#include "platform/ui/program_thread.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
+
+namespace vellato::platform {
+namespace {
+
+struct ButtonSpec {
+  int16_t id;
+  const char* text;
+};
+
+std::vector<ButtonSpec> buttonsOf(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+      return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+      return {{IDOK, "OK"}};
+  }
+}
+
+BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  const auto id = static_cast<int16_t>(wParam);
+  if (GetDlgItem(dialog, id) != 0) {
+    EndDialog(dialog, id);
+  } else if (id == IDCANCEL && GetDlgItem(dialog, IDOK) != 0 && GetDlgItem(dialog, IDNO) == 0 &&
+             GetDlgItem(dialog, IDRETRY) == 0) {
+    EndDialog(dialog, IDOK);  // Escape on a lone OK button
+  }
+  return TRUE;
+}
+
+}  // namespace
+}  // namespace vellato::platform
+
+using namespace vellato::platform;
+
+int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  if (!onProgramThread()) return requestMessageBox(owner, text, caption, type) ? IDOK : 0;
+  const char* body = text != nullptr ? text : "";
+  const std::vector<ButtonSpec> buttons = buttonsOf(type);
+  // Sizes in dialog units: room for the text, and for the buttons in a row.
+  const auto textWidth = static_cast<int16_t>(std::clamp<size_t>(std::strlen(body) * 4, 80, 280));
+  const auto buttonsWidth = static_cast<int16_t>(buttons.size() * 50 - 6);
+  const auto width = static_cast<int16_t>(std::max(textWidth, buttonsWidth) + 20);
+  std::vector<DLGITEMTEMPLATE> items;
+  items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, SS_LEFT});
+  auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+    items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
+    x = static_cast<int16_t>(x + 50);
+  }
+  const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
+                        WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                        nullptr, 0, items.data(), static_cast<UINT>(items.size())};
+  const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type](Window& d) {
+    d.messageBox_ = true;
+    d.messageBoxType_ = type;
+  });
+  return result > 0 ? result : 0;
+}

@@ -1,0 +1,129 @@
+// Posting, sending, reading and dispatching messages.
+#include <chrono>
+
+#include "platform/ui/message_box_requests.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/program_thread.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
+
+namespace vellato::platform {
+namespace {
+
+DWORD messageTime() {
+  using namespace std::chrono;
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool rangeHasQuit(UINT min, UINT max) { return (min == 0 && max == 0) || (min <= WM_QUIT && WM_QUIT <= max); }
+
+thread_local bool deliveringSent = false;
+
+LRESULT callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sent) {
+  const Window* w = findWindow(hwnd);
+  if (w == nullptr || w->proc == nullptr) return 0;
+  const bool outer = deliveringSent;
+  deliveringSent = sent;
+  struct Restore {
+    bool value;
+    ~Restore() { deliveringSent = value; }
+  } restore{outer};
+  // Procedures may be C++; nothing thrown may leave through the C interface.
+  try {
+    return w->proc(hwnd, msg, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// A key that types a character, as TranslateMessage sees it (no shift state).
+int characterOfKey(WPARAM key) {
+  switch (key) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_SPACE:
+      return key;
+    default:
+      break;
+  }
+  if (key >= '0' && key <= '9') return key;
+  if (key >= 'A' && key <= 'Z') return key - 'A' + 'a';
+  return -1;
+}
+
+}  // namespace
+}  // namespace vellato::platform
+
+using namespace vellato::platform;
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
+  if (!messageQueue().post(MSG{hwnd, msg, wParam, lParam, messageTime()})) return FALSE;
+  frontEnd().wake();
+  return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!onProgramThread()) return 0;
+  return callProcedure(hwnd, msg, wParam, lParam, true);
+}
+
+BOOL InSendMessage(void) { return deliveringSent ? TRUE : FALSE; }
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (msg == nullptr || !onProgramThread()) return FALSE;
+  claimProgramThread();
+  for (;;) {
+    showRequestedMessageBoxes();
+    if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
+    int16_t code = 0;
+    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
+      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+      return FALSE;
+    }
+    frontEnd().waitForMessage();
+  }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+  if (msg == nullptr || !onProgramThread()) return FALSE;
+  claimProgramThread();
+  const bool remove = (removeFlags & PM_REMOVE) != 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
+    int16_t code = 0;
+    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
+      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+      return TRUE;
+    }
+    if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
+      frontEnd().yield();
+    } else {
+      break;
+    }
+  }
+  return FALSE;
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+  const int ch = characterOfKey(msg->wParam);
+  if (ch < 0) return FALSE;
+  // The character is the next message read, ahead of the key's release.
+  return messageQueue().postFront(
+             MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
+             ? TRUE
+             : FALSE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (msg == nullptr || msg->hwnd == 0 || !onProgramThread()) return 0;
+  return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, false);
+}
+
+void PostQuitMessage(int16_t exitCode) {
+  messageQueue().postQuit(exitCode);
+  frontEnd().wake();
+}

@@ -1,0 +1,18 @@
+// Modules: the program's own instance and the libraries it loads by name.
+#pragma once
+#include "platform/types.h"
+
+VELLATO_BEGIN_C
+
+// The instance handle that main() gives the program.
+HINSTANCE GetProgramInstance(void);
+// Only the custom-control library ("bwcc.dll", any case, any folder) exists,
+// and only when the front-end draws its controls; otherwise the result is an
+// error number below 32 (2: file not found).
+HINSTANCE LoadLibrary(LPCSTR name);
+void FreeLibrary(HINSTANCE module);
+// How many times the module is in use: loads of a library, 1 for the
+// program's instance (one copy runs per process), else 0.
+int16_t GetModuleUsage(HINSTANCE module);
+
+VELLATO_END_C

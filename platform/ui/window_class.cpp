@@ -1,0 +1,82 @@
+#include "platform/ui/window_class.h"
+
+#include <vector>
+
+#include "platform/ui/program_thread.h"
+#include "platform/ui/text_compare.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
+
+namespace vellato::platform {
+namespace {
+
+// The custom-control names are aliases: their look belongs to the front-end.
+const std::vector<WindowClassEntry>& standardClasses() {
+  static const std::vector<WindowClassEntry> classes = {
+      {"#32770", DefDlgProc, 0, ControlKind::Dialog},
+      {"bordlg", DefDlgProc, 0, ControlKind::Dialog},
+      {"BUTTON", buttonProc, 0, ControlKind::Button},
+      {"BorShade", buttonProc, 0, ControlKind::Button},
+      {"BorCheck", buttonProc, 0, ControlKind::Button},
+      {"BorRadio", buttonProc, 0, ControlKind::Button},
+      {"BorBtn", buttonProc, 0, ControlKind::Button},
+      {"STATIC", staticProc, 0, ControlKind::Static},
+      {"BorStatic", staticProc, 0, ControlKind::Static},
+      {"EDIT", editProc, 0, ControlKind::Edit},
+      {"LISTBOX", listBoxProc, 0, ControlKind::ListBox},
+      {"COMBOBOX", comboBoxProc, 0, ControlKind::ComboBox},
+      {"SCROLLBAR", scrollBarProc, 0, ControlKind::ScrollBar},
+  };
+  return classes;
+}
+
+std::vector<WindowClassEntry>& programClasses() {
+  static std::vector<WindowClassEntry> classes;
+  return classes;
+}
+
+}  // namespace
+
+const WindowClassEntry* findWindowClass(const char* name) {
+  if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
+  for (const auto& c : programClasses()) {
+    if (sameName(c.name, name)) return &c;
+  }
+  for (const auto& c : standardClasses()) {
+    if (sameName(c.name, name)) return &c;
+  }
+  return nullptr;
+}
+
+void unregisterProgramClasses() { programClasses().clear(); }
+
+}  // namespace vellato::platform
+
+using namespace vellato::platform;
+
+BOOL RegisterClass(const WNDCLASS* wc) {
+  if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
+      IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
+    return FALSE;
+  }
+  if (!onProgramThread()) return FALSE;
+  claimProgramThread();
+  if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
+  programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
+  return TRUE;
+}
+
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+  if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
+  auto& classes = programClasses();
+  for (auto it = classes.begin(); it != classes.end(); ++it) {
+    if (!sameName(it->name, className)) continue;
+    for (HWND h : liveWindows()) {
+      const Window* w = findWindow(h);
+      if (w != nullptr && w->proc == it->proc && sameName(w->className(), className)) return FALSE;
+    }
+    classes.erase(it);
+    return TRUE;
+  }
+  return FALSE;
+}
