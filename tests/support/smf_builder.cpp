@@ -1,13 +1,8 @@
 #include "support/smf_builder.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 void append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
@@ -184,31 +179,4 @@ Bytes SmfBuilder::bytes() const {
   return out;
 }
 
-TempFile::TempFile(const Bytes& bytes) {
-  const char* dir = getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/vellato-test-XXXXXX";
-  int fd = mkstemp(pattern.data());
-  if (fd < 0) throw std::runtime_error("cannot make a temporary file");
-  path_ = pattern;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      close(fd);
-      unlink(path_.c_str());
-      throw std::runtime_error("cannot write a temporary file");
-    }
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-}
-
-TempFile::~TempFile() { unlink(path_.c_str()); }
-
-Bytes readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vellato::test {
+namespace vellato::testing {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -93,20 +93,4 @@ class SmfBuilder {
   std::vector<Part> parts_;
 };
 
-// A temporary file holding some bytes; removed when the object goes.
-class TempFile {
- public:
-  explicit TempFile(const Bytes& bytes);
-  ~TempFile();
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// Reads a whole file (a corpus file, for example); empty when it cannot be read.
-Bytes readFileBytes(const std::string& path);
-
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -1,0 +1,26 @@
+#include "library/song/control_window.h"
+
+#include "library/frame/library_lock.h"
+#include "library/tonekit.h"
+#include "platform/ui/window.h"
+
+namespace tonekit {
+namespace {
+
+HWND window = 0;
+
+}  // namespace
+
+HWND controlWindow() { return window; }
+
+void postControlCommand(WPARAM command, LPARAM value) {
+  if (window != 0) PostMessage(window, WM_COMMAND, command, value);
+}
+
+}  // namespace tonekit
+
+extern "C" HWND _SetControlWnd(HWND handle) {
+  tonekit::LibraryLock lock;
+  tonekit::window = handle;
+  return handle;
+}

@@ -1,0 +1,188 @@
+#include "library/song/measures.h"
+
+#include "library/clock/tick_clock.h"
+#include "library/frame/library_lock.h"
+#include "library/song/control_window.h"
+#include "library/song/song_model.h"
+#include "library/tonekit.h"
+
+namespace tonekit {
+namespace {
+
+constexpr WPARAM kTimeSignatureNotice = 1251;
+constexpr TimeSigEntry kDefaultEntry{4, 2, 0, 1};
+// 4/4 at the 120 ticks per quarter note that the tempo code puts in for a division of 0.
+constexpr int16_t kLastResortLength = 480;
+
+struct Measures {
+  // Entries 0..count-1 are in use; entry 0 is always the default; count <= kTimeSigSlots.
+  TimeSigEntry table[kTimeSigSlots] = {kDefaultEntry};
+  int16_t count = 1;
+  int16_t beatsPerMeasure = 4;
+  int16_t unitPower = 2;
+  int16_t currentMeasure = 0;
+  MeasureOrigin origin{0, 1};
+};
+
+Measures state;
+
+// 32-bit sums and products wrap instead of overflowing.
+int32_t wrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t wrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+// The length rule in 16-bit arithmetic, before any fallback.
+int16_t rawMeasureLength(int16_t division, int16_t beats, int16_t unitPower) {
+  const auto product = static_cast<int16_t>(division * beats);
+  switch (unitPower) {
+    case 1: return static_cast<int16_t>(product * 2);
+    case 3: return static_cast<int16_t>(product / 2);
+    case 4: return static_cast<int16_t>(product / 4);
+    case 5: return static_cast<int16_t>(product / 8);
+    default: return product;
+  }
+}
+
+// The measure length of the signature in force.
+int16_t currentLength() { return measureLength(song().division, state.beatsPerMeasure, state.unitPower); }
+
+// `length` is at least 1 (measureLength never gives less).
+int16_t quotientToMeasure(int16_t firstMeasure, int32_t ticks, int16_t length) {
+  return static_cast<int16_t>(wrapAdd(firstMeasure, ticks / length));
+}
+
+void setMeasureLength(int16_t beats, int16_t unitPower) {
+  const int32_t originTick = wrapSub(currentTick(), 1);
+  state.origin = {originTick, ticksToMeasure(originTick)};
+  state.beatsPerMeasure = beats;
+  state.unitPower = unitPower;
+  const uint16_t denominator = signatureDenominator(unitPower);
+  postControlCommand(kTimeSignatureNotice, MAKELPARAM(static_cast<WORD>(beats), denominator));
+}
+
+}  // namespace
+
+int16_t measureLength(int16_t division, int16_t beats, int16_t unitPower) {
+  const int16_t length = rawMeasureLength(division, beats, unitPower);
+  if (length >= 1) return length;
+  const int16_t fallback = rawMeasureLength(division, kDefaultEntry.beats, kDefaultEntry.unitPower);
+  return fallback >= 1 ? fallback : kLastResortLength;
+}
+
+uint16_t signatureDenominator(int16_t unitPower) {
+  if (unitPower < 0) return 1;
+  if (unitPower >= 16) return 0;
+  return static_cast<uint16_t>(1u << unitPower);
+}
+
+void resetTimeSignatures() {
+  state.table[0] = kDefaultEntry;
+  state.count = 1;
+}
+
+void addTimeSignatureAtLoad(int32_t tick, int16_t beats, int16_t unitPower) {
+  // Past the table's room a signature still becomes current, as it does in play.
+  const bool room = state.count < kTimeSigSlots;
+  if (room) state.table[state.count] = {beats, unitPower, wrapSub(tick, 1), ticksToMeasure(tick)};
+  _SetTicks(tick);
+  setMeasureLength(beats, unitPower);
+  if (room) ++state.count;
+}
+
+int16_t timeSigCount() { return state.count; }
+
+const TimeSigEntry& timeSigEntry(int16_t index) {
+  return state.table[index >= 0 && index < state.count ? index : 0];
+}
+
+int16_t ticksToMeasure(int32_t tick) {
+  int16_t used = static_cast<int16_t>(state.count - 1);
+  for (int16_t i = 0; i < state.count; ++i) {
+    if (state.table[i].originTick >= tick) {
+      used = i == 0 ? 0 : static_cast<int16_t>(i - 1);
+      break;
+    }
+  }
+  const TimeSigEntry& entry = state.table[used];
+  return quotientToMeasure(entry.firstMeasure, wrapSub(tick, entry.originTick), currentLength());
+}
+
+int32_t measureToTicks(int16_t measure) {
+  if (measure == 0) return 0;
+  int16_t used = static_cast<int16_t>(state.count - 1);
+  for (int16_t i = 0; i < state.count; ++i) {
+    if (state.table[i].firstMeasure > measure) {
+      used = i == 0 ? 0 : static_cast<int16_t>(i - 1);
+      break;
+    }
+  }
+  const TimeSigEntry& entry = state.table[used];
+  const int16_t length = measureLength(song().division, entry.beats, entry.unitPower);
+  const auto measures = static_cast<int16_t>(measure - entry.firstMeasure);
+  return wrapAdd(entry.originTick, int32_t{measures} * length);
+}
+
+MeasureOrigin measureOrigin() { return state.origin; }
+
+}  // namespace tonekit
+
+using tonekit::state;
+
+extern "C" void _ResetMeasures(void) {
+  tonekit::LibraryLock lock;
+  state.origin = {0, 1};
+}
+
+extern "C" int16_t _SetMeasureLength(int16_t beats, int16_t unitPower) {
+  tonekit::LibraryLock lock;
+  tonekit::setMeasureLength(beats, unitPower);
+  return 0;
+}
+
+extern "C" int16_t _GetMeasureLength(void) {
+  tonekit::LibraryLock lock;
+  return tonekit::currentLength();
+}
+
+extern "C" int16_t _GetNumMeasures(void) {
+  tonekit::LibraryLock lock;
+  const tonekit::TimeSigEntry& last = state.table[state.count - 1];
+  const int16_t length = tonekit::currentLength();
+  const int32_t span = tonekit::wrapAdd(tonekit::wrapSub(tonekit::song().songEndTick, last.originTick), length - 1);
+  return tonekit::quotientToMeasure(last.firstMeasure, span, length);
+}
+
+extern "C" int16_t _TicksToMeasure(int32_t tick) {
+  tonekit::LibraryLock lock;
+  return tonekit::ticksToMeasure(tick);
+}
+
+extern "C" int32_t _MeasureToTicks(int16_t measure) {
+  tonekit::LibraryLock lock;
+  return tonekit::measureToTicks(measure);
+}
+
+extern "C" int16_t _GetCurrMeasure(void) {
+  tonekit::LibraryLock lock;
+  return state.currentMeasure;
+}
+
+extern "C" int16_t _SetCurrMeasure(int16_t measure) {
+  tonekit::LibraryLock lock;
+  state.currentMeasure = measure;
+  return measure;
+}
+
+extern "C" int16_t _GetBeatsMeasure(void) {
+  tonekit::LibraryLock lock;
+  return state.beatsPerMeasure;
+}
+
+extern "C" int16_t _SetBeatsMeasure(int16_t beats) {
+  tonekit::LibraryLock lock;
+  state.beatsPerMeasure = beats;
+  return beats;
+}

@@ -1,0 +1,17 @@
+// Loads a song into tonekit the way the program does: open the file, _ReadMid,
+// close the handle, then _OpenChunk on every chunk read.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+#include "support/smf_builder.h"
+
+namespace vellato::testing {
+
+// The count _ReadMid returned; -1 when the file cannot be opened.
+int16_t loadSongFile(const std::string& path);
+// Writes the bytes to a private temporary file and loads it.
+int16_t loadSong(const Bytes& bytes);
+
+}  // namespace vellato::testing
