@@ -54,13 +54,15 @@ RealTimerEngine::~RealTimerEngine() {
 
 UINT RealTimerEngine::setEvent(uint64_t delayMicroseconds, bool periodic,
                                LPTIMECALLBACK callback, DWORD user) {
+  // The delay counts from the call, not from when the thread happens to start.
+  uint64_t calledAt = monotonicMicroseconds();
   UINT id;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return 0;
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-    id = table_.arm(monotonicMicroseconds() + delayMicroseconds,
-                    periodic ? delayMicroseconds : 0, callback, user);
+    id = table_.arm(calledAt + delayMicroseconds, periodic ? delayMicroseconds : 0, callback,
+                    user);
   }
   changed_.notify_all();
   return id;

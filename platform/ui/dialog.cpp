@@ -81,7 +81,6 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
 int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam,
                        const std::function<void(Window&)>& prepare) {
   if (t == nullptr || !onProgramThread()) return -1;
-  claimProgramThread();
   const bool disableOwner = IsWindow(owner) && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
   const HWND dialog = createDialogFromTemplate(instance, t, owner, proc, initParam, true, prepare);

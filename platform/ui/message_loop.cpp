@@ -74,7 +74,6 @@ BOOL InSendMessage(void) { return deliveringSent ? TRUE : FALSE; }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (msg == nullptr || !onProgramThread()) return FALSE;
-  claimProgramThread();
   for (;;) {
     showRequestedMessageBoxes();
     if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
@@ -89,7 +88,6 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
   if (msg == nullptr || !onProgramThread()) return FALSE;
-  claimProgramThread();
   const bool remove = (removeFlags & PM_REMOVE) != 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;

@@ -1,23 +1,14 @@
 #include "platform/ui/program_thread.h"
 
-#include <atomic>
-#include <thread>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace vellato::platform {
-namespace {
-std::atomic<std::thread::id> owner{};
-}
-
-void claimProgramThread() {
-  std::thread::id none{};
-  owner.compare_exchange_strong(none, std::this_thread::get_id());
-}
 
 bool onProgramThread() {
-  const std::thread::id id = owner.load();
-  return id == std::thread::id{} || id == std::this_thread::get_id();
+  // On Linux the main thread's id is the process id.
+  static thread_local const bool isMain = syscall(SYS_gettid) == getpid();
+  return isMain;
 }
-
-void releaseProgramThread() { owner.store(std::thread::id{}); }
 
 }  // namespace vellato::platform

@@ -1,13 +1,10 @@
-// The program's thread: the one that owns the windows and runs the loop. The
-// first thread to create a window, register a class or read the queue claims it.
+// The program's thread owns the windows and runs the loop: it is the
+// process's main thread, where main() runs WinMain and the front-end lives.
+// Other threads may only post (and ask for message boxes).
 #pragma once
 
 namespace vellato::platform {
 
-void claimProgramThread();
-// True on the program's thread, and on any thread while none has claimed it.
 bool onProgramThread();
-// Tests: forget the claim so the next caller claims it anew.
-void releaseProgramThread();
 
 }  // namespace vellato::platform

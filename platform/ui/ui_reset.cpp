@@ -11,7 +11,6 @@
 namespace vellato::platform {
 
 void resetUi() {
-  claimProgramThread();
   if (onProgramThread()) {
     for (HWND h : WindowModel::topLevelWindows()) DestroyWindow(h);
   }
@@ -19,7 +18,6 @@ void resetUi() {
   dropRequestedMessageBoxes();
   unregisterProgramClasses();
   headlessFrontEnd().reset();
-  releaseProgramThread();
 }
 
 }  // namespace vellato::platform

@@ -40,7 +40,6 @@ HWND vellato::platform::createWindow(LPCSTR className, LPCSTR windowName, DWORD 
                                      int16_t width, int16_t height, HWND parent, UINT id, HINSTANCE instance,
                                      void* param, const std::function<void(Window&)>& prepare) {
   if (!onProgramThread()) return 0;
-  claimProgramThread();
   const WindowClassEntry* cls = findWindowClass(className);
   if (cls == nullptr) return 0;
   if (parent != 0 && findWindow(parent) == nullptr) return 0;

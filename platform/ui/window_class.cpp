@@ -60,7 +60,6 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     return FALSE;
   }
   if (!onProgramThread()) return FALSE;
-  claimProgramThread();
   if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
   programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
   return TRUE;
