@@ -189,6 +189,24 @@ TEST_F(Sequencer, EventsBeyondTheTickLimitEndTheSong) {
   EXPECT_EQ(_IsPaused(), 0);
 }
 
+// A negative start plays from tick 0 (the clock never runs below it, where a
+// wake tick of 0 would be no request); a clock that never had a tempo gets 120
+// beats per minute instead of counting no ticks at all.
+TEST_F(Sequencer, NegativeStartAndNoTempoStillPlay) {
+  SmfBuilder smf(1, 96);
+  smf.track().noteOn(0, 0, 60, 100).noteOff(96, 0, 60).endOfTrack();
+  load(smf);
+  _SetTicklen(0);
+  const uint64_t start = testapi::nowMicroseconds();
+  EXPECT_EQ(_InitPlay(-50), 0);
+  EXPECT_EQ(_GetTicklen(), 5208);
+  vellato::testing::playUntilStopped(5000);
+  const auto sent = sentWithTimes();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].micros, start);
+  EXPECT_EQ(sent[1].micros, dueAt(start, 96));
+}
+
 class StopResume : public Sequencer {
  protected:
   // Notes 60 (ticks 0 to 192) and 62 (96 to 288), then 64 in measure 2 (384 to 480).
