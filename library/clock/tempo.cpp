@@ -27,8 +27,23 @@ int16_t wholeMs(int32_t tickLength) {
 
 }  // namespace
 
+int32_t smpteTickLength(int16_t division, int16_t percent) {
+  if (division >= 0 || percent < 1) return 0;
+  // The high byte is minus the frames per second, the low byte ticks per frame.
+  const int frames = -static_cast<int8_t>(static_cast<uint16_t>(division) >> 8);
+  const int ticksPerFrame = static_cast<uint16_t>(division) & 0xFF;
+  if (frames < 1 || ticksPerFrame < 1) return 0;
+  // 29 stands for 30 frames per second drop-frame: 30000 frames in 1001 s.
+  const int64_t numerator = frames == 29 ? int64_t{100000000} * 1001 : int64_t{100000000};
+  const int64_t perSecond = frames == 29 ? int64_t{30000} : frames;
+  const int64_t t = numerator / (perSecond * ticksPerFrame * percent);
+  return t > INT32_MAX ? 0 : static_cast<int32_t>(t);
+}
+
 int32_t tickLengthFor(int32_t beatInterval, int16_t percent, int16_t division) {
-  if (beatInterval < 1 || percent < 1 || division < 1) return 0;
+  if (beatInterval < 1 || percent < 1) return 0;
+  if (division < 0) return smpteTickLength(division, percent);
+  if (division < 1) return 0;
   int64_t scaled = static_cast<int64_t>(beatInterval) * 100;
   if (scaled > INT32_MAX) return 0;
   int32_t t = static_cast<int32_t>(scaled) / percent;

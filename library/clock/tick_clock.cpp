@@ -29,6 +29,21 @@ int32_t JumpClock(int32_t tick) {
   return currentTick();
 }
 
+void RebaseClockAt(int32_t tick) {
+  uint32_t kept = 0;
+  if (tick == currentTick() && tickClock.tickLength > 0) {
+    // After a jump the counts need not agree; only a fraction within one tick is kept.
+    const uint64_t counted = static_cast<uint64_t>(tickClock.elapsedTicks) * static_cast<uint32_t>(tickClock.tickLength);
+    if (counted <= tickClock.elapsedMicros) {
+      const uint64_t fraction = tickClock.elapsedMicros - counted;
+      if (fraction < static_cast<uint32_t>(tickClock.tickLength)) kept = static_cast<uint32_t>(fraction);
+    }
+  }
+  tickClock.baseTick = tick;
+  tickClock.elapsedTicks = 0;
+  tickClock.elapsedMicros = kept;
+}
+
 }  // namespace tonekit
 
 using tonekit::tickClock;

@@ -25,6 +25,11 @@ struct TickClock {
 int32_t AdvanceClock(uint16_t micros);
 // Makes the current tick exactly `tick` (the microsecond count stays) and returns it.
 int32_t JumpClock(int32_t tick);
+// Re-bases the clock at `tick` for the scheduler. At the tick the clock itself
+// has reached, the microseconds already counted toward the next tick are kept,
+// so re-basing at every event does not slow the music; at any other tick it
+// is _SetTicks.
+void RebaseClockAt(int32_t tick);
 // The current tick, without taking the lock.
 int32_t currentTick();
 // The tick length in force, without taking the lock.

@@ -138,7 +138,7 @@ TEST_F(Tempo, UnplayableValuesKeepTheTempoInForce) {
       {"tick below 1 us", 100, 960, false, 959},
       {"percent 0", 0, 120, false, 500000},
       {"negative percent", -50, 120, false, 500000},
-      {"SMPTE division", 100, -7448, false, 500000},
+      {"SMPTE division without ticks per frame", 100, static_cast<int16_t>(0xE700), false, 500000},
       {"tempo 0", 100, 120, true, 0},
       {"tempo 1", 100, 120, true, 1},
       {"tempo 2", 100, 120, true, 2},
@@ -157,6 +157,36 @@ TEST_F(Tempo, UnplayableValuesKeepTheTempoInForce) {
     EXPECT_EQ(_GetTicklen(), 8333);
     EXPECT_EQ(_GetTempo(), 60);
   }
+}
+
+// A division with its top bit set counts frames per second (29: 29.97) times
+// ticks per frame; the beat interval then sets only the tempo shown.
+TEST_F(Tempo, SmpteDivisionRunsAtItsFrameRate) {
+  struct Case {
+    uint16_t division;
+    int16_t percent;
+    int32_t tickLength;
+  };
+  const Case cases[] = {
+      {0xE728, 100, 1000},   // 25 frames x 40 ticks: 1000 ticks a second
+      {0xE250, 100, 416},    // 30 x 80
+      {0xE328, 100, 834},    // 29.97 x 40: 1001000000 / 1200000 us
+      {0xE804, 100, 10416},  // 24 x 4
+      {0xE728, 200, 500},
+      {0xE728, 50, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.division);
+    _SetTempoPercent(c.percent);
+    setDivision(static_cast<int16_t>(c.division));
+    _SetBeatInterval(600000);
+    EXPECT_EQ(_GetTicklen(), c.tickLength);
+    EXPECT_EQ(_GetTempo(), 100);
+    EXPECT_EQ(tonekit::smpteTickLength(static_cast<int16_t>(c.division), c.percent), c.tickLength);
+    _SetTempo(120);
+    EXPECT_EQ(_GetTicklen(), c.tickLength);
+  }
+  _SetTempoPercent(100);
 }
 
 TEST_F(Tempo, RefusedTempoWithNoTickLengthAnswersOneMs) {

@@ -1,0 +1,84 @@
+// What one pending event does: channel messages go to the renderer; text,
+// end-of-track, tempo and time-signature meta events are handled here.
+#include <cstdint>
+#include <cstdio>
+
+#include "library/frame/debug_flag.h"
+#include "library/sequencer/play_state.h"
+#include "library/song/control_window.h"
+#include "library/song/song_model.h"
+#include "library/tonekit.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+
+namespace tonekit {
+namespace {
+
+constexpr int16_t kTempoFieldId = 1241;
+
+// The tempo field of the panel it was found in; the text outlives the posted
+// WM_SETTEXT that points at it.
+HWND tempoField = 0;
+HWND tempoFieldOwner = 0;
+char tempoText[8];
+
+void setTempo(const ChunkRecord& record) {
+  // A tempo event shorter than its three bytes is ignored.
+  if (record.eventLength < 3) return;
+  const uint8_t* d = record.eventData;
+  const int32_t interval = (d[0] << 16) | (d[1] << 8) | d[2];
+  _SetBeatInterval(interval);
+  std::snprintf(tempoText, sizeof tempoText, "%d", _GetTempo());
+  const HWND window = controlWindow();
+  if (window != 0 && window == tempoFieldOwner && tempoField != 0) {
+    PostMessage(tempoField, WM_SETTEXT, 0, PointerParam(tempoText));
+  }
+}
+
+void setTimeSignature(int16_t chunk, const ChunkRecord& record) {
+  // Beats and unit are needed; the two bytes after them only show in the debug line.
+  if (record.eventLength < 2) return;
+  const uint8_t* d = record.eventData;
+  const int clocks = record.eventLength > 2 ? d[2] : 0;
+  const int notes = record.eventLength > 3 ? d[3] : 0;
+  debugLine(chunk, "TimeSignature %3d:%3d:%3d:%3d", d[0], d[1], clocks, notes);
+  _SetMeasureLength(d[0], d[1]);
+}
+
+}  // namespace
+
+void findTempoField(HWND window) {
+  tempoFieldOwner = window;
+  tempoField = window != 0 ? GetDlgItem(window, kTempoFieldId) : 0;
+}
+
+void DispatchEvent(int16_t chunk, DispatchMode mode) {
+  ChunkRecord* record = chunkAt(chunk);
+  if (record == nullptr || record->position == nullptr) return;
+  const uint8_t status = record->status;
+  if (status < 0xF0) {
+    RenderChannelEvent(chunk, *record, mode);
+    return;
+  }
+  if (status != 0xFF) return;
+  switch (record->metaType) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
+      // A text longer than 16 bits can count is cut rather than lost.
+      _SetChunkMessage(chunk, reinterpret_cast<const char*>(record->eventData),
+                       static_cast<int16_t>(record->eventLength > INT16_MAX ? INT16_MAX : record->eventLength));
+      return;
+    case 0x2F:
+      record->position = nullptr;
+      return;
+    case 0x51:
+      setTempo(*record);
+      return;
+    case 0x58:
+      setTimeSignature(chunk, *record);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace tonekit

@@ -1,0 +1,144 @@
+// Play control: start with a silent catch-up to the start tick, stop keeping
+// the position, resume, end and terminate.
+#include "library/clock/tick_clock.h"
+#include "library/clock/timer.h"
+#include "library/frame/library_lock.h"
+#include "library/sequencer/play_state.h"
+#include "library/song/chunk_stream.h"
+#include "library/song/control_window.h"
+#include "library/song/song_model.h"
+#include "library/tonekit.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window.h"
+
+namespace tonekit {
+namespace {
+
+constexpr uint16_t kTimerPeriodMs = 4;
+constexpr int16_t kTextListId = 111;
+constexpr WPARAM kStopCommand = 120;
+constexpr int16_t kFallbackBpm = 120;
+
+PlayState state{};
+
+// Starts play at `start`. Every event before it is caught up silently; with
+// `playedAtStart` the events at `start` are caught up too, because they were
+// already sent before the stop that a resume at the exact tick continues.
+int32_t startPlay(int32_t start, bool playedAtStart) {
+  const HWND panel = controlWindow();
+  if (panel != 0) {
+    const HWND list = GetDlgItem(panel, kTextListId);
+    if (list != 0) SendMessage(list, LB_RESETCONTENT, 0, 0);
+  }
+  findTempoField(panel);
+  state.startTick = start;
+  state.openChunks = 0;
+  // The clock never runs below tick 0: a wake tick of 0 would be no request.
+  const int32_t from = start < 0 ? 0 : start;
+
+  const int16_t count = song().chunkCount;
+  for (int16_t chunk = 0; chunk < count; ++chunk) {
+    if (_OpenChunk(chunk) == 1 && AdvanceChunk(chunk) == 1 && chunk >= 1) ++state.openChunks;
+  }
+  _SetTicks(0);
+  _ResetMeasures();
+
+  int16_t next = 0;
+  for (;;) {
+    next = SelectNextChunk();
+    if (next == 0) break;
+    const int32_t due = song().chunkTable[next]->eventTick;
+    if (due > from || (due == from && !playedAtStart)) break;
+    _SetTicks(due);
+    DispatchEvent(next, DispatchMode::CatchUp);
+    if (StepChunk(next) == 0) return 0;
+  }
+  if (next == 0) {
+    // Chunks still open hold only events beyond the tick limit: the song ended.
+    if (state.openChunks > 0) _EndPlay();
+    return 0;
+  }
+  _SetTicks(from);
+  // Without a tempo ever set the clock would count no ticks and play nothing.
+  if (currentTickLength() < 1) _SetTempo(kFallbackBpm);
+  setScheduler(PlayDueEvents);
+  if (_StartTimer(kTimerPeriodMs) != static_cast<int16_t>(kTimerPeriodMs)) {
+    _winDebug("PLAY", "Start Timer failed");
+    return 0;
+  }
+  state.started = 1;
+  state.playing = 1;
+  PlayDueEvents(from);
+  return _GetTicks();
+}
+
+}  // namespace
+
+PlayState& playState() { return state; }
+
+}  // namespace tonekit
+
+using tonekit::state;
+
+extern "C" int16_t _Play(int32_t startTick) {
+  tonekit::LibraryLock lock;
+  _SetTempo(_GetTempo());
+  _InitPlay(startTick);
+  return 0;
+}
+
+extern "C" int32_t _InitPlay(int32_t startTick) {
+  tonekit::LibraryLock lock;
+  return tonekit::startPlay(startTick, false);
+}
+
+extern "C" int16_t _TestPlay(void) {
+  tonekit::LibraryLock lock;
+  return state.playing;
+}
+
+extern "C" int16_t _IsPaused(void) {
+  tonekit::LibraryLock lock;
+  return state.started;
+}
+
+extern "C" int16_t _StopPlay(void) {
+  tonekit::LibraryLock lock;
+  if (state.playing != 0) {
+    // Cleared before the timer stops: a wake-up that still runs dispatches nothing.
+    state.playing = 0;
+    state.stopTick = _GetTicks();
+    _StopTimer();
+    _AllOff();
+  }
+  return 0;
+}
+
+extern "C" int16_t _ResumePlay(void) {
+  tonekit::LibraryLock lock;
+  if (state.started == 0) return 0;
+  _SetTempo(_GetTempo());
+  if (_GetCurrMeasure() == 0) _SetCurrMeasure(1);
+  const int16_t measure = _GetCurrMeasure();
+  if (_TicksToMeasure(state.stopTick) == measure) {
+    tonekit::startPlay(state.stopTick, true);
+  } else {
+    tonekit::startPlay(_MeasureToTicks(measure), false);
+  }
+  return state.started;
+}
+
+extern "C" int16_t _EndPlay(void) {
+  tonekit::LibraryLock lock;
+  _TermPlay();
+  tonekit::postControlCommand(tonekit::kStopCommand, 0);
+  return 0;
+}
+
+extern "C" int16_t _TermPlay(void) {
+  tonekit::LibraryLock lock;
+  _StopPlay();
+  state.started = 0;
+  state.stopTick = 0;
+  return 0;
+}

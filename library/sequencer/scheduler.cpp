@@ -1,0 +1,65 @@
+// Merging the tracks by time: the choice of the next chunk, the step after a
+// dispatch, and the scheduler that the timer runs at every due wake-up.
+#include "library/clock/tick_clock.h"
+#include "library/sequencer/play_state.h"
+#include "library/song/chunk_stream.h"
+#include "library/song/control_window.h"
+#include "library/song/song_model.h"
+#include "library/tonekit.h"
+
+namespace tonekit {
+
+int16_t SelectNextChunk() {
+  int32_t best = kTickLimit;
+  int16_t chosen = 0;
+  const int16_t count = song().chunkCount;
+  for (int16_t chunk = 1; chunk < count; ++chunk) {
+    const ChunkRecord* record = song().chunkTable[chunk];
+    if (record != nullptr && record->position != nullptr && record->eventTick < best) {
+      best = record->eventTick;
+      chosen = chunk;
+    }
+  }
+  return chosen;
+}
+
+int16_t StepChunk(int16_t chunk) {
+  AdvanceChunk(chunk);
+  const ChunkRecord* record = chunkAt(chunk);
+  if (record == nullptr || record->position == nullptr) {
+    PlayState& state = playState();
+    if (state.openChunks > 0) --state.openChunks;
+    if (state.openChunks == 0) {
+      _EndPlay();
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void PlayDueEvents(int32_t now) {
+  PlayState& state = playState();
+  if (state.playing == 0) return;
+  if (state.openChunks == 0) {
+    _EndPlay();
+    return;
+  }
+  for (;;) {
+    RebaseClockAt(now);
+    const int16_t chunk = SelectNextChunk();
+    if (chunk == 0) {
+      // Every event left lies at or beyond the tick limit: the song is over.
+      _EndPlay();
+      return;
+    }
+    const int32_t due = song().chunkTable[chunk]->eventTick;
+    if (due > now) {
+      _SetEvent(controlWindow(), due);
+      return;
+    }
+    DispatchEvent(chunk, DispatchMode::Sounding);
+    if (StepChunk(chunk) == 0) return;
+  }
+}
+
+}  // namespace tonekit
