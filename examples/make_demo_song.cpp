@@ -27,7 +27,7 @@ class Track {
   }
   void meta(int tick, uint8_t type, const std::string& text) {
     Bytes e = {0xFF, type, static_cast<uint8_t>(text.size())};
-    e.insert(e.end(), text.begin(), text.end());
+    for (char c : text) e.push_back(static_cast<uint8_t>(c));
     add(tick, e);
   }
   void tempo(int tick, int bpm) {
@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
   Track conductor;
   conductor.meta(0, 0x03, "Vellato demo");
   conductor.meta(0, 0x02, "Written for Vellato; free to use");
-  conductor.add(0, {0xFF, 0x58, 4, 4, 2, 24, 8});  // 4/4
   conductor.tempo(0, 100);
   conductor.meta(0, 0x06, "Intro");
   conductor.meta(at(5, 0), 0x06, "Verse, a little faster");
@@ -129,7 +128,6 @@ int main(int argc, char** argv) {
   conductor.meta(at(8, 0), 0x06, "End");
 
   Track melody;
-  melody.meta(0, 0x03, "Melody");
   melody.program(0, kMelodyChannel, 73);  // flute
   melody.control(0, kMelodyChannel, 7, 110);
   melody.control(0, kMelodyChannel, 10, 72);
@@ -143,7 +141,6 @@ int main(int argc, char** argv) {
   melody.add(at(8, 0), {0xE0 | kMelodyChannel, 0x00, 0x40});
 
   Track chords;
-  chords.meta(0, 0x03, "Chords");
   chords.program(0, kChordChannel, 48);  // strings
   chords.control(0, kChordChannel, 7, 80);
   chords.control(0, kChordChannel, 10, 44);
@@ -154,7 +151,6 @@ int main(int argc, char** argv) {
   for (int key : kChords[14]) chords.note(at(8, 0), beats(4), kChordChannel, key, 64);
 
   Track bass;
-  bass.meta(0, 0x03, "Bass");
   bass.program(0, kBassChannel, 33);  // finger bass
   bass.control(0, kBassChannel, 7, 100);
   for (int half = 0; half < 16; ++half) {
@@ -164,7 +160,6 @@ int main(int argc, char** argv) {
   }
 
   Track drums;
-  drums.meta(0, 0x03, "Drums");
   drums.control(0, kDrumChannel, 7, 100);
   for (int measure = 1; measure <= 7; ++measure) {
     for (int eighth = 0; eighth < 8; ++eighth) {

@@ -23,9 +23,9 @@ void Console::redraw() {
   if (terminal_) {
     std::printf("\r\033[K%s", text);
     statusShown_ = true;
-  } else if (measure_ != lastPrintedMeasure_) {
+  } else if (lastPrinted_ != text) {
     std::printf("%s\n", text);
-    lastPrintedMeasure_ = measure_;
+    lastPrinted_ = text;
   }
   std::fflush(stdout);
 }
@@ -47,7 +47,7 @@ void Console::error(const std::string& text) {
 void Console::songStarted(const std::string& name, int measures, int tracks) {
   clearStatus();
   measure_ = 0;
-  lastPrintedMeasure_ = 0;
+  lastPrinted_.clear();
   measures_ = measures;
   std::printf("Playing %s: %d measure%s, %d track%s\n", name.c_str(), measures, measures == 1 ? "" : "s", tracks,
               tracks == 1 ? "" : "s");
@@ -62,13 +62,13 @@ void Console::position(int measure) {
 
 void Console::tempo(int bpm) {
   bpm_ = bpm;
-  if (terminal_) redraw();
+  redraw();
 }
 
 void Console::timeSignature(int beats, int denominator) {
   beats_ = beats;
   denominator_ = denominator;
-  if (terminal_) redraw();
+  redraw();
 }
 
 void Console::songEnded() {

@@ -1,6 +1,6 @@
 // What tkplay prints: text lines and messages scroll on stdout and stderr; the
 // position (measure, song length, tempo, signature) is one status line that a
-// terminal shows in place and a pipe receives only when the measure changes.
+// terminal shows in place and a pipe receives only when it changes.
 #pragma once
 #include <string>
 
@@ -23,7 +23,7 @@ class Console {
   bool terminal_;
   bool statusShown_ = false;
   int measure_ = 0;
-  int lastPrintedMeasure_ = 0;
+  std::string lastPrinted_;  // the status line a pipe got last
   int measures_ = 0;
   int bpm_ = 0;
   int beats_ = 4;

@@ -76,6 +76,7 @@ bool Player::start() {
   reportMessageBoxes();
   if (opened != 0) {
     console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
+    if (options_.captureFile.empty()) console_.error("(where nothing can sound, --capture FILE records the messages instead)");
     return false;
   }
   _SetTempoPercent(static_cast<int16_t>(options_.tempoPercent));
@@ -142,6 +143,7 @@ std::string Player::play(const std::string& path) {
   ended_ = false;
   _Play(startTick);
   reportMessageBoxes();
+  if (_TestPlay() != 0) console_.position(_TicksToMeasure(_GetTicks()));
   if (_TestPlay() == 0 && !ended_) {
     // Either the start failed (the library said why in a box) or the song
     // ended at once; the end is posted, so one look at the queue tells.
