@@ -101,6 +101,9 @@ struct CorpusCase {
   std::vector<Track> tracks;
 };
 
+// Test listings show the file, not a byte dump of the case.
+void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.file; }
+
 class CorpusFile : public Corpus, public ::testing::WithParamInterface<CorpusCase> {};
 
 TEST_P(CorpusFile, LoadsAsTheRulesSay) {
