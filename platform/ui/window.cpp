@@ -304,6 +304,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           ShowWindow(hwnd, SW_MINIMIZE);
           break;
         case SC_RESTORE:
+          // Opening an icon asks the window first; a zero answer keeps it an icon.
+          if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
           ShowWindow(hwnd, SW_RESTORE);
           break;
         case SC_CLOSE:

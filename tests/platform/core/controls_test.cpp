@@ -291,7 +291,8 @@ TEST_F(ControlsTest, WindowGesturesMoveMinimizeRestoreAndClose) {
   ASSERT_TRUE(input::restore(w.hwnd()));
   RecordingWindow::pump();
   EXPECT_FALSE(IsIconic(w.hwnd()));
-  const std::vector<UINT> expected = {WM_SYSCOMMAND, WM_MOVE, WM_SYSCOMMAND, WM_SIZE, WM_SYSCOMMAND, WM_SIZE};
+  const std::vector<UINT> expected = {WM_SYSCOMMAND, WM_MOVE, WM_SYSCOMMAND, WM_SIZE,
+                                      WM_SYSCOMMAND, WM_QUERYOPEN, WM_SIZE};
   std::vector<UINT> got;
   for (const auto& m : w.messages()) got.push_back(m.message);
   EXPECT_EQ(got, expected);
@@ -299,6 +300,24 @@ TEST_F(ControlsTest, WindowGesturesMoveMinimizeRestoreAndClose) {
   ASSERT_TRUE(input::close(h));
   RecordingWindow::pump();
   EXPECT_FALSE(IsWindow(h));
+}
+
+// A window that answers the query-open message with 0 stays an icon; one
+// that says yes is restored.
+TEST_F(ControlsTest, OpeningAnIconAsksTheWindowFirst) {
+  for (const LRESULT answer : {LRESULT{0}, LRESULT{1}}) {
+    RecordingWindow w;
+    w.setHandler([&](UINT msg, WPARAM wParam, LPARAM lParam) {
+      return msg == WM_QUERYOPEN ? answer : DefWindowProc(w.hwnd(), msg, wParam, lParam);
+    });
+    ShowWindow(w.hwnd(), SW_SHOWMINIMIZED);
+    w.clear();
+    ASSERT_TRUE(input::restore(w.hwnd()));
+    RecordingWindow::pump();
+    EXPECT_EQ(IsIconic(w.hwnd()) != FALSE, answer == 0) << answer;
+    ASSERT_EQ(w.only({WM_QUERYOPEN}).size(), 1u) << answer;
+    EXPECT_EQ(w.only({WM_SIZE}).size(), answer == 0 ? 0u : 1u) << answer;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,301 @@
+#include "platform/qt/control_widgets.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <QInputMethodEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "platform/ui/input.h"
+#include "platform/ui/messages.h"
+
+namespace vellato::platform::qt {
+namespace {
+
+// Keys go to the control as the platform's key gesture; Qt's own handling
+// (space clicking a button, arrows moving a selection) would bypass the model.
+void sendKey(HWND hwnd, QKeyEvent* e) {
+  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(hwnd, vk);
+  e->accept();
+}
+
+template <class Button>
+void mirrorButton(Button& b, const WindowModel& model, WindowChange what) {
+  if (what == WindowChange::Text) b.setText(shownText(model.text()));
+  if (what == WindowChange::Checked) b.setChecked(model.checked() == BST_CHECKED);
+}
+
+template <class Button>
+void clickThroughInput(Button* b) {
+  // Qt's click (mouse or mnemonic) becomes the platform's click; the state
+  // change, if any, comes back from the model.
+  QObject::connect(b, &QAbstractButton::clicked, b, [b] { input::click(b->hwnd()); });
+}
+
+}  // namespace
+
+PushButtonWidget::PushButtonWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
+  setAutoDefault(false);
+  clickThroughInput(this);
+}
+
+void PushButtonWidget::mirror(const WindowModel& model, WindowChange what) {
+  if (what == WindowChange::Text) {
+    setText(shownText(model.text()));
+    setDefault((model.style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+  }
+  MirroredWindow::mirror(model, what);
+}
+
+void PushButtonWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+
+CheckBoxWidget::CheckBoxWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) { clickThroughInput(this); }
+
+void CheckBoxWidget::mirror(const WindowModel& model, WindowChange what) {
+  if (what == WindowChange::Checked) {
+    const DWORD type = model.style() & BS_TYPEMASK;
+    setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+    setCheckState(model.checked() == BST_CHECKED ? Qt::Checked
+                  : model.checked() == 2          ? Qt::PartiallyChecked
+                                                  : Qt::Unchecked);
+  } else {
+    mirrorButton(*this, model, what);
+  }
+  MirroredWindow::mirror(model, what);
+}
+
+void CheckBoxWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+
+RadioButtonWidget::RadioButtonWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
+  setAutoExclusive(false);  // the model (or the program) unchecks the others
+  clickThroughInput(this);
+}
+
+void RadioButtonWidget::mirror(const WindowModel& model, WindowChange what) {
+  mirrorButton(*this, model, what);
+  MirroredWindow::mirror(model, what);
+}
+
+void RadioButtonWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+
+FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FrameWidget::mirror(const WindowModel& model, WindowChange what) {
+  if (what == WindowChange::Text) {
+    title_ = shownText(model.text());
+    update();
+  }
+  MirroredWindow::mirror(model, what);
+  // A frame stays behind the controls it surrounds, whatever its place in the template.
+  if (what == WindowChange::Moved || what == WindowChange::ZOrder) lower();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics fm(font());
+  const int top = title_.isEmpty() ? 1 : fm.height() / 2;
+  const QRectF box = QRectF(rect()).adjusted(0.5, top + 0.5, -0.5, -0.5);
+  QPainterPath path;
+  path.addRoundedRect(box, 4, 4);
+  p.setPen(QPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Mid), 1));
+  p.setBrush(palette().color(QPalette::Window).lighter(104));
+  p.drawPath(path);
+  if (title_.isEmpty()) return;
+  const int textWidth = fm.horizontalAdvance(QString(title_).remove(QLatin1Char('&'))) + 8;
+  const QRect label(8, 0, std::min(textWidth, width() - 12), fm.height());
+  p.fillRect(label, palette().color(QPalette::Window));
+  style()->drawItemText(&p, label, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title_,
+                        QPalette::WindowText);
+}
+
+StaticWidget::StaticWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored(hwnd, parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  const DWORD type = style & 0x0F;
+  flags_ = Qt::AlignTop | Qt::TextShowMnemonic;
+  flags_ |= type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+  if (type != SS_SIMPLE) flags_ |= Qt::TextWordWrap;
+}
+
+void StaticWidget::mirror(const WindowModel& model, WindowChange what) {
+  if (what == WindowChange::Text) {
+    text_ = shownText(model.text());
+    update();
+  }
+  MirroredWindow::mirror(model, what);
+}
+
+void StaticWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  style()->drawItemText(&p, rect(), flags_, palette(), isEnabled(), text_, QPalette::WindowText);
+}
+
+EditWidget::EditWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored(hwnd, parent) {
+  setFrame((style & WS_BORDER) != 0);
+  setReadOnly((style & ES_READONLY) != 0);
+  const DWORD align = style & 0x03;
+  setAlignment(align == 1 ? Qt::AlignHCenter : align == 2 ? Qt::AlignRight : Qt::AlignLeft);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  setAcceptDrops(false);
+  setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void EditWidget::mirror(const WindowModel& model, WindowChange what) {
+  if (what == WindowChange::Text) {
+    const QString text = shownText(model.text());
+    if (text != this->text()) setText(text);
+  }
+  MirroredWindow::mirror(model, what);
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* e) {
+  e->accept();
+  if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+    e->ignore();  // shortcuts belong to the window
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      input::key(hwnd(), virtualKey(e->key()));
+      return;
+    default:
+      break;
+  }
+  // Typed text goes in as its UTF-8 bytes, one character message each.
+  const QByteArray bytes = e->text().toUtf8();
+  for (char c : bytes) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) input::character(hwnd(), c);
+  }
+}
+
+void EditWidget::inputMethodEvent(QInputMethodEvent* e) {
+  const QByteArray bytes = e->commitString().toUtf8();
+  for (char c : bytes) input::character(hwnd(), c);
+  e->accept();
+}
+
+void EditWidget::mousePressEvent(QMouseEvent* e) {
+  input::click(hwnd());  // the edit takes the focus in the model
+  QLineEdit::mousePressEvent(e);
+}
+
+ListBoxWidget::ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored(hwnd, parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setUniformItemSizes(true);
+  setFrameShape((style & WS_BORDER) != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
+  constexpr DWORD kNoScrollDisabled = 0x1000;  // LBS_DISABLENOSCROLL: the bar always shows
+  setVerticalScrollBarPolicy((style & kNoScrollDisabled) != 0 ? Qt::ScrollBarAlwaysOn
+                             : (style & WS_VSCROLL) != 0     ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ListBoxWidget::mirrorItems(const WindowModel& model) {
+  const QSignalBlocker block(this);
+  const auto& items = model.items();
+  // Lines are mostly appended one at a time: keep the rows that still match.
+  int keep = 0;
+  const int rows = count();
+  while (keep < rows && static_cast<size_t>(keep) < items.size() &&
+         item(keep)->text() == shownText(items[static_cast<size_t>(keep)].text)) {
+    ++keep;
+  }
+  while (count() > keep) delete takeItem(count() - 1);
+  for (size_t i = static_cast<size_t>(keep); i < items.size(); ++i) addItem(shownText(items[i].text));
+}
+
+void ListBoxWidget::mirror(const WindowModel& model, WindowChange what) {
+  switch (what) {
+    case WindowChange::Items:
+      mirrorItems(model);
+      [[fallthrough]];
+    case WindowChange::Selection: {
+      const QSignalBlocker block(this);
+      if (model.selection() < 0) {
+        clearSelection();
+        setCurrentRow(-1);
+      } else {
+        setCurrentRow(model.selection());
+      }
+      if (what == WindowChange::Selection) break;
+      [[fallthrough]];
+    }
+    case WindowChange::TopIndex:
+      if (QListWidgetItem* top = item(model.topIndex())) scrollToItem(top, QAbstractItemView::PositionAtTop);
+      break;
+    default:
+      break;
+  }
+  MirroredWindow::mirror(model, what);
+}
+
+void ListBoxWidget::mousePressEvent(QMouseEvent* e) {
+  const QModelIndex index = indexAt(e->position().toPoint());
+  if (index.isValid()) input::chooseItem(hwnd(), static_cast<int16_t>(index.row()));
+  e->accept();
+}
+
+void ListBoxWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  const QModelIndex index = indexAt(e->position().toPoint());
+  if (index.isValid()) input::chooseItem(hwnd(), static_cast<int16_t>(index.row()), true);
+  e->accept();
+}
+
+void ListBoxWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+
+ComboBoxWidget::ComboBoxWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
+  connect(this, &QComboBox::activated, this, [this](int index) {
+    input::chooseItem(this->hwnd(), static_cast<int16_t>(index));
+    // Until the model answers, the box shows what the model holds.
+    if (const WindowModel* model = WindowModel::find(this->hwnd())) mirror(*model, WindowChange::Selection);
+  });
+}
+
+void ComboBoxWidget::mirror(const WindowModel& model, WindowChange what) {
+  const QSignalBlocker block(this);
+  switch (what) {
+    case WindowChange::Items:
+      clear();
+      for (const ListItem& item : model.items()) addItem(shownText(item.text));
+      [[fallthrough]];
+    case WindowChange::Selection:
+      setCurrentIndex(model.selection());
+      break;
+    case WindowChange::Moved: {
+      // The model's height includes the dropped-down list; the box is one line.
+      const RECT r = model.rect();
+      setGeometry(r.left, r.top, r.right - r.left, std::min(r.bottom - r.top, sizeHint().height()));
+      return;
+    }
+    default:
+      break;
+  }
+  MirroredWindow::mirror(model, what);
+}
+
+void ComboBoxWidget::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      sendKey(hwnd(), e);  // the dialog's default and cancel buttons
+      return;
+    default:
+      QComboBox::keyPressEvent(e);  // arrows and the popup end in activated()
+  }
+}
+
+}  // namespace vellato::platform::qt

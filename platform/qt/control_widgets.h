@@ -1,0 +1,122 @@
+// The widgets of the standard control kinds (and of the custom-control
+// names, which share their kinds and differ only in look).
+#pragma once
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/qt/mirrored_window.h"
+
+namespace vellato::platform::qt {
+
+// A child window of a program class (or a child dialog): a plain area.
+class ChildWindowWidget final : public Mirrored<QWidget> {
+ public:
+  using Mirrored::Mirrored;
+};
+
+class PushButtonWidget final : public Mirrored<QPushButton> {
+ public:
+  PushButtonWidget(HWND hwnd, QWidget* parent);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+};
+
+// Check boxes and radio buttons: Qt never flips them; the model does.
+class CheckBoxWidget final : public Mirrored<QCheckBox> {
+ public:
+  CheckBoxWidget(HWND hwnd, QWidget* parent);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void nextCheckState() override {}
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+};
+
+class RadioButtonWidget final : public Mirrored<QRadioButton> {
+ public:
+  RadioButtonWidget(HWND hwnd, QWidget* parent);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void nextCheckState() override {}
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+};
+
+// Group boxes and shade frames: a thin rounded frame with an optional title.
+class FrameWidget final : public Mirrored<QWidget> {
+ public:
+  FrameWidget(HWND hwnd, QWidget* parent);
+  void mirror(const WindowModel& model, WindowChange what) override;
+  const QString& title() const { return title_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QString title_;
+};
+
+// Static text: left, centred or right, & marks a mnemonic, words wrap.
+class StaticWidget final : public Mirrored<QWidget> {
+ public:
+  StaticWidget(HWND hwnd, QWidget* parent, DWORD style);
+  void mirror(const WindowModel& model, WindowChange what) override;
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QString text_;
+  int flags_ = 0;
+};
+
+// Single-line edit: typing becomes characters and keys of the input API.
+class EditWidget final : public Mirrored<QLineEdit> {
+ public:
+  EditWidget(HWND hwnd, QWidget* parent, DWORD style);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+};
+
+class ListBoxWidget final : public Mirrored<QListWidget> {
+ public:
+  ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void mirrorItems(const WindowModel& model);
+};
+
+// Drop-down list: the popup picks, the model decides what shows.
+class ComboBoxWidget final : public Mirrored<QComboBox> {
+ public:
+  ComboBoxWidget(HWND hwnd, QWidget* parent);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
+}  // namespace vellato::platform::qt

@@ -1,0 +1,84 @@
+#include "platform/qt/mirrored_window.h"
+
+#include "platform/ui/display_text.h"
+#include "platform/ui/input.h"
+#include "platform/ui/messages.h"
+
+namespace vellato::platform::qt {
+
+QString shownText(const std::string& bytes) { return QString::fromStdString(displayText(bytes)); }
+
+WORD virtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      break;
+  }
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<WORD>('0' + (qtKey - Qt::Key_0));
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<WORD>('A' + (qtKey - Qt::Key_A));
+  return 0;
+}
+
+bool sendDialogKey(HWND hwnd, const QKeyEvent* e) {
+  if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;
+  input::key(hwnd, VK_TAB);
+  return true;
+}
+
+void MirroredWindow::mirror(const WindowModel& model, WindowChange what) {
+  QWidget* w = widget();
+  switch (what) {
+    case WindowChange::Enabled:
+      w->setEnabled(model.enabled());
+      break;
+    case WindowChange::Shown:
+      w->setVisible(model.visible());
+      break;
+    case WindowChange::Moved: {
+      const RECT r = model.rect();
+      w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+      break;
+    }
+    case WindowChange::Focus:
+      if (model.focused()) {
+        w->setFocus(Qt::OtherFocusReason);
+      } else if (w->hasFocus()) {
+        w->clearFocus();
+      }
+      break;
+    case WindowChange::ZOrder:
+      w->raise();
+      break;
+    default:
+      break;
+  }
+}
+
+void MirroredWindow::mirrorAll(const WindowModel& model) {
+  for (WindowChange what : {WindowChange::Moved, WindowChange::Text, WindowChange::Checked, WindowChange::Items,
+                            WindowChange::Selection, WindowChange::TopIndex, WindowChange::Scroll,
+                            WindowChange::Enabled, WindowChange::Minimized, WindowChange::Shown}) {
+    mirror(model, what);
+  }
+}
+
+}  // namespace vellato::platform::qt

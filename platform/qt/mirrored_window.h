@@ -1,0 +1,58 @@
+// One platform window drawn by one widget. The widget shows what the model
+// says and never changes state on its own: the user's gestures go to the
+// platform's input API, and the model's answer comes back as a change.
+#pragma once
+#include <QEvent>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
+
+#include "platform/ui/frontend.h"
+#include "platform/ui/window_model.h"
+
+namespace vellato::platform::qt {
+
+class MirroredWindow {
+ public:
+  explicit MirroredWindow(HWND hwnd) : hwnd_(hwnd) {}
+  virtual ~MirroredWindow() = default;
+  MirroredWindow(const MirroredWindow&) = delete;
+  MirroredWindow& operator=(const MirroredWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  virtual QWidget* widget() = 0;
+  // Brings the widget in line with the model after `what` changed.
+  virtual void mirror(const WindowModel& model, WindowChange what);
+  // Every part of the state, as after creation.
+  void mirrorAll(const WindowModel& model);
+
+ private:
+  HWND hwnd_;
+};
+
+// The model's bytes as a Qt string (UTF-8 when valid, else Windows-1252).
+QString shownText(const std::string& bytes);
+// The classic virtual key of a Qt key, 0 for keys the platform has none for.
+WORD virtualKey(int qtKey);
+
+// A control widget: never takes focus by itself (focus follows the model)
+// and hands Tab to the dialog's routing instead of Qt's focus chain.
+template <class Base>
+class Mirrored : public Base, public MirroredWindow {
+ public:
+  Mirrored(HWND hwnd, QWidget* parent) : Base(parent), MirroredWindow(hwnd) { this->setFocusPolicy(Qt::NoFocus); }
+  QWidget* widget() override { return this; }
+
+ protected:
+  bool event(QEvent* e) override;
+};
+
+bool sendDialogKey(HWND hwnd, const QKeyEvent* e);
+
+template <class Base>
+bool Mirrored<Base>::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress && sendDialogKey(hwnd(), static_cast<QKeyEvent*>(e))) return true;
+  return Base::event(e);
+}
+
+}  // namespace vellato::platform::qt

@@ -1,0 +1,150 @@
+#include "platform/qt/qt_frontend.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+
+#include "platform/qt/control_widgets.h"
+#include "platform/qt/scroll_bar_widget.h"
+#include "platform/qt/top_level_widget.h"
+#include "platform/ui/messages.h"
+
+namespace vellato::platform::qt {
+namespace {
+
+// A plain note on a round badge, until the program gives its own icon.
+QIcon defaultProgramIcon() {
+  QPixmap pixmap(64, 64);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x2E, 0x5E, 0x8C));
+  p.drawEllipse(2, 2, 60, 60);
+  p.setBrush(Qt::white);
+  p.drawEllipse(16, 38, 16, 12);
+  p.drawRect(28, 14, 4, 30);
+  p.drawRect(28, 14, 18, 5);
+  return QIcon(pixmap);
+}
+
+bool isFrame(const WindowModel& model) {
+  return model.className() == "BorShade" || (model.style() & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+}  // namespace
+
+POINT dialogFontCharSize() {
+  const QFontMetrics fm(QApplication::font());
+  const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return POINT{static_cast<int16_t>((letters / 26 + 1) / 2), static_cast<int16_t>(fm.height())};
+}
+
+QtFrontEnd::QtFrontEnd()
+    : dispatcher_(QCoreApplication::eventDispatcher()), charSize_(dialogFontCharSize()),
+      programIcon_(defaultProgramIcon()) {
+  QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(programIcon_);
+  setFrontEnd(this);
+}
+
+QtFrontEnd::~QtFrontEnd() {
+  if (&frontEnd() == this) setFrontEnd(nullptr);
+  // Top-level widgets own their children; delete those first.
+  std::vector<QWidget*> topLevels;
+  for (auto& [hwnd, window] : windows_) {
+    if (window->widget()->isWindow()) topLevels.push_back(window->widget());
+  }
+  windows_.clear();
+  for (QWidget* w : topLevels) delete w;
+}
+
+void QtFrontEnd::setProgramIcon(const QIcon& icon) {
+  programIcon_ = icon;
+  QApplication::setWindowIcon(icon);
+  for (auto& [hwnd, window] : windows_) {
+    if (window->widget()->isWindow()) window->widget()->setWindowIcon(icon);
+  }
+}
+
+QWidget* QtFrontEnd::widget(HWND hwnd) const {
+  const auto it = windows_.find(hwnd);
+  return it != windows_.end() ? it->second->widget() : nullptr;
+}
+
+MirroredWindow* QtFrontEnd::create(HWND hwnd) {
+  const WindowModel* model = WindowModel::find(hwnd);
+  if (model == nullptr) return nullptr;
+  QWidget* parent = widget(model->parent());
+  if (model->parent() == 0 || parent == nullptr) return new TopLevelWidget(hwnd, *model, *this);
+  const DWORD style = model->style();
+  const RECT r = model->rect();
+  switch (model->kind()) {
+    case ControlKind::Button: {
+      if (isFrame(*model)) return new FrameWidget(hwnd, parent);
+      const DWORD type = style & BS_TYPEMASK;
+      if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE) {
+        return new CheckBoxWidget(hwnd, parent);
+      }
+      if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) return new RadioButtonWidget(hwnd, parent);
+      return new PushButtonWidget(hwnd, parent);
+    }
+    case ControlKind::Static:
+      return new StaticWidget(hwnd, parent, style);
+    case ControlKind::Edit:
+      return new EditWidget(hwnd, parent, style);
+    case ControlKind::ListBox:
+      return new ListBoxWidget(hwnd, parent, style);
+    case ControlKind::ComboBox:
+      return new ComboBoxWidget(hwnd, parent);
+    case ControlKind::ScrollBar:
+      return new ScrollBarWidget(hwnd, parent, style, r.right - r.left, r.bottom - r.top);
+    case ControlKind::Window:
+    case ControlKind::Dialog:
+      break;
+  }
+  return new ChildWindowWidget(hwnd, parent);
+}
+
+void QtFrontEnd::windowChanged(HWND hwnd, WindowChange what) {
+  if (what == WindowChange::Created) {
+    MirroredWindow* window = create(hwnd);
+    if (window == nullptr) return;
+    windows_[hwnd] = window;
+    window->mirrorAll(*WindowModel::find(hwnd));
+    return;
+  }
+  const auto it = windows_.find(hwnd);
+  if (it == windows_.end()) return;
+  if (what == WindowChange::Destroyed) {
+    // Children went first, each with its own notice.
+    MirroredWindow* window = it->second;
+    windows_.erase(it);
+    window->widget()->hide();
+    delete window->widget();
+    return;
+  }
+  if (const WindowModel* model = WindowModel::find(hwnd)) it->second->mirror(*model, what);
+}
+
+void QtFrontEnd::waitForMessage() {
+  // A post sets the flag before it wakes the dispatcher, so a post that
+  // lands between the queue's check and the wait still ends the wait.
+  while (!posted_.exchange(false, std::memory_order_acq_rel)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+}
+
+void QtFrontEnd::wake() {
+  posted_.store(true, std::memory_order_release);
+  // Thread-safe and allocation-free: an atomic and a write to the
+  // dispatcher's wake-up descriptor.
+  if (dispatcher_ != nullptr) dispatcher_->wakeUp();
+}
+
+void QtFrontEnd::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+}  // namespace vellato::platform::qt

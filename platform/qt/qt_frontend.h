@@ -1,0 +1,54 @@
+// The Qt 6 Widgets front-end: one widget per platform window, mirrored from
+// the model at every change; user input goes back through the platform's
+// input API only. GetMessage waits inside Qt's event loop.
+#pragma once
+#include <QIcon>
+#include <atomic>
+#include <unordered_map>
+
+#include "platform/ui/frontend.h"
+
+class QAbstractEventDispatcher;
+class QWidget;
+
+namespace vellato::platform::qt {
+
+class MirroredWindow;
+
+class QtFrontEnd final : public FrontEnd {
+ public:
+  // Needs the QApplication (on the program's thread); installs itself as the
+  // platform's front-end and uninstalls itself when destroyed.
+  QtFrontEnd();
+  ~QtFrontEnd() override;
+  QtFrontEnd(const QtFrontEnd&) = delete;
+  QtFrontEnd& operator=(const QtFrontEnd&) = delete;
+
+  void windowChanged(HWND hwnd, WindowChange what) override;
+  void waitForMessage() override;
+  void wake() override;
+  void yield() override;
+  POINT averageCharSize() const override { return charSize_; }
+
+  // The icon a minimized top-level window shows in the task bar.
+  void setProgramIcon(const QIcon& icon);
+  const QIcon& programIcon() const { return programIcon_; }
+
+  // The widget drawing a window, nullptr when there is none.
+  QWidget* widget(HWND hwnd) const;
+
+ private:
+  MirroredWindow* create(HWND hwnd);
+
+  std::unordered_map<HWND, MirroredWindow*> windows_;
+  QAbstractEventDispatcher* dispatcher_ = nullptr;
+  std::atomic<bool> posted_{false};
+  POINT charSize_{8, 16};
+  QIcon programIcon_;
+};
+
+// The dialog font's average character size: the mean advance of the 52
+// Latin letters, and the line height.
+POINT dialogFontCharSize();
+
+}  // namespace vellato::platform::qt

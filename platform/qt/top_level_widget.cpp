@@ -1,0 +1,143 @@
+#include "platform/qt/top_level_widget.h"
+
+#include <QCloseEvent>
+#include <QWindow>
+
+#include "platform/qt/qt_frontend.h"
+#include "platform/ui/input.h"
+#include "platform/ui/messages.h"
+
+namespace vellato::platform::qt {
+namespace {
+
+Qt::WindowFlags flagsFor(DWORD style) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if ((style & WS_CAPTION) == WS_CAPTION) {
+    flags |= Qt::WindowTitleHint;
+  } else {
+    flags |= Qt::FramelessWindowHint;
+  }
+  if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((style & WS_MINIMIZEBOX) != 0 && (style & WS_CHILD) == 0) flags |= Qt::WindowMinimizeButtonHint;
+  return flags;
+}
+
+struct Guard {
+  bool& flag;
+  bool old;
+  explicit Guard(bool& f) : flag(f), old(f) { flag = true; }
+  ~Guard() { flag = old; }
+};
+
+}  // namespace
+
+TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, const QtFrontEnd& frontEnd)
+    : Mirrored(hwnd, nullptr), frontEnd_(frontEnd) {
+  // Dialog styles give a caption and a close box; a program window's
+  // overlapped style gives the same, and its minimize box.
+  setWindowFlags(flagsFor(model.style()));
+  setWindowIcon(frontEnd.programIcon());
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  // A modal dialog keeps the user away from the rest of the program as the
+  // model does (its owner is disabled), without greying the owner out.
+  if (model.modal()) setWindowModality(Qt::ApplicationModal);
+}
+
+void TopLevelWidget::setTransientOwner(const WindowModel& model) {
+  QWidget* owner = frontEnd_.widget(model.owner());
+  if (owner == nullptr || windowHandle() == nullptr || owner->windowHandle() == nullptr) return;
+  windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+void TopLevelWidget::mirrorWindowState(const WindowModel& model) {
+  const Guard guard(mirroring_);
+  if (!model.visible()) {
+    hide();
+    return;
+  }
+  if (model.minimized()) {
+    // Shown as an icon: the task bar shows the caption and the program's icon.
+    setWindowIcon(frontEnd_.programIcon());
+    showMinimized();
+    return;
+  }
+  if (isMinimized()) {
+    showNormal();
+  } else {
+    show();
+  }
+  setTransientOwner(model);
+}
+
+void TopLevelWidget::mirror(const WindowModel& model, WindowChange what) {
+  const Guard guard(mirroring_);
+  switch (what) {
+    case WindowChange::Text:
+      setWindowTitle(shownText(model.text()));
+      break;
+    case WindowChange::Shown:
+    case WindowChange::Minimized:
+      mirrorWindowState(model);
+      break;
+    case WindowChange::Moved: {
+      // The user cannot resize: there is no gesture for it in the model.
+      const RECT r = model.rect();
+      setFixedSize(r.right - r.left, r.bottom - r.top);
+      move(r.left, r.top);
+      break;
+    }
+    case WindowChange::Enabled:
+      break;  // the model refuses input to a disabled window; its look stays
+    case WindowChange::ZOrder:
+      raise();
+      activateWindow();
+      break;
+    case WindowChange::Focus:
+      if (model.focused()) activateWindow();
+      break;
+    default:
+      MirroredWindow::mirror(model, what);
+      break;
+  }
+}
+
+void TopLevelWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();  // the window goes only when the program destroys it
+  if (!mirroring_) input::close(hwnd());
+}
+
+void TopLevelWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::WindowStateChange || mirroring_) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+  const bool was = (change->oldState() & Qt::WindowMinimized) != 0;
+  const bool now = isMinimized();
+  if (was == now) return;
+  const bool accepted = now ? input::minimize(hwnd()) : input::restore(hwnd());
+  // The model has the last word: until it answers (or when it refused the
+  // gesture) the window shows what the model holds.
+  if (!accepted) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (const WindowModel* model = WindowModel::find(hwnd())) mirrorWindowState(*model);
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void TopLevelWidget::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (mirroring_ || !isVisible() || isMinimized()) return;
+  const WindowModel* model = WindowModel::find(hwnd());
+  const QPoint at = pos();  // the frame's place, as the model's screen rectangle
+  if (model == nullptr || (model->rect().left == at.x() && model->rect().top == at.y())) return;
+  input::move(hwnd(), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
+}
+
+void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
+  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(hwnd(), vk);
+  e->accept();
+}
+
+}  // namespace vellato::platform::qt

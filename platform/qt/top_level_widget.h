@@ -1,0 +1,32 @@
+// A top-level window (a program window or a dialog). The window manager's
+// gestures go to the platform as the caption bar's commands: the close box
+// (SC_CLOSE, then WM_CLOSE), minimize and opening the icon (SC_MINIMIZE,
+// SC_RESTORE, which asks the window with WM_QUERYOPEN), moves (SC_MOVE).
+#pragma once
+#include "platform/qt/mirrored_window.h"
+
+namespace vellato::platform::qt {
+
+class QtFrontEnd;
+
+class TopLevelWidget final : public Mirrored<QWidget> {
+ public:
+  TopLevelWidget(HWND hwnd, const WindowModel& model, const QtFrontEnd& frontEnd);
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+
+ private:
+  void mirrorWindowState(const WindowModel& model);
+  void setTransientOwner(const WindowModel& model);
+
+  const QtFrontEnd& frontEnd_;
+  bool mirroring_ = false;  // the change comes from the model, not the user
+};
+
+}  // namespace vellato::platform::qt

@@ -1,0 +1,16 @@
+// Texts in the model are bytes. A front-end shows them as UTF-8 when they
+// are valid UTF-8, else as Windows-1252 (the code page the files and the
+// program's own texts were written in).
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace vellato::platform {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+// The text as UTF-8: unchanged when valid, else decoded from Windows-1252
+// (its five unassigned bytes become the C1 code points of the same value).
+std::string displayText(std::string_view bytes);
+
+}  // namespace vellato::platform

@@ -1,0 +1,298 @@
+// The same gesture given to the Qt widgets through QTest and given headless
+// through the platform's input API yields the same messages, in the same
+// order, and the same model state: the desktop and the tests share one path.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QtTest/QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/scroll_bar_widget.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
+#include "platform/ui/window.h"
+#include "qt_test_fixture.h"
+#include "support/recording_window.h"
+
+namespace input = vellato::platform::input;
+using vellato::platform::qt::ScrollBarWidget;
+using vellato::test::QtUiTest;
+using vellato::test::RecordedMessage;
+
+namespace {
+
+enum : int16_t { kButton = 10, kCheck, kRadioA, kRadioB, kEdit, kList, kCombo, kBar, kSpin };
+
+const DLGITEMTEMPLATE kItems[] = {
+    {kButton, "BUTTON", "&Play", 5, 5, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {IDOK, "BUTTON", "OK", 60, 5, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kCheck, "BorCheck", "&Lock", 5, 24, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kRadioA, "BorRadio", "&Normal", 60, 24, 50, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
+    {kRadioB, "BorRadio", "So&ft", 115, 24, 50, 10, BS_AUTORADIOBUTTON},
+    {kEdit, "EDIT", "", 5, 38, 60, 12, WS_BORDER | WS_TABSTOP},
+    {kList, "LISTBOX", "", 5, 54, 80, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
+    {kCombo, "COMBOBOX", "", 90, 54, 75, 50, CBS_DROPDOWNLIST | WS_TABSTOP},
+    {kBar, "SCROLLBAR", "", 5, 98, 160, 9, SBS_HORZ},
+    {kSpin, "SCROLLBAR", "", 70, 38, 10, 12, SBS_VERT},
+};
+const DLGTEMPLATE kTemplate = {"bordlg", "Parity", 0, 0, 170, 112,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr, 0,
+                               kItems, sizeof kItems / sizeof kItems[0]};
+
+std::vector<RecordedMessage>* recording = nullptr;
+HWND recordedDialog = 0;
+
+// Handles differ between runs; control IDs do not.
+WORD idOf(HWND hwnd) { return hwnd == recordedDialog ? 0 : static_cast<WORD>(GetDlgCtrlID(hwnd)); }
+
+RecordedMessage normalized(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool posted) {
+  const auto l = static_cast<DWORD>(lParam);
+  if (msg == WM_COMMAND) lParam = MAKELPARAM(idOf(LOWORD(l)), HIWORD(l));
+  if (msg == WM_HSCROLL || msg == WM_VSCROLL) lParam = MAKELPARAM(LOWORD(l), idOf(HIWORD(l)));
+  if (msg == WM_SIZE) lParam = 0;  // pixels depend on each front-end's font
+  return RecordedMessage{idOf(hwnd), msg, wParam, lParam, posted};
+}
+
+BOOL parityProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    for (const char* s : {"one", "two", "three", "four"}) {
+      SendDlgItemMessage(dialog, kList, LB_ADDSTRING, 0, PointerParam(s));
+      SendDlgItemMessage(dialog, kCombo, CB_ADDSTRING, 0, PointerParam(s));
+    }
+    SendDlgItemMessage(dialog, kList, LB_SETCURSEL, 0, 0);
+    SendDlgItemMessage(dialog, kCombo, CB_SETCURSEL, 0, 0);
+    SetScrollRange(GetDlgItem(dialog, kBar), SB_CTL, 0, 20, FALSE);
+    SetScrollPos(GetDlgItem(dialog, kBar), SB_CTL, 5, FALSE);
+    return TRUE;
+  }
+  switch (msg) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_SYSCOMMAND:
+    case WM_SIZE:
+    case WM_CLOSE:
+    case WM_QUERYOPEN:
+      if (recording != nullptr) recording->push_back(normalized(dialog, msg, wParam, lParam, InSendMessage() == FALSE));
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+// What a run leaves: every message read from the queue and every
+// notification the dialog got, in order, and the controls' state.
+struct Outcome {
+  std::vector<RecordedMessage> messages;
+  std::string edit;
+  UINT check = 0, radioA = 0, radioB = 0;
+  LRESULT list = 0, combo = 0;
+  int16_t bar = 0;
+  bool iconic = false;
+  bool exists = false;
+  bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+  *out << "{edit \"" << o.edit << "\", check " << o.check << ", radios " << o.radioA << o.radioB << ", list "
+       << o.list << ", combo " << o.combo << ", bar " << o.bar << ", iconic " << o.iconic << ", exists " << o.exists
+       << ", messages:";
+  for (const auto& m : o.messages) *out << "\n  " << m;
+  *out << "}";
+}
+
+void pump(HWND dialog, std::vector<RecordedMessage>& out) {
+  MSG msg;
+  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+    out.push_back(normalized(msg.hwnd, msg.message, msg.wParam, msg.lParam, true));
+    if (!IsWindow(dialog) || !IsDialogMessage(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
+using Item = std::function<HWND(int16_t)>;
+using Widget = std::function<QWidget*(int16_t)>;  // 0: the dialog's own widget
+
+struct Gesture {
+  const char* name;
+  std::function<void(const Item&)> before;  // model calls, the same in both runs
+  std::function<void(const Widget&)> qt;
+  std::function<void(const Item&)> headless;
+};
+
+QPoint partCentre(QWidget* w, QStyle::SubControl part) {
+  return static_cast<ScrollBarWidget*>(w)->partRect(part).center();
+}
+
+void holdPart(QWidget* w, QStyle::SubControl part, int repeats) {
+  QTest::mousePress(w, Qt::LeftButton, {}, partCentre(w, part));
+  for (int i = 0; i < repeats; ++i) static_cast<ScrollBarWidget*>(w)->repeatStep();
+  QTest::mouseRelease(w, Qt::LeftButton, {}, partCentre(w, part));
+}
+
+QPoint onIndicator(QWidget* w) { return QPoint(4, w->height() / 2); }
+
+const Gesture kGestures[] = {
+    {"click a push button", nullptr, [](const Widget& w) { QTest::mouseClick(w(kButton), Qt::LeftButton); },
+     [](const Item& i) { input::click(i(kButton)); }},
+    {"click a check box", nullptr,
+     [](const Widget& w) { QTest::mouseClick(w(kCheck), Qt::LeftButton, {}, onIndicator(w(kCheck))); },
+     [](const Item& i) { input::click(i(kCheck)); }},
+    {"click a radio button", nullptr,
+     [](const Widget& w) { QTest::mouseClick(w(kRadioB), Qt::LeftButton, {}, onIndicator(w(kRadioB))); },
+     [](const Item& i) { input::click(i(kRadioB)); }},
+    {"space on a focused check box", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Space); },
+     [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},
+    {"type into an edit and rub one out", nullptr,
+     [](const Widget& w) {
+       QTest::mouseClick(w(kEdit), Qt::LeftButton);
+       QTest::keyClicks(w(kEdit), "Ab1 x");
+       QTest::keyClick(w(kEdit), Qt::Key_Backspace);
+     },
+     [](const Item& i) {
+       input::click(i(kEdit));
+       input::text(i(kEdit), "Ab1 x");
+       input::key(i(kEdit), VK_BACK);
+     }},
+    {"return in an edit presses the default button", nullptr,
+     [](const Widget& w) { QTest::keyClick(w(kEdit), Qt::Key_Return); },
+     [](const Item& i) { input::key(i(kEdit), VK_RETURN); }},
+    {"escape closes through cancel", nullptr, [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); },
+     [](const Item& i) { input::key(i(kButton), VK_ESCAPE); }},
+    {"tab goes to the dialog's routing", [](const Item& i) { SetFocus(i(kButton)); },
+     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); },
+     [](const Item& i) { input::key(i(kButton), VK_TAB); }},
+    {"click a list line", nullptr,
+     [](const Widget& w) {
+       auto* list = static_cast<QListWidget*>(w(kList));
+       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+     },
+     [](const Item& i) { input::chooseItem(i(kList), 2); }},
+    {"arrow down in a list", nullptr, [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
+     [](const Item& i) { input::key(i(kList), VK_DOWN); }},
+    {"next entry of a drop-down list", nullptr, [](const Widget& w) { QTest::keyClick(w(kCombo), Qt::Key_Down); },
+     [](const Item& i) { input::chooseItem(i(kCombo), 1); }},
+    {"click the right arrow", nullptr,
+     [](const Widget& w) {
+       QTest::mouseClick(w(kBar), Qt::LeftButton, {}, partCentre(w(kBar), QStyle::SC_ScrollBarAddLine));
+     },
+     [](const Item& i) { input::holdArrow(i(kBar), SB_LINEDOWN, 1); }},
+    {"hold the left arrow", nullptr, [](const Widget& w) { holdPart(w(kBar), QStyle::SC_ScrollBarSubLine, 2); },
+     [](const Item& i) { input::holdArrow(i(kBar), SB_LINEUP, 3); }},
+    {"click the shaft", nullptr,
+     [](const Widget& w) {
+       QTest::mouseClick(w(kBar), Qt::LeftButton, {}, partCentre(w(kBar), QStyle::SC_ScrollBarAddPage));
+     },
+     [](const Item& i) {
+       input::scroll(i(kBar), SB_PAGEDOWN);
+       input::scroll(i(kBar), SB_ENDSCROLL);
+     }},
+    {"drag the thumb to the end", nullptr,
+     [](const Widget& w) {
+       QWidget* bar = w(kBar);
+       const QPoint thumb = partCentre(bar, QStyle::SC_ScrollBarSlider);
+       QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+       QTest::mouseMove(bar, QPoint(bar->width() + 40, thumb.y()));
+       QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() + 40, thumb.y()));
+     },
+     [](const Item& i) { input::dragThumb(i(kBar), 20); }},
+    {"hold a spin's up arrow", nullptr, [](const Widget& w) { holdPart(w(kSpin), QStyle::SC_ScrollBarSubLine, 2); },
+     [](const Item& i) { input::holdArrow(i(kSpin), SB_LINEUP, 3); }},
+    {"click a spin's down arrow", nullptr,
+     [](const Widget& w) {
+       QTest::mouseClick(w(kSpin), Qt::LeftButton, {}, partCentre(w(kSpin), QStyle::SC_ScrollBarAddLine));
+     },
+     [](const Item& i) { input::holdArrow(i(kSpin), SB_LINEDOWN, 1); }},
+    {"the close box", nullptr, [](const Widget& w) { w(0)->close(); },
+     [](const Item& i) { input::close(i(0)); }},
+    {"minimize", nullptr, [](const Widget& w) { w(0)->setWindowState(Qt::WindowMinimized); },
+     [](const Item& i) { input::minimize(i(0)); }},
+    {"open the icon", [](const Item& i) { ShowWindow(i(0), SW_MINIMIZE); },
+     [](const Widget& w) { w(0)->setWindowState(Qt::WindowNoState); },
+     [](const Item& i) { input::restore(i(0)); }},
+};
+
+class QtInputParityTest : public QtUiTest {
+ protected:
+  // One run: the dialog, the gesture, the loop until the queue is empty.
+  Outcome run(const Gesture& g, bool qt) {
+    Outcome o;
+    if (!qt) vellato::platform::setFrontEnd(nullptr);
+    const HWND dialog = CreateDialogIndirectParam(0, &kTemplate, 0, parityProc, 0);
+    recordedDialog = dialog;
+    const Item item = [dialog](int16_t id) { return id == 0 ? dialog : GetDlgItem(dialog, id); };
+    if (g.before) g.before(item);
+    pump(dialog, o.messages);
+    o.messages.clear();
+    recording = &o.messages;
+    if (qt) {
+      g.qt([&](int16_t id) { return frontEnd().widget(item(id)); });
+    } else {
+      g.headless(item);
+    }
+    pump(dialog, o.messages);
+    recording = nullptr;
+    o.exists = IsWindow(dialog) != FALSE;
+    if (o.exists) {
+      char text[64] = {};
+      GetDlgItemText(dialog, kEdit, text, sizeof text);
+      o.edit = text;
+      o.check = IsDlgButtonChecked(dialog, kCheck);
+      o.radioA = IsDlgButtonChecked(dialog, kRadioA);
+      o.radioB = IsDlgButtonChecked(dialog, kRadioB);
+      o.list = SendDlgItemMessage(dialog, kList, LB_GETCURSEL, 0, 0);
+      o.combo = SendDlgItemMessage(dialog, kCombo, CB_GETCURSEL, 0, 0);
+      o.bar = GetScrollPos(GetDlgItem(dialog, kBar), SB_CTL);
+      o.iconic = IsIconic(dialog) != FALSE;
+      DestroyWindow(dialog);
+    }
+    if (!qt) vellato::platform::setFrontEnd(&frontEnd());
+    return o;
+  }
+};
+
+TEST_F(QtInputParityTest, QtGesturesGiveTheHeadlessMessages) {
+  for (const Gesture& g : kGestures) {
+    const Outcome viaQt = run(g, true);
+    const Outcome headless = run(g, false);
+    EXPECT_FALSE(headless.messages.empty()) << g.name;
+    EXPECT_EQ(viaQt, headless) << g.name;
+  }
+}
+
+// A disabled control and a window under a modal dialog take no input, in
+// Qt as headless.
+TEST_F(QtInputParityTest, DisabledControlsTakeNoInput) {
+  const Gesture g = {"click a disabled button", [](const Item& i) { EnableWindow(i(kButton), FALSE); },
+                     [](const Widget& w) { QTest::mouseClick(w(kButton), Qt::LeftButton); },
+                     [](const Item& i) { input::click(i(kButton)); }};
+  const Outcome viaQt = run(g, true);
+  EXPECT_TRUE(viaQt.messages.empty());
+  EXPECT_EQ(viaQt, run(g, false));
+}
+
+// While an arrow is held the steps repeat, whatever the repeat's timing;
+// letting go ends the gesture exactly once.
+TEST_F(QtInputParityTest, HeldArrowRepeatsUntilReleased) {
+  for (const int repeats : {0, 1, 7}) {
+    const Gesture g = {"hold", nullptr, [&](const Widget& w) { holdPart(w(kSpin), QStyle::SC_ScrollBarAddLine, repeats); },
+                       [&](const Item& i) { input::holdArrow(i(kSpin), SB_LINEDOWN, repeats + 1); }};
+    const Outcome viaQt = run(g, true);
+    std::vector<WPARAM> codes;
+    for (const auto& m : viaQt.messages) {
+      if (m.message == WM_VSCROLL) codes.push_back(m.wParam);
+    }
+    std::vector<WPARAM> expected(static_cast<size_t>(repeats) + 1, SB_LINEDOWN);
+    expected.push_back(SB_ENDSCROLL);
+    EXPECT_EQ(codes, expected) << repeats;
+    EXPECT_EQ(viaQt, run(g, false)) << repeats;
+  }
+}
+
+}  // namespace

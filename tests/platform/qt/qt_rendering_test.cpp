@@ -1,0 +1,253 @@
+// The Qt front-end draws a template dialog with every control kind from the
+// model, follows every change of the model, and saves a screenshot.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "platform/qt/control_widgets.h"
+#include "platform/qt/scroll_bar_widget.h"
+#include "platform/qt/top_level_widget.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+#include "qt_test_fixture.h"
+#include "support/watchdog.h"
+
+using namespace vellato::platform::qt;
+using vellato::test::QtUiTest;
+
+namespace {
+
+enum : int16_t {
+  kFrame = 200, kGroup, kLabel, kCentred, kRight, kEdit, kDisabledEdit, kSpin, kPlay, kDefault,
+  kCheck, kRadioA, kRadioB, kList, kCombo, kPosition, kHidden, kLatin1,
+};
+
+const DLGITEMTEMPLATE kItems[] = {
+    {kFrame, "BorShade", "Pla&y Control", 5, 3, 150, 55, 0},
+    {kGroup, "BUTTON", "&Volume", 160, 3, 80, 55, BS_GROUPBOX},
+    {kLabel, "STATIC", "Play L&ist", 10, 15, 40, 9, SS_LEFT},
+    {kCentred, "BorStatic", "4", 55, 15, 20, 9, SS_CENTER},
+    {kRight, "STATIC", "120", 80, 15, 20, 9, SS_RIGHT},
+    {kEdit, "EDIT", "100", 10, 28, 30, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {kDisabledEdit, "EDIT", "120", 45, 28, 30, 12, WS_BORDER | WS_DISABLED | 2},
+    {kSpin, "SCROLLBAR", "", 76, 28, 10, 12, SBS_VERT},
+    {kPlay, "BUTTON", "&Play", 95, 26, 55, 15, BS_PUSHBUTTON | WS_TABSTOP},
+    {kDefault, "BUTTON", "OK", 95, 42, 55, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kCheck, "BorCheck", "&Lock", 165, 15, 40, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kRadioA, "BorRadio", "&Normal", 165, 28, 50, 10, BS_AUTORADIOBUTTON},
+    {kRadioB, "BUTTON", "So&ft", 165, 40, 50, 10, BS_AUTORADIOBUTTON},
+    {kList, "LISTBOX", "", 5, 62, 150, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
+    {kCombo, "COMBOBOX", "", 160, 62, 80, 50, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {kPosition, "SCROLLBAR", "", 10, 44, 80, 9, SBS_HORZ},
+    {kHidden, "BUTTON", "Hidden", 160, 80, 40, 14, 0},
+    {kLatin1, "STATIC", "Caf\xE9 \x93quoted\x94", 160, 95, 80, 9, SS_LEFT},
+};
+const DLGTEMPLATE kTemplate = {"bordlg", "Every control", 10, 10, 245, 108,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "MS Sans Serif", 8,
+                               kItems, sizeof kItems / sizeof kItems[0]};
+
+BOOL everyControlProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  for (const char* line : {"Track 1: Piano", "Track 2: Bass", "Track 3: Drums", "Track 4: Strings",
+                           "Track 5: Lead", "Track 6: Pad"}) {
+    SendDlgItemMessage(dialog, kList, LB_ADDSTRING, 0, PointerParam(line));
+  }
+  SendDlgItemMessage(dialog, kList, LB_SETCURSEL, 1, 0);
+  for (const char* entry : {"first.mid", "second.mid"}) {
+    SendDlgItemMessage(dialog, kCombo, CB_ADDSTRING, 0, PointerParam(entry));
+  }
+  SendDlgItemMessage(dialog, kCombo, CB_SETCURSEL, 1, 0);
+  SetScrollRange(GetDlgItem(dialog, kPosition), SB_CTL, 0, 40, FALSE);
+  SetScrollPos(GetDlgItem(dialog, kPosition), SB_CTL, 10, TRUE);
+  CheckDlgButton(dialog, kCheck, BST_CHECKED);
+  CheckRadioButton(dialog, kRadioA, kRadioB, kRadioA);
+  ShowWindow(GetDlgItem(dialog, kHidden), SW_HIDE);
+  return TRUE;
+}
+
+class QtRenderingTest : public QtUiTest {
+ protected:
+  void SetUp() override {
+    QtUiTest::SetUp();
+    dialog_ = CreateDialogIndirectParam(0, &kTemplate, 0, everyControlProc, 0);
+    ASSERT_NE(dialog_, 0);
+  }
+  HWND item(int16_t id) const { return GetDlgItem(dialog_, id); }
+  QWidget* widget(int16_t id) { return frontEnd().widget(item(id)); }
+  HWND dialog_ = 0;
+};
+
+TEST_F(QtRenderingTest, EveryControlKindHasItsWidgetAndState) {
+  EXPECT_TRUE(widgetOf<TopLevelWidget>(dialog_).isWindow());
+  EXPECT_EQ(frontEnd().widget(dialog_)->windowTitle(), "Every control");
+  EXPECT_EQ(widgetOf<FrameWidget>(item(kFrame)).title(), "Pla&y Control");
+  EXPECT_EQ(widgetOf<FrameWidget>(item(kGroup)).title(), "&Volume");
+  EXPECT_EQ(widgetOf<StaticWidget>(item(kLabel)).text(), "Play L&ist");
+  EXPECT_EQ(widgetOf<StaticWidget>(item(kLatin1)).text(), QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+  EXPECT_EQ(widgetOf<EditWidget>(item(kEdit)).text(), "100");
+  EXPECT_FALSE(widget(kDisabledEdit)->isEnabled());
+  EXPECT_EQ(widgetOf<EditWidget>(item(kDisabledEdit)).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_TRUE(widgetOf<ScrollBarWidget>(item(kSpin)).spin());
+  EXPECT_FALSE(widgetOf<ScrollBarWidget>(item(kPosition)).spin());
+  EXPECT_EQ(widgetOf<PushButtonWidget>(item(kPlay)).text(), "&Play");
+  EXPECT_TRUE(widgetOf<PushButtonWidget>(item(kDefault)).isDefault());
+  EXPECT_EQ(widgetOf<CheckBoxWidget>(item(kCheck)).checkState(), Qt::Checked);
+  EXPECT_TRUE(widgetOf<RadioButtonWidget>(item(kRadioA)).isChecked());
+  EXPECT_FALSE(widgetOf<RadioButtonWidget>(item(kRadioB)).isChecked());
+  auto* list = &widgetOf<ListBoxWidget>(item(kList));
+  EXPECT_EQ(list->count(), 6);
+  EXPECT_EQ(list->currentRow(), 1);
+  auto* combo = &widgetOf<ComboBoxWidget>(item(kCombo));
+  EXPECT_EQ(combo->currentText(), "second.mid");
+  auto* position = &widgetOf<ScrollBarWidget>(item(kPosition));
+  EXPECT_EQ(position->range(), std::make_pair(0, 40));
+  EXPECT_EQ(position->position(), 10);
+  EXPECT_FALSE(widget(kHidden)->isVisibleTo(frontEnd().widget(dialog_)));
+  EXPECT_TRUE(widget(kPlay)->isVisibleTo(frontEnd().widget(dialog_)));
+}
+
+// Dialog units become pixels from the dialog font: x by a quarter of the
+// average character width, y by an eighth of its height.
+TEST_F(QtRenderingTest, DialogUnitsFollowTheDialogFont) {
+  const POINT base = frontEnd().averageCharSize();
+  EXPECT_EQ(base.x, dialogFontCharSize().x);
+  EXPECT_GT(base.x, 3);
+  EXPECT_GT(base.y, base.x);
+  auto px = [&](int v) { return v * base.x / 4; };
+  auto py = [&](int v) { return v * base.y / 8; };
+  for (const DLGITEMTEMPLATE& t : kItems) {
+    if (t.id == kCombo) continue;  // one line tall; its list drops down
+    EXPECT_EQ(widget(t.id)->geometry(), QRect(px(t.x), py(t.y), px(t.cx), py(t.cy))) << t.id;
+  }
+  EXPECT_EQ(frontEnd().widget(dialog_)->size(), QSize(px(kTemplate.cx), py(kTemplate.cy)));
+}
+
+// Each change of the model reaches the widget at once.
+TEST_F(QtRenderingTest, WidgetsFollowEveryChangeOfTheModel) {
+  SetDlgItemText(dialog_, kPlay, "&Pause");
+  EXPECT_EQ(widgetOf<PushButtonWidget>(item(kPlay)).text(), "&Pause");
+  SetDlgItemText(dialog_, kFrame, "Tempo P&ct.");
+  EXPECT_EQ(widgetOf<FrameWidget>(item(kFrame)).title(), "Tempo P&ct.");
+  SetDlgItemText(dialog_, kEdit, "87");
+  EXPECT_EQ(widgetOf<EditWidget>(item(kEdit)).text(), "87");
+  SetWindowText(dialog_, "Vellato - song.mid");
+  EXPECT_EQ(frontEnd().widget(dialog_)->windowTitle(), "Vellato - song.mid");
+  EnableWindow(item(kPlay), FALSE);
+  EXPECT_FALSE(widget(kPlay)->isEnabled());
+  EnableWindow(item(kDisabledEdit), TRUE);
+  EXPECT_TRUE(widget(kDisabledEdit)->isEnabled());
+  ShowWindow(item(kHidden), SW_SHOW);
+  EXPECT_TRUE(widget(kHidden)->isVisibleTo(frontEnd().widget(dialog_)));
+  ShowWindow(item(kCheck), SW_HIDE);
+  EXPECT_FALSE(widget(kCheck)->isVisibleTo(frontEnd().widget(dialog_)));
+  CheckDlgButton(dialog_, kCheck, BST_UNCHECKED);
+  EXPECT_EQ(widgetOf<CheckBoxWidget>(item(kCheck)).checkState(), Qt::Unchecked);
+  CheckRadioButton(dialog_, kRadioA, kRadioB, kRadioB);
+  EXPECT_FALSE(widgetOf<RadioButtonWidget>(item(kRadioA)).isChecked());
+  EXPECT_TRUE(widgetOf<RadioButtonWidget>(item(kRadioB)).isChecked());
+
+  auto* list = &widgetOf<ListBoxWidget>(item(kList));
+  for (int i = 0; i < 30; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    SendDlgItemMessage(dialog_, kList, LB_ADDSTRING, 0, PointerParam(line.c_str()));
+  }
+  EXPECT_EQ(list->count(), 36);
+  EXPECT_EQ(list->item(35)->text(), "line 29");
+  SendDlgItemMessage(dialog_, kList, LB_SETTOPINDEX, 35, 0);
+  EXPECT_TRUE(list->viewport()->rect().intersects(list->visualItemRect(list->item(35))));  // the newest line in view
+  EXPECT_FALSE(list->viewport()->rect().intersects(list->visualItemRect(list->item(0))));
+  SendDlgItemMessage(dialog_, kList, LB_DELETESTRING, 0, 0);
+  EXPECT_EQ(list->count(), 35);
+  EXPECT_EQ(list->item(0)->text(), "Track 2: Bass");
+  SendDlgItemMessage(dialog_, kList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  SendDlgItemMessage(dialog_, kList, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(list->count(), 0);
+
+  auto* combo = &widgetOf<ComboBoxWidget>(item(kCombo));
+  SendDlgItemMessage(dialog_, kCombo, CB_ADDSTRING, 0, PointerParam("third.mid"));
+  SendDlgItemMessage(dialog_, kCombo, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->currentText(), "third.mid");
+
+  auto* position = &widgetOf<ScrollBarWidget>(item(kPosition));
+  SetScrollRange(item(kPosition), SB_CTL, 0, 5, TRUE);
+  EXPECT_EQ(position->range(), std::make_pair(0, 5));
+  EXPECT_EQ(position->position(), 5);
+  SetScrollPos(item(kPosition), SB_CTL, 2, TRUE);
+  EXPECT_EQ(position->position(), 2);
+
+  SetFocus(item(kEdit));
+  EXPECT_EQ(frontEnd().widget(dialog_)->focusWidget(), widget(kEdit));
+  SetFocus(item(kCombo));
+  EXPECT_EQ(frontEnd().widget(dialog_)->focusWidget(), widget(kCombo));
+
+  MoveWindow(dialog_, 40, 30, 300, 200, TRUE);
+  // A top-level window's place is its frame's, as the model's screen rectangle.
+  EXPECT_EQ(frontEnd().widget(dialog_)->pos(), QPoint(40, 30));
+  EXPECT_EQ(frontEnd().widget(dialog_)->size(), QSize(300, 200));
+  ShowWindow(dialog_, SW_MINIMIZE);
+  EXPECT_TRUE(frontEnd().widget(dialog_)->isMinimized());
+  ShowWindow(dialog_, SW_RESTORE);
+  EXPECT_FALSE(frontEnd().widget(dialog_)->isMinimized());
+  ShowWindow(dialog_, SW_HIDE);
+  EXPECT_FALSE(frontEnd().widget(dialog_)->isVisible());
+
+  const HWND play = item(kPlay);
+  DestroyWindow(dialog_);
+  EXPECT_EQ(frontEnd().widget(dialog_), nullptr);
+  EXPECT_EQ(frontEnd().widget(play), nullptr);
+}
+
+// The screenshot is the test's artifact: the dialog as the user sees it.
+TEST_F(QtRenderingTest, ScreenshotOfEveryControlIsSaved) {
+  QWidget* window = frontEnd().widget(dialog_);
+  ASSERT_TRUE(QDir().mkpath(VELLATO_ARTIFACT_DIR));
+  const QString path = QStringLiteral(VELLATO_ARTIFACT_DIR "/qt-every-control.png");
+  QFile::remove(path);
+  const QImage shot = window->grab().toImage();
+  ASSERT_TRUE(shot.save(path));
+  QImage loaded;
+  ASSERT_TRUE(loaded.load(path));
+  EXPECT_EQ(loaded.size(), window->size() * window->devicePixelRatio());
+  // The selected list line is drawn in the highlight colour, the others on the base.
+  auto* list = &widgetOf<ListBoxWidget>(item(kList));
+  auto pixelOfRow = [&](int row) {
+    return loaded.pixelColor(list->viewport()->mapTo(window, list->visualItemRect(list->item(row)).topLeft() + QPoint(2, 2)));
+  };
+  auto distance = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+  };
+  const QColor highlight = list->palette().color(QPalette::Highlight);
+  const QColor base = list->palette().color(QPalette::Base);
+  EXPECT_LT(distance(pixelOfRow(1), highlight), distance(pixelOfRow(1), base));
+  EXPECT_LT(distance(pixelOfRow(0), base), distance(pixelOfRow(0), highlight));
+}
+
+// A message box is a platform dialog drawn like any other; its nested loop
+// waits in Qt's event loop, where the user's click on OK ends it.
+TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
+  vellato::testing::Watchdog watchdog(30);
+  QString caption;
+  QString text;
+  QTimer::singleShot(0, [&] {
+    const HWND box = vellato::platform::WindowModel::activeModalDialog();
+    QWidget* boxWidget = frontEnd().widget(box);
+    ASSERT_NE(boxWidget, nullptr);
+    caption = boxWidget->windowTitle();
+    for (HWND child : vellato::platform::WindowModel::find(box)->children()) {
+      auto* s = dynamic_cast<StaticWidget*>(frontEnd().widget(child));
+      if (s != nullptr && text.isEmpty()) text = s->text();
+    }
+    boxWidget->grab().save(QStringLiteral(VELLATO_ARTIFACT_DIR "/qt-message-box.png"));
+    QTest::mouseClick(frontEnd().widget(GetDlgItem(box, IDNO)), Qt::LeftButton);
+  });
+  EXPECT_EQ(MessageBox(dialog_, "Save the play list?", "Vellato", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(caption, "Vellato");
+  EXPECT_EQ(text, "Save the play list?");
+}
+
+}  // namespace
