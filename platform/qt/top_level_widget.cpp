@@ -136,7 +136,7 @@ void TopLevelWidget::moveEvent(QMoveEvent* e) {
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
-  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(hwnd(), vk);
+  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(keyTarget(hwnd()), vk);
   e->accept();
 }
 
