@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo. Needs no display,
-# sound card or JACK server.
+# Installs what is missing, builds, and plays the demo song with tkplay through
+# the MIDI mapper (the built-in synthesizer where there is sound output). Where
+# no output device can be opened (no sound card, no sound server), it says so
+# and plays the song into the capture device instead, so the run still shows
+# the player at work and ends cleanly. Needs no display, sound card or JACK
+# server. Extra arguments go to tkplay (for example --tempo-percent 150).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" release
-exec "$here/build/release/examples/headless-demo" "$@"
+tkplay="$here/build/release/tools/tkplay"
+song="$here/examples/demo-song.mid"
+status=0
+"$tkplay" "$@" "$song" || status=$?
+if [ "$status" -eq 3 ]; then
+  capture="$here/build/release/demo-capture.txt"
+  echo "run.sh: no MIDI output could be opened here; playing into the capture device ($capture) instead"
+  status=0
+  "$tkplay" --capture "$capture" "$@" "$song" || status=$?
+  [ "$status" -eq 0 ] && echo "run.sh: $(wc -l < "$capture") MIDI messages captured"
+fi
+exit "$status"

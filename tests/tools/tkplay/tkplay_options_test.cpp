@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/tkplay/core/options.h"
+
+namespace {
+
+using tkplay::Options;
+using tkplay::parseArguments;
+
+struct Accepted {
+  std::vector<std::string> args;
+  Options expected;
+};
+
+Options with(void (*change)(Options&)) {
+  Options o;
+  change(o);
+  return o;
+}
+
+void expectSame(const Options& actual, const Options& expected) {
+  EXPECT_EQ(actual.help, expected.help);
+  EXPECT_EQ(actual.list, expected.list);
+  EXPECT_EQ(actual.device, expected.device);
+  EXPECT_EQ(actual.captureFile, expected.captureFile);
+  EXPECT_EQ(actual.tempoPercent, expected.tempoPercent);
+  EXPECT_EQ(actual.transpose, expected.transpose);
+  EXPECT_EQ(actual.volume, expected.volume);
+  EXPECT_EQ(actual.fromMeasure, expected.fromMeasure);
+  EXPECT_EQ(actual.debug, expected.debug);
+  EXPECT_EQ(actual.files, expected.files);
+}
+
+TEST(TkplayOptions, AcceptsEveryOptionInBothForms) {
+  const std::vector<Accepted> cases = {
+      {{"a.mid"}, with([](Options& o) { o.files = {"a.mid"}; })},
+      {{"a.mid", "b.mid"}, with([](Options& o) { o.files = {"a.mid", "b.mid"}; })},
+      {{"--list"}, with([](Options& o) { o.list = true; })},
+      {{"-h"}, with([](Options& o) { o.help = true; })},
+      {{"--help"}, with([](Options& o) { o.help = true; })},
+      {{"--device", "2", "a.mid"}, with([](Options& o) { o.device = "2"; o.files = {"a.mid"}; })},
+      {{"--device=Synth", "a.mid"}, with([](Options& o) { o.device = "Synth"; o.files = {"a.mid"}; })},
+      {{"--device", "-1", "a.mid"}, with([](Options& o) { o.device = "-1"; o.files = {"a.mid"}; })},
+      {{"--capture", "out.txt", "a.mid"}, with([](Options& o) { o.captureFile = "out.txt"; o.files = {"a.mid"}; })},
+      {{"--tempo-percent", "150", "a.mid"}, with([](Options& o) { o.tempoPercent = 150; o.files = {"a.mid"}; })},
+      {{"--tempo-percent=1", "a.mid"}, with([](Options& o) { o.tempoPercent = 1; o.files = {"a.mid"}; })},
+      {{"--tempo-percent=1000", "a.mid"}, with([](Options& o) { o.tempoPercent = 1000; o.files = {"a.mid"}; })},
+      {{"--transpose", "-12", "a.mid"}, with([](Options& o) { o.transpose = -12; o.files = {"a.mid"}; })},
+      {{"--transpose=48", "a.mid"}, with([](Options& o) { o.transpose = 48; o.files = {"a.mid"}; })},
+      {{"--volume", "0", "a.mid"}, with([](Options& o) { o.volume = 0; o.files = {"a.mid"}; })},
+      {{"--volume=127", "a.mid"}, with([](Options& o) { o.volume = 127; o.files = {"a.mid"}; })},
+      {{"--from-measure", "3", "a.mid"}, with([](Options& o) { o.fromMeasure = 3; o.files = {"a.mid"}; })},
+      {{"--debug", "a.mid"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
+      // Options may follow the files; "--" makes every later word a file.
+      {{"a.mid", "--debug"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
+      {{"--", "--debug", "-h"}, with([](Options& o) { o.files = {"--debug", "-h"}; })},
+      {{"-"}, with([](Options& o) { o.files = {"-"}; })},
+  };
+  for (const Accepted& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const tkplay::ParseResult result = parseArguments(c.args);
+    ASSERT_TRUE(result.ok) << result.error;
+    expectSame(result.options, c.expected);
+  }
+}
+
+TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "no MIDI file given"},
+      {{"--debug"}, "no MIDI file given"},
+      {{"--bogus", "a.mid"}, "unknown option --bogus"},
+      {{"-x", "a.mid"}, "unknown option -x"},
+      {{"a.mid", "--device"}, "--device needs a device number or name"},
+      {{"--device=", "a.mid"}, "--device needs a device number or name"},
+      {{"a.mid", "--capture"}, "--capture needs a file name"},
+      {{"a.mid", "--volume"}, "--volume needs a number"},
+      {{"--volume", "128", "a.mid"}, "--volume wants a whole number from 0 to 127, not \"128\""},
+      {{"--volume", "-1", "a.mid"}, "--volume wants a whole number from 0 to 127, not \"-1\""},
+      {{"--tempo-percent", "0", "a.mid"}, "--tempo-percent wants a whole number from 1 to 1000, not \"0\""},
+      {{"--tempo-percent=1001", "a.mid"}, "--tempo-percent wants a whole number from 1 to 1000, not \"1001\""},
+      {{"--transpose", "49", "a.mid"}, "--transpose wants a whole number from -48 to 48, not \"49\""},
+      {{"--transpose", "3x", "a.mid"}, "--transpose wants a whole number from -48 to 48, not \"3x\""},
+      {{"--from-measure", "0", "a.mid"}, "--from-measure wants a whole number from 1 to 32767, not \"0\""},
+      {{"--from-measure", "99999999999999999999", "a.mid"},
+       "--from-measure wants a whole number from 1 to 32767, not \"99999999999999999999\""},
+      {{"--volume", "", "a.mid"}, "--volume wants a whole number from 0 to 127, not \"\""},
+      {{"--debug=1", "a.mid"}, "--debug takes no value"},
+      {{"--list=yes"}, "--list takes no value"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const tkplay::ParseResult result = parseArguments(args);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, message);
+  }
+}
+
+TEST(TkplayOptions, UsageNamesEveryOption) {
+  const std::string usage = tkplay::usageText("tkplay");
+  for (const char* option : {"--list", "--device", "--capture", "--tempo-percent", "--transpose", "--volume",
+                             "--from-measure", "--debug", "--help"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(usage.rfind("Usage: tkplay ", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The built tkplay, run as a user runs it, on small songs played in real time
+// into the capture device (each lasts well under a second): what it prints,
+// its exit status, and the messages it sent.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+#include "support/smf_builder.h"
+
+namespace {
+
+using vellato::testing::ScratchFolder;
+using vellato::testing::SmfBuilder;
+
+struct ProgramRun {
+  int status = -1;  // exit status; -1 when it did not exit by itself
+  std::string out;
+  std::string err;
+};
+
+// Runs tkplay with args; when interruptOn is found in its output, sends it
+// SIGINT. A run that outlasts the watchdog is killed and fails.
+ProgramRun runTkplay(const std::vector<std::string>& args, const std::string& interruptOn = "") {
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(outPipe[1], STDOUT_FILENO);
+    dup2(errPipe[1], STDERR_FILENO);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TKPLAY_PATH));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TKPLAY_PATH, argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  ProgramRun run;
+  bool interrupted = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "tkplay did not finish";
+      break;
+    }
+    if (poll(fds, 2, 200) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[512];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+        continue;
+      }
+      (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(got));
+    }
+    if (!interruptOn.empty() && !interrupted && run.out.find(interruptOn) != std::string::npos) {
+      kill(pid, SIGINT);
+      interrupted = true;
+    }
+  }
+  for (pollfd& f : fds) {
+    if (f.fd >= 0) close(f.fd);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  return run;
+}
+
+struct Captured {
+  uint8_t status, data1, data2;
+  bool operator==(const Captured&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Captured& c) {
+  return out << std::hex << int{c.status} << ' ' << int{c.data1} << ' ' << int{c.data2} << std::dec;
+}
+
+// The capture file's messages, those of one status group only when asked.
+std::vector<Captured> readCapture(const std::string& text, bool notesOnly) {
+  std::vector<Captured> messages;
+  std::istringstream in(text);
+  unsigned long long time = 0;
+  std::string s, a, b;
+  while (in >> time >> s >> a >> b) {
+    const Captured c{static_cast<uint8_t>(std::stoi(s, nullptr, 16)), static_cast<uint8_t>(std::stoi(a, nullptr, 16)),
+                     static_cast<uint8_t>(std::stoi(b, nullptr, 16))};
+    const int type = c.status & 0xF0;
+    if (!notesOnly || type == 0x80 || type == 0x90) messages.push_back(c);
+  }
+  return messages;
+}
+
+// Counts as the library's note map does; every count must end at zero.
+bool nothingSounding(const std::vector<Captured>& messages) {
+  std::map<int, int> counts;
+  for (const Captured& m : messages) {
+    int& c = counts[(m.status & 0x0F) * 128 + m.data1];
+    if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+      c = std::max(c, 0) + 1;
+    } else if ((m.status & 0xF0) == 0x80 || (m.status & 0xF0) == 0x90) {
+      c = std::max(c, 1) - 1;
+    }
+  }
+  for (const auto& [key, c] : counts) {
+    if (c != 0) return false;
+  }
+  return true;
+}
+
+// Division 96 at 100,000 us per quarter: a measure of 4/4 lasts 0.4 s.
+std::string shortSong() {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 100000).text(0, "Hello").endOfTrack(0);
+  smf.track().controller(0, 0, 10, 30).noteOn(0, 0, 60, 100).noteOff(96, 0, 60).noteOn(0, 0, 64, 100)
+      .noteOff(96, 0, 64).endOfTrack();
+  const auto bytes = smf.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Three measures with one note each, a controller in the first.
+std::string threeMeasures() {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 100000).endOfTrack(0);
+  smf.track().controller(0, 1, 7, 90).noteOn(0, 1, 50, 80).noteOff(384, 1, 50).noteOn(0, 1, 52, 80)
+      .noteOff(384, 1, 52).noteOn(0, 1, 53, 80).noteOff(384, 1, 53).endOfTrack();
+  const auto bytes = smf.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(TkplayProgram, PlaysAFileWithItsTextAndMixerSettings) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--transpose", "2", "--volume", "50",
+                             folder.file("song.mid")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("Playing song.mid: 2 measures, 2 tracks\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("[meas:   1] Hello\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("measure 1 of 2  600 bpm"), std::string::npos) << run.out;
+  const std::vector<Captured> expected = {{0x90, 62, 50}, {0x80, 62, 0}, {0x90, 66, 50}, {0x80, 66, 0}};
+  EXPECT_EQ(readCapture(folder.read("cap.txt"), true), expected);
+  // Channel volume 100 on every channel goes out before the song.
+  const std::vector<Captured> all = readCapture(folder.read("cap.txt"), false);
+  ASSERT_GE(all.size(), 17u);
+  for (uint8_t channel = 0; channel < 16; ++channel) {
+    EXPECT_EQ(all[channel], (Captured{static_cast<uint8_t>(0xB0 | channel), 7, 100}));
+  }
+  EXPECT_EQ(all[16], (Captured{0xB0, 10, 30}));
+}
+
+TEST(TkplayProgram, StartsAtAMeasureAfterCatchingUpControllers) {
+  ScratchFolder folder;
+  folder.write("song.mid", threeMeasures());
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("song.mid")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<Captured> all = readCapture(folder.read("cap.txt"), false);
+  ASSERT_EQ(all.size(), 16u + 6u);
+  const std::vector<Captured> played(all.begin() + 16, all.end());
+  // The first note's release lies at the start tick itself, so it is played.
+  const std::vector<Captured> expected = {{0xB1, 7, 90},  {0x81, 50, 0},  {0x91, 52, 80},
+                                          {0x81, 52, 0}, {0x91, 53, 80}, {0x81, 53, 0}};
+  EXPECT_EQ(played, expected);
+}
+
+TEST(TkplayProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  folder.write("notes.txt", "not a MIDI file at all");
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("missing.mid"),
+                             folder.file("notes.txt"), folder.path(), folder.file("song.mid")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(folder.file("missing.mid") + ": No such file or directory\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(folder.file("notes.txt") + ": is not a Standard MIDI File"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(folder.path() + ": is a folder, not a file\n"), std::string::npos) << run.err;
+  EXPECT_EQ(readCapture(folder.read("cap.txt"), true).size(), 4u);
+}
+
+TEST(TkplayProgram, RefusesAStartBeyondTheSong) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "9", folder.file("song.mid")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("song.mid: has 2 measures, so it cannot start at measure 9\n"), std::string::npos)
+      << run.err;
+}
+
+TEST(TkplayProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--volume", "200", folder.file("song.mid")}, "tkplay: --volume wants a whole number from 0 to 127"},
+      {{}, "tkplay: no MIDI file given"},
+      {{"--capture", folder.file("cap.txt"), "--device", "99", folder.file("song.mid")},
+       "tkplay: there is no MIDI output device 99"},
+      {{"--capture", folder.file("cap.txt"), "--device", "no such synth", folder.file("song.mid")},
+       "tkplay: no MIDI output device is named \"no such synth\""},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProgramRun run = runTkplay(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(TkplayProgram, ListsTheCaptureDeviceAfterTheMapper) {
+  ScratchFolder folder;
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--list"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind(" -1  MIDI mapper (the default)\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("  MIDI Capture\n"), std::string::npos) << run.out;
+}
+
+TEST(TkplayProgram, CtrlCStopsAndReleasesEverySoundingNote) {
+  ScratchFolder folder;
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 500000).endOfTrack(0);
+  // A chord held for eight measures at 120 beats per minute: 16 s, never reached.
+  smf.track().noteOn(0, 2, 48, 90).noteOn(0, 2, 55, 90).noteOn(0, 2, 60, 90).noteOff(96 * 32, 2, 48)
+      .noteOff(0, 2, 55).noteOff(0, 2, 60).endOfTrack();
+  const auto bytes = smf.bytes();
+  folder.write("long.mid", std::string(bytes.begin(), bytes.end()));
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"), folder.file("long.mid")},
+                            "measure 1 of");
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("interrupted; every note released"), std::string::npos) << run.err;
+  const std::vector<Captured> notes = readCapture(folder.read("cap.txt"), true);
+  ASSERT_GE(notes.size(), 6u);
+  EXPECT_EQ(notes[0], (Captured{0x92, 48, 90}));
+  EXPECT_TRUE(nothingSounding(notes));
+  // The second file never started.
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), 'P'), 1) << run.out;
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// What tkplay prints: text lines and messages scroll on stdout and stderr; the
+// position (measure, song length, tempo, signature) is one status line that a
+// terminal shows in place and a pipe receives only when it changes.
+#pragma once
+#include <string>
+
+namespace tkplay {
+
+class Console {
+ public:
+  Console();
+  void line(const std::string& text);   // stdout
+  void error(const std::string& text);  // stderr, prefixed with the program's name
+  void songStarted(const std::string& name, int measures, int tracks);
+  void position(int measure);
+  void tempo(int bpm);
+  void timeSignature(int beats, int denominator);
+  void songEnded();  // closes the status line
+
+ private:
+  void redraw();
+  void clearStatus();
+  bool terminal_;
+  bool statusShown_ = false;
+  int measure_ = 0;
+  std::string lastPrinted_;  // the status line a pipe got last
+  int measures_ = 0;
+  int bpm_ = 0;
+  int beats_ = 4;
+  int denominator_ = 4;
+};
+
+}  // namespace tkplay

@@ -1,0 +1,130 @@
+#include "tools/tkplay/core/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tkplay {
+namespace {
+
+// A whole decimal integer within [low, high]; nothing else may follow it.
+bool parseInt(const std::string& text, int low, int high, int& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+  if (value < low || value > high) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+struct IntOption {
+  const char* name;
+  int Options::*field;
+  int low;
+  int high;
+};
+
+const IntOption kIntOptions[] = {
+    {"--tempo-percent", &Options::tempoPercent, kMinTempoPercent, kMaxTempoPercent},
+    {"--transpose", &Options::transpose, -kMaxTranspose, kMaxTranspose},
+    {"--volume", &Options::volume, 0, kMaxVolume},
+    {"--from-measure", &Options::fromMeasure, 1, kMaxMeasure},
+};
+
+ParseResult failure(std::string error) {
+  ParseResult result;
+  result.error = std::move(error);
+  return result;
+}
+
+}  // namespace
+
+ParseResult parseArguments(const std::vector<std::string>& args) {
+  ParseResult result;
+  Options& o = result.options;
+  bool onlyFiles = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (onlyFiles || word.empty() || word[0] != '-' || word == "-") {
+      o.files.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    // "--name=value" and "--name value" alike.
+    std::string name = word;
+    std::string value;
+    bool hasValue = false;
+    if (const size_t eq = word.find('='); eq != std::string::npos && word.rfind("--", 0) == 0) {
+      name = word.substr(0, eq);
+      value = word.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&](std::string& out) {
+      if (hasValue) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    auto flag = [&](bool& field) {
+      if (hasValue) return false;
+      field = true;
+      return true;
+    };
+
+    if (name == "-h" || name == "--help") {
+      if (!flag(o.help)) return failure(name + " takes no value");
+    } else if (name == "--list") {
+      if (!flag(o.list)) return failure(name + " takes no value");
+    } else if (name == "--debug") {
+      if (!flag(o.debug)) return failure(name + " takes no value");
+    } else if (name == "--device") {
+      if (!takeValue(o.device) || o.device.empty()) return failure("--device needs a device number or name");
+    } else if (name == "--capture") {
+      if (!takeValue(o.captureFile) || o.captureFile.empty()) return failure("--capture needs a file name");
+    } else {
+      const IntOption* match = nullptr;
+      for (const IntOption& option : kIntOptions) {
+        if (name == option.name) match = &option;
+      }
+      if (match == nullptr) return failure("unknown option " + name);
+      std::string text;
+      if (!takeValue(text)) return failure(name + " needs a number");
+      if (!parseInt(text, match->low, match->high, o.*(match->field))) {
+        return failure(name + " wants a whole number from " + std::to_string(match->low) + " to " +
+                       std::to_string(match->high) + ", not \"" + text + "\"");
+      }
+    }
+  }
+  if (!o.help && !o.list && o.files.empty()) return failure("no MIDI file given");
+  result.ok = true;
+  return result;
+}
+
+std::string usageText(const std::string& programName) {
+  return "Usage: " + programName +
+         " [options] FILE...\n"
+         "Plays Standard MIDI Files one after another in real time.\n"
+         "\n"
+         "  --list               list the MIDI output devices and exit\n"
+         "  --device N|NAME      play on device number N or the device named NAME\n"
+         "                       (default: the MIDI mapper)\n"
+         "  --capture FILE       record every message with its time into FILE\n"
+         "                       instead of sounding it\n"
+         "  --tempo-percent P    play at P percent of the song's tempo (1..1000, default 100)\n"
+         "  --transpose N        shift every note but percussion by N semitones (-48..48)\n"
+         "  --volume V           master volume 0..127 (default 100)\n"
+         "  --from-measure M     start at measure M\n"
+         "  --debug              also show the library's debug lines\n"
+         "  -h, --help           show this text\n"
+         "\n"
+         "Ctrl-C stops at once and releases every sounding note.\n";
+}
+
+}  // namespace tkplay

@@ -1,0 +1,242 @@
+#include "tools/tkplay/player.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "library/tonekit.h"
+#include "platform/files/file.h"
+#include "platform/headless/headless_frontend.h"
+#include "platform/midi/midiout.h"
+#include "platform/ui/window.h"
+#include "tools/tkplay/interrupts.h"
+
+namespace tkplay {
+namespace {
+
+constexpr int16_t kStartTempo = 120;
+constexpr int16_t kChannelVolume = 100;
+
+std::string openErrorText(int16_t code) {
+  const char* meaning = "unknown error";
+  switch (code) {
+    case MMSYSERR_ERROR: meaning = "the device failed to start"; break;
+    case MMSYSERR_BADDEVICEID: meaning = "no such device"; break;
+    case MMSYSERR_ALLOCATED: meaning = "the device is in use"; break;
+    case MMSYSERR_NODRIVER: meaning = "no driver"; break;
+    case MMSYSERR_NOMEM: meaning = "out of memory"; break;
+    case MIDIERR_NODEVICE: meaning = "no output device can be opened"; break;
+    default: break;
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "error %04X: %s", static_cast<unsigned>(static_cast<uint16_t>(code)), meaning);
+  return text;
+}
+
+// Why a path cannot be read, in the system's words; empty when it can.
+std::string unreadableReason(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+  if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  return "";
+}
+
+std::string baseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Player::Player(const Options& options, int device, Console& console)
+    : options_(options), device_(device), console_(console), window_(*this) {}
+
+std::string Player::outputName() const {
+  if (device_ < 0) return "the MIDI mapper";
+  char name[MAXPNAMELEN] = "";
+  _GetMidiOutDevCaps(static_cast<int16_t>(device_), name);
+  return "device " + std::to_string(device_) + " (" + name + ")";
+}
+
+bool Player::start() {
+  if (!window_.valid()) {
+    console_.error("the control window could not be created");
+    return false;
+  }
+  Interrupts::setTarget(window_.hwnd());
+  _InitMessageBuf();
+  _MMDllStart();
+  _InitNoteMap();
+  _SetTempo(kStartTempo);
+  _SetDebugFlag(options_.debug ? 1 : 0);
+  _SetControlWnd(window_.hwnd());
+  const int16_t opened = _OpenMidi(static_cast<int16_t>(device_));
+  reportMessageBoxes();
+  if (opened != 0) {
+    console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
+    if (options_.captureFile.empty()) console_.error("(where nothing can sound, --capture FILE records the messages instead)");
+    return false;
+  }
+  _SetTempoPercent(static_cast<int16_t>(options_.tempoPercent));
+  _SetTranspose(static_cast<int16_t>(options_.transpose));
+  // As the panel's volume control: velocities in percent, and the device's volume.
+  _SetMasterVolume(static_cast<int16_t>(options_.volume));
+  const auto half = static_cast<uint16_t>(options_.volume * 512);
+  _SetMidiVolume(static_cast<uint32_t>(half) | (static_cast<uint32_t>(half) << 16));
+  return true;
+}
+
+void Player::shutdown() {
+  if (_TestPlay() != 0 || _IsPaused() != 0) _TermPlay();
+  _AllOff();
+  _CloseMid();
+  _SetControlWnd(0);
+  Interrupts::setTarget(0);
+  while (_DisplayMessage() != 0) takeLines();
+  _TermMessageBuf();
+  _CloseMidi();
+  _MMDllEnd();
+}
+
+std::string Player::load(const std::string& path, int& tracks) {
+  if (std::string why = unreadableReason(path); !why.empty()) return why;
+  const HFILE file = _lopen(path.c_str(), OF_READ);
+  if (file == HFILE_ERROR) return "cannot be opened for reading";
+  _CloseMid();
+  const int16_t count = _ReadMid(file);
+  _lclose(file);
+  if (count <= 0) return "is not a Standard MIDI File (no chunk could be read)";
+  for (int16_t chunk = 0; chunk < count; ++chunk) _OpenChunk(chunk);
+  ChunkRecord* table[TONEKIT_CHUNK_SLOTS] = {};
+  _CopyChunkTable(table);
+  tracks = 0;
+  for (int16_t chunk = 0; chunk < count; ++chunk) {
+    if (table[chunk] != nullptr && table[chunk]->kind == 'T') ++tracks;
+  }
+  if (tracks == 0) return "holds no track to play";
+  return "";
+}
+
+std::string Player::play(const std::string& path) {
+  int tracks = 0;
+  if (std::string why = load(path, tracks); !why.empty()) return why;
+
+  // Each file starts at the standard tempo, whatever the one before ended with.
+  _SetTempo(kStartTempo);
+  const int measures = _GetNumMeasures();
+  int32_t startTick = 0;
+  if (options_.fromMeasure > 0) {
+    if (options_.fromMeasure > measures) {
+      return "has " + std::to_string(measures) + " measure" + (measures == 1 ? "" : "s") +
+             ", so it cannot start at measure " + std::to_string(options_.fromMeasure);
+    }
+    startTick = _MeasureToTicks(static_cast<int16_t>(options_.fromMeasure));
+    if (startTick < 0) startTick = 0;
+  }
+  _SetCurrMeasure(static_cast<int16_t>(options_.fromMeasure > 0 ? options_.fromMeasure : 1));
+  for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, kChannelVolume);
+
+  console_.songStarted(baseName(path), measures, tracks);
+  console_.tempo(_GetTempo());
+  ended_ = false;
+  _Play(startTick);
+  reportMessageBoxes();
+  if (_TestPlay() != 0) console_.position(_TicksToMeasure(_GetTicks()));
+  if (_TestPlay() == 0 && !ended_) {
+    // Either the start failed (the library said why in a box) or the song
+    // ended at once; the end is posted, so one look at the queue tells.
+    MSG msg;
+    while (!ended_ && PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) DispatchMessage(&msg);
+    if (!ended_) {
+      console_.songEnded();
+      return "could not start playing";
+    }
+  }
+  loop();
+  console_.songEnded();
+  _CloseMid();
+  return "";
+}
+
+// The program's loop while a song plays: the position notice goes ahead of
+// other messages, and after every message the pending text lines are shown.
+void Player::loop() {
+  const UINT timerMessage = window_.timerMessage();
+  MSG msg;
+  while (!ended_ && !interrupted_) {
+    if (Interrupts::requested()) {
+      onInterrupt();
+      break;
+    }
+    if (_TestPlay() != 0 && PeekMessage(&msg, 0, timerMessage, timerMessage, PM_REMOVE | PM_NOYIELD)) {
+      DispatchMessage(&msg);
+    } else if (_TestPlay() == 0 && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
+      // Play stopped and nothing is queued: the end command cannot come any more.
+      ended_ = true;
+      break;
+    } else {
+      if (!GetMessage(&msg, 0, 0, 0)) break;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+      if (msg.hwnd == window_.tempoField() && msg.message == WM_SETTEXT) {
+        console_.tempo(std::atoi(window_.tempoText().c_str()));
+      }
+    }
+    while (_DisplayMessage() != 0) takeLines();
+    reportMessageBoxes();
+  }
+}
+
+void Player::takeLines() {
+  std::string line;
+  while (window_.takeLine(line)) console_.line(line);
+}
+
+void Player::reportMessageBoxes() {
+  const auto& boxes = vellato::platform::headlessFrontEnd().messageBoxes();
+  for (; boxesShown_ < boxes.size(); ++boxesShown_) {
+    console_.error("the library reports \"" + boxes[boxesShown_].caption + ": " + boxes[boxesShown_].text + "\"");
+  }
+}
+
+void Player::onPosition(int32_t tick) { console_.position(_TicksToMeasure(tick)); }
+
+void Player::onTimeSignature(int beats, int denominator) { console_.timeSignature(beats, denominator); }
+
+void Player::onSongEnd() { ended_ = true; }
+
+void Player::onInterrupt() {
+  if (interrupted_) return;
+  interrupted_ = true;
+  // Stop first, then release what still sounds; the output's close resets too.
+  _StopPlay();
+  _AllOff();
+  _TermPlay();
+}
+
+int Player::run() {
+  if (!start()) {
+    shutdown();
+    return kExitNoOutput;
+  }
+  int failed = 0;
+  for (const std::string& path : options_.files) {
+    if (interrupted_ || Interrupts::requested()) break;
+    const std::string why = play(path);
+    if (!why.empty()) {
+      console_.error(path + ": " + why);
+      ++failed;
+    }
+  }
+  const bool stopped = interrupted_ || Interrupts::requested();
+  shutdown();
+  if (stopped) {
+    console_.error("interrupted; every note released");
+    return kExitInterrupted;
+  }
+  return failed > 0 ? kExitFileFailed : kExitOk;
+}
+
+}  // namespace tkplay

@@ -1,0 +1,51 @@
+// One run of tkplay: starts the library the way the program does, opens the
+// output, then loads and plays each file in real time through one message
+// loop, and shuts the library down in the program's order.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tools/tkplay/console.h"
+#include "tools/tkplay/control_window.h"
+#include "tools/tkplay/core/options.h"
+
+namespace tkplay {
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFileFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoOutput = 3;
+inline constexpr int kExitInterrupted = 130;
+
+class Player final : public ControlListener {
+ public:
+  Player(const Options& options, int device, Console& console);
+  int run();
+
+  void onPosition(int32_t tick) override;
+  void onTimeSignature(int beats, int denominator) override;
+  void onSongEnd() override;
+  void onInterrupt() override;
+
+ private:
+  bool start();
+  void shutdown();
+  // Empty when the file played to its end (or was interrupted); else why not.
+  std::string play(const std::string& path);
+  std::string load(const std::string& path, int& tracks);
+  void loop();
+  void takeLines();
+  void reportMessageBoxes();
+  std::string outputName() const;
+
+  const Options& options_;
+  int device_;
+  Console& console_;
+  ControlWindow window_;
+  bool ended_ = false;
+  bool interrupted_ = false;
+  size_t boxesShown_ = 0;
+};
+
+}  // namespace tkplay
