@@ -327,6 +327,32 @@ TEST_F(Sequencer, DenseSongKeepsItsTempo) {
   EXPECT_LT(sent.back().micros - start - 14000 * kTickMicros, 4000u);
 }
 
+// A tempo change re-bases the clock too; the time already spent past the
+// change's tick counts at the new tempo, so every message still goes out at
+// the first period at which the ideal clock of the tempo map reaches it.
+TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
+  SmfBuilder smf(1, 96);
+  auto& track = smf.track();
+  std::vector<uint64_t> ideal;  // when each controller's tick is reached
+  uint64_t micros = 0;
+  for (int k = 0; k < 100; ++k) {
+    const uint32_t interval = 500000 + 1000u * static_cast<uint32_t>(k);  // ever slower: 5208 us a tick and up
+    track.tempo(k == 0 ? 0 : 13, interval).controller(0, 0, 1, static_cast<uint8_t>(k));
+    if (k > 0) micros += 13 * ((500000 + 1000u * (k - 1)) / 96);
+    ideal.push_back(micros);
+  }
+  track.endOfTrack();
+  load(smf);
+  const uint64_t start = testapi::nowMicroseconds();
+  _Play(0);
+  vellato::testing::playUntilStopped(60000);
+  const auto sent = sentWithTimes();
+  ASSERT_EQ(sent.size(), 100u);
+  for (size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i].micros, start + (ideal[i] + 3999) / 4000 * 4000) << i;
+  }
+}
+
 // A division with its top bit set runs at frames per second times ticks per frame.
 TEST_F(Sequencer, SmpteDivisionPlaysAtItsFrameRate) {
   struct Case {
