@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "platform/qt/control_widgets.h"
@@ -234,11 +235,14 @@ TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
   vellato::testing::Watchdog watchdog(30);
   QString caption;
   QString text;
+  bool ownedAndModal = false;
   QTimer::singleShot(0, [&] {
     const HWND box = vellato::platform::WindowModel::activeModalDialog();
     QWidget* boxWidget = frontEnd().widget(box);
     ASSERT_NE(boxWidget, nullptr);
     caption = boxWidget->windowTitle();
+    ownedAndModal = boxWidget->windowModality() == Qt::WindowModal && boxWidget->windowHandle() != nullptr &&
+                    boxWidget->windowHandle()->transientParent() == frontEnd().widget(dialog_)->windowHandle();
     for (HWND child : vellato::platform::WindowModel::find(box)->children()) {
       auto* s = dynamic_cast<StaticWidget*>(frontEnd().widget(child));
       if (s != nullptr && text.isEmpty()) text = s->text();
@@ -249,6 +253,7 @@ TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
   EXPECT_EQ(MessageBox(dialog_, "Save the play list?", "Vellato", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(caption, "Vellato");
   EXPECT_EQ(text, "Save the play list?");
+  EXPECT_TRUE(ownedAndModal);  // it stays above the dialog it blocks
 }
 
 // A minimized top-level window stands in the task bar with its caption and
