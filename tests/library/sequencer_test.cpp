@@ -353,6 +353,32 @@ TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
   }
 }
 
+// Meta events shorter than the data they need change nothing; the bytes after
+// them are never read as their data.
+TEST_F(Sequencer, ShortTempoAndTimeSignatureAreIgnored) {
+  withPanel();
+  SmfBuilder smf(1, 96);
+  smf.track()
+      .meta(0, 0x51, {0x07, 0xA1})  // two of the tempo's three bytes
+      .meta(0, 0x58, {0x03})        // the beats without their unit
+      .controller(0, 0, 0x51, 0x20)
+      .tempo(96, 600000)
+      .timeSignature(0, 3, 2)
+      .controller(0, 0, 1, 1)
+      .endOfTrack();
+  load(smf);
+  _SetTempo(120);
+  _SetMeasureLength(4, 2);  // the load made the song's last signature current
+  _Play(0);
+  EXPECT_EQ(_GetTempo(), 120);
+  EXPECT_EQ(_GetMeasureLength(), 384);
+  EXPECT_TRUE(tempo_->only({WM_SETTEXT}).empty());
+  playOn();
+  EXPECT_EQ(_GetTempo(), 100);
+  EXPECT_EQ(_GetMeasureLength(), 288);
+  EXPECT_EQ(tempo_->only({WM_SETTEXT}).size(), 1u);
+}
+
 // A division with its top bit set runs at frames per second times ticks per frame.
 TEST_F(Sequencer, SmpteDivisionPlaysAtItsFrameRate) {
   struct Case {
