@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/tonekit.h"
+#include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -205,6 +206,28 @@ TEST_F(Sequencer, NegativeStartAndNoTempoStillPlay) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].micros, start);
   EXPECT_EQ(sent[1].micros, dueAt(start, 96));
+}
+
+TEST_F(Sequencer, StartWhilePlayingIsRefusedAndPlayGoesOn) {
+  vellato::platform::headlessFrontEnd().reset();
+  SmfBuilder smf(1, 96);
+  smf.track().noteOn(0, 0, 60, 100).noteOff(96, 0, 60).noteOn(0, 0, 62, 100).noteOff(96, 0, 62).endOfTrack();
+  load(smf);
+  const uint64_t start = testapi::nowMicroseconds();
+  _Play(0);
+  testapi::advanceMilliseconds(100);
+  EXPECT_EQ(_InitPlay(0), 0);
+  EXPECT_EQ(_ResumePlay(), 1);
+  EXPECT_EQ(_TestPlay(), 1);
+  vellato::testing::playUntilStopped(5000);
+  const auto sent = sentWithTimes();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[3].message, (Sent{0x80, 62, 0}));
+  EXPECT_EQ(sent[3].micros, dueAt(start, 192));
+  ASSERT_EQ(vellato::platform::headlessFrontEnd().messageBoxes().size(), 2u);
+  EXPECT_EQ(vellato::platform::headlessFrontEnd().messageBoxes()[0].caption, "PLAY");
+  EXPECT_EQ(vellato::platform::headlessFrontEnd().messageBoxes()[0].text, "Start Timer failed");
+  vellato::platform::headlessFrontEnd().reset();
 }
 
 class StopResume : public Sequencer {
