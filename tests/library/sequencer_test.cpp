@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/tonekit.h"
+#include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -207,6 +208,28 @@ TEST_F(Sequencer, NegativeStartAndNoTempoStillPlay) {
   EXPECT_EQ(sent[1].micros, dueAt(start, 96));
 }
 
+TEST_F(Sequencer, StartWhilePlayingIsRefusedAndPlayGoesOn) {
+  vellato::platform::headlessFrontEnd().reset();
+  SmfBuilder smf(1, 96);
+  smf.track().noteOn(0, 0, 60, 100).noteOff(96, 0, 60).noteOn(0, 0, 62, 100).noteOff(96, 0, 62).endOfTrack();
+  load(smf);
+  const uint64_t start = testapi::nowMicroseconds();
+  _Play(0);
+  testapi::advanceMilliseconds(100);
+  EXPECT_EQ(_InitPlay(0), 0);
+  EXPECT_EQ(_ResumePlay(), 1);
+  EXPECT_EQ(_TestPlay(), 1);
+  vellato::testing::playUntilStopped(5000);
+  const auto sent = sentWithTimes();
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[3].message, (Sent{0x80, 62, 0}));
+  EXPECT_EQ(sent[3].micros, dueAt(start, 192));
+  ASSERT_EQ(vellato::platform::headlessFrontEnd().messageBoxes().size(), 2u);
+  EXPECT_EQ(vellato::platform::headlessFrontEnd().messageBoxes()[0].caption, "PLAY");
+  EXPECT_EQ(vellato::platform::headlessFrontEnd().messageBoxes()[0].text, "Start Timer failed");
+  vellato::platform::headlessFrontEnd().reset();
+}
+
 class StopResume : public Sequencer {
  protected:
   // Notes 60 (ticks 0 to 192) and 62 (96 to 288), then 64 in measure 2 (384 to 480).
@@ -351,6 +374,32 @@ TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
   for (size_t i = 0; i < sent.size(); ++i) {
     ASSERT_EQ(sent[i].micros, start + (ideal[i] + 3999) / 4000 * 4000) << i;
   }
+}
+
+// Meta events shorter than the data they need change nothing; the bytes after
+// them are never read as their data.
+TEST_F(Sequencer, ShortTempoAndTimeSignatureAreIgnored) {
+  withPanel();
+  SmfBuilder smf(1, 96);
+  smf.track()
+      .meta(0, 0x51, {0x07, 0xA1})  // two of the tempo's three bytes
+      .meta(0, 0x58, {0x03})        // the beats without their unit
+      .controller(0, 0, 0x51, 0x20)
+      .tempo(96, 600000)
+      .timeSignature(0, 3, 2)
+      .controller(0, 0, 1, 1)
+      .endOfTrack();
+  load(smf);
+  _SetTempo(120);
+  _SetMeasureLength(4, 2);  // the load made the song's last signature current
+  _Play(0);
+  EXPECT_EQ(_GetTempo(), 120);
+  EXPECT_EQ(_GetMeasureLength(), 384);
+  EXPECT_TRUE(tempo_->only({WM_SETTEXT}).empty());
+  playOn();
+  EXPECT_EQ(_GetTempo(), 100);
+  EXPECT_EQ(_GetMeasureLength(), 288);
+  EXPECT_EQ(tempo_->only({WM_SETTEXT}).size(), 1u);
 }
 
 // A division with its top bit set runs at frames per second times ticks per frame.
