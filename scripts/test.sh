@@ -11,6 +11,8 @@ bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" "$flavour"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# Leaks inside system libraries the Qt tests load (see the file).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 ctest_args=(--test-dir "$here/build/$flavour" --output-on-failure -j "$(nproc)" --timeout 300)

@@ -29,16 +29,23 @@ int32_t JumpClock(int32_t tick) {
   return currentTick();
 }
 
+uint32_t tickFraction() {
+  if (tickClock.tickLength <= 0) return 0;
+  const uint64_t counted = static_cast<uint64_t>(tickClock.elapsedTicks) * static_cast<uint32_t>(tickClock.tickLength);
+  if (counted > tickClock.elapsedMicros) return 0;
+  const uint64_t fraction = tickClock.elapsedMicros - counted;
+  // After a jump the counts need not agree; only a fraction within one tick is real.
+  return fraction < static_cast<uint32_t>(tickClock.tickLength) ? static_cast<uint32_t>(fraction) : 0;
+}
+
+void keepTickFraction(uint32_t micros) {
+  if (tickClock.elapsedTicks != 0 || tickClock.tickLength <= 0) return;
+  const auto longest = static_cast<uint32_t>(tickClock.tickLength) - 1;
+  tickClock.elapsedMicros = micros < longest ? micros : longest;
+}
+
 void RebaseClockAt(int32_t tick) {
-  uint32_t kept = 0;
-  if (tick == currentTick() && tickClock.tickLength > 0) {
-    // After a jump the counts need not agree; only a fraction within one tick is kept.
-    const uint64_t counted = static_cast<uint64_t>(tickClock.elapsedTicks) * static_cast<uint32_t>(tickClock.tickLength);
-    if (counted <= tickClock.elapsedMicros) {
-      const uint64_t fraction = tickClock.elapsedMicros - counted;
-      if (fraction < static_cast<uint32_t>(tickClock.tickLength)) kept = static_cast<uint32_t>(fraction);
-    }
-  }
+  const uint32_t kept = tick == currentTick() ? tickFraction() : 0;
   tickClock.baseTick = tick;
   tickClock.elapsedTicks = 0;
   tickClock.elapsedMicros = kept;

@@ -30,6 +30,12 @@ int32_t JumpClock(int32_t tick);
 // so re-basing at every event does not slow the music; at any other tick it
 // is _SetTicks.
 void RebaseClockAt(int32_t tick);
+// The microseconds counted toward the next tick since the current one was
+// reached (0 when the counts disagree, as after a jump).
+uint32_t tickFraction();
+// Right after a re-base (a tempo change at the current tick): counts `micros`
+// already spent at the new tick length, at most one tick less a microsecond.
+void keepTickFraction(uint32_t micros);
 // The current tick, without taking the lock.
 int32_t currentTick();
 // The tick length in force, without taking the lock.

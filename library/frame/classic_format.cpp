@@ -32,7 +32,7 @@ size_t classicFormat(char* out, size_t size, const char* format, va_list values)
       continue;
     }
     const char* start = p++;
-    // The spec handed to snprintf: flags, width and precision as given, no size.
+    // The conversion handed to snprintf: flags, width and precision as given, no size.
     char spec[32];
     size_t specLength = 0;
     spec[specLength++] = '%';

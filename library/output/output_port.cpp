@@ -27,6 +27,15 @@ UINT platformDevice(int16_t device) { return static_cast<UINT>(device); }
 
 }  // namespace
 
+int16_t putMidiMessage(int16_t status, int16_t data1, int16_t data2) {
+  const DWORD message = packShortMessage(status, data1, data2);
+  if (port.portHandle == 0) {
+    if (!port.canReopen) return 0;
+    _OpenMidi(port.reopenDevice);
+  }
+  return static_cast<int16_t>(midiOutShortMsg(port.portHandle, message));
+}
+
 }  // namespace tonekit
 
 using tonekit::port;
@@ -60,12 +69,7 @@ extern "C" int16_t _CloseMidi(void) {
 
 extern "C" int16_t _PutMidiMessage(int16_t status, int16_t data1, int16_t data2) {
   tonekit::LibraryLock lock;
-  DWORD message = tonekit::packShortMessage(status, data1, data2);
-  if (port.portHandle == 0) {
-    if (!port.canReopen) return 0;
-    _OpenMidi(port.reopenDevice);
-  }
-  return static_cast<int16_t>(midiOutShortMsg(port.portHandle, message));
+  return tonekit::putMidiMessage(status, data1, data2);
 }
 
 extern "C" int16_t _GetMidiMessage(void) { return 0; }

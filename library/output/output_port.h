@@ -12,4 +12,8 @@ constexpr uint32_t packShortMessage(int16_t status, int16_t data1, int16_t data2
          (static_cast<uint32_t>(static_cast<uint8_t>(data2)) << 16);
 }
 
+// _PutMidiMessage for a caller that already holds the library lock (the
+// renderer and the note map send once per event and skip the re-lock).
+int16_t putMidiMessage(int16_t status, int16_t data1, int16_t data2);
+
 }  // namespace tonekit

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "library/frame/debug_flag.h"
+#include "library/output/output_port.h"
 #include "library/sequencer/mixer_settings.h"
 #include "library/sequencer/note_map.h"
 
@@ -72,7 +73,7 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
       const int key = d1 + shift;
       if (!isDataByte(key)) return;
       const int16_t velocity = scaledVelocity(d2, m.masterVolume, m.absVolume, shared(s.volume), false);
-      _PutMidiMessage(newStatus, static_cast<int16_t>(key), velocity);
+      putMidiMessage(newStatus, static_cast<int16_t>(key), velocity);
       TrackNote(static_cast<uint8_t>(newStatus), static_cast<int16_t>(key), velocity);
       return;
     }
@@ -80,28 +81,28 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
       const int key = d1 + shift;
       if (!isDataByte(key)) return;
       const int16_t pressure = scaledVelocity(d2, m.masterVolume, m.absVolume, shared(s.volume), true);
-      _PutMidiMessage(newStatus, static_cast<int16_t>(key), pressure);
+      putMidiMessage(newStatus, static_cast<int16_t>(key), pressure);
       debugLine(chunk, "chan:%02d Aftertouch note - %d, %d", shown, key, pressure);
       return;
     }
     case 0xB0:
-      _PutMidiMessage(newStatus, d1, d2);
+      putMidiMessage(newStatus, d1, d2);
       debugLine(chunk, "chan:%02d Controller %d, value %d", shown, d1, d2);
       return;
     case 0xC0: {
       // An override without a program to give leaves the file's own program.
       const int16_t voice = shared(s.voice);
       const int16_t program = (shared(s.override) != 0 && isDataByte(voice)) ? voice : d1;
-      _PutMidiMessage(newStatus, program, d2);
+      putMidiMessage(newStatus, program, d2);
       debugLine(chunk, "chan:%02d Program Change - %d", shown, program);
       return;
     }
     case 0xD0:
-      _PutMidiMessage(newStatus, d1, d2);
+      putMidiMessage(newStatus, d1, d2);
       debugLine(chunk, "chan:%02d Channel Aftertouch - %d", shown, d1);
       return;
     case 0xE0:
-      _PutMidiMessage(newStatus, d1, d2);
+      putMidiMessage(newStatus, d1, d2);
       debugLine(chunk, "chan:%02d Pitch Bend - %d", shown, d1);
       return;
     default:

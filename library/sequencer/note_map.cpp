@@ -1,6 +1,7 @@
 #include "library/sequencer/note_map.h"
 
 #include "library/frame/library_lock.h"
+#include "library/output/output_port.h"
 #include "library/sequencer/mixer_settings.h"
 #include "library/tonekit.h"
 
@@ -49,7 +50,7 @@ extern "C" void _AllOff(void) {
     for (int key = 0; key < tonekit::kKeys; ++key) {
       int16_t& count = tonekit::noteMap[channel][key];
       while (count > 0) {
-        _PutMidiMessage(static_cast<int16_t>(0x80 + channel), static_cast<int16_t>(key), 0);
+        tonekit::putMidiMessage(static_cast<int16_t>(0x80 + channel), static_cast<int16_t>(key), 0);
         --count;
       }
     }

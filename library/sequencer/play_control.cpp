@@ -25,6 +25,12 @@ PlayState state{};
 // `playedAtStart` the events at `start` are caught up too, because they were
 // already sent before the stop that a resume at the exact tick continues.
 int32_t startPlay(int32_t start, bool playedAtStart) {
+  // A start while playing would fail at the clock anyway; refused before the
+  // chunks are reopened, the running song goes on undisturbed.
+  if (state.playing != 0) {
+    _winDebug("PLAY", "Start Timer failed");
+    return 0;
+  }
   const HWND panel = controlWindow();
   if (panel != 0) {
     const HWND list = GetDlgItem(panel, kTextListId);
@@ -117,6 +123,10 @@ extern "C" int16_t _StopPlay(void) {
 extern "C" int16_t _ResumePlay(void) {
   tonekit::LibraryLock lock;
   if (state.started == 0) return 0;
+  if (state.playing != 0) {
+    tonekit::startPlay(state.stopTick, true);  // refused, the song plays on untouched
+    return state.started;
+  }
   _SetTempo(_GetTempo());
   if (_GetCurrMeasure() == 0) _SetCurrMeasure(1);
   const int16_t measure = _GetCurrMeasure();

@@ -12,9 +12,9 @@ namespace tonekit {
 int16_t SelectNextChunk() {
   int32_t best = kTickLimit;
   int16_t chosen = 0;
-  const int16_t count = song().chunkCount;
-  for (int16_t chunk = 1; chunk < count; ++chunk) {
-    const ChunkRecord* record = song().chunkTable[chunk];
+  const SongModel& model = song();
+  for (int16_t chunk = 1; chunk < model.chunkCount; ++chunk) {
+    const ChunkRecord* record = model.chunkTable[chunk];
     if (record != nullptr && record->position != nullptr && record->eventTick < best) {
       best = record->eventTick;
       chosen = chunk;

@@ -3,6 +3,7 @@
 #include "platform/ui/display_text.h"
 #include "platform/ui/input.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/window.h"
 
 namespace vellato::platform::qt {
 
@@ -38,9 +39,19 @@ WORD virtualKey(int qtKey) {
   return 0;
 }
 
+HWND keyTarget(HWND hwnd) {
+  // A key given to a window goes to the model's focused control inside it,
+  // which Qt's focus may not know of (focus set while the window was inactive).
+  const HWND focus = GetFocus();
+  for (const WindowModel* w = WindowModel::find(focus); w != nullptr; w = WindowModel::find(w->parent())) {
+    if (w->handle() == hwnd) return focus;
+  }
+  return hwnd;
+}
+
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;
-  input::key(hwnd, VK_TAB);
+  input::key(keyTarget(hwnd), VK_TAB);
   return true;
 }
 

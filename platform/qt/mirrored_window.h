@@ -47,6 +47,9 @@ class Mirrored : public Base, public MirroredWindow {
   bool event(QEvent* e) override;
 };
 
+// The window a key pressed on `hwnd` goes to: the model's focused control
+// when it lies inside `hwnd`, else `hwnd` itself.
+HWND keyTarget(HWND hwnd);
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e);
 
 template <class Base>

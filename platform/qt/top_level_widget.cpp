@@ -38,15 +38,18 @@ TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, const QtFron
   setWindowFlags(flagsFor(model.style()));
   setWindowIcon(frontEnd.programIcon());
   setAttribute(Qt::WA_DeleteOnClose, false);
-  // A modal dialog keeps the user away from the rest of the program as the
-  // model does (its owner is disabled), without greying the owner out.
-  if (model.modal()) setWindowModality(Qt::ApplicationModal);
+  // A modal dialog keeps the user away from its owner as the model does
+  // (the owner is disabled), without greying the owner out.
+  if (model.modal() && model.owner() != 0) setWindowModality(Qt::WindowModal);
 }
 
+// An owned window stays above its owner (and a modal one blocks it).
 void TopLevelWidget::setTransientOwner(const WindowModel& model) {
   QWidget* owner = frontEnd_.widget(model.owner());
-  if (owner == nullptr || windowHandle() == nullptr || owner->windowHandle() == nullptr) return;
-  windowHandle()->setTransientParent(owner->windowHandle());
+  if (owner == nullptr) return;
+  if (windowHandle() == nullptr) winId();
+  if (owner->windowHandle() == nullptr) owner->winId();
+  if (windowHandle() != nullptr) windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 void TopLevelWidget::mirrorWindowState(const WindowModel& model) {
@@ -61,12 +64,12 @@ void TopLevelWidget::mirrorWindowState(const WindowModel& model) {
     showMinimized();
     return;
   }
+  if (!isVisible()) setTransientOwner(model);
   if (isMinimized()) {
     showNormal();
   } else {
     show();
   }
-  setTransientOwner(model);
 }
 
 void TopLevelWidget::mirror(const WindowModel& model, WindowChange what) {
@@ -136,7 +139,7 @@ void TopLevelWidget::moveEvent(QMoveEvent* e) {
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
-  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(hwnd(), vk);
+  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(keyTarget(hwnd()), vk);
   e->accept();
 }
 

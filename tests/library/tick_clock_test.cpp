@@ -106,3 +106,61 @@ TEST(TickClock, JumpBehindTheBaseWrapsToTheRequestedTick) {
 }
 
 }  // namespace
+
+namespace {
+
+void rebase(int32_t tick) {
+  tonekit::LibraryLock lock;
+  tonekit::RebaseClockAt(tick);
+}
+
+uint32_t fraction() {
+  tonekit::LibraryLock lock;
+  return tonekit::tickFraction();
+}
+
+}  // namespace
+
+// The scheduler's re-base at the tick the clock reached keeps the part of a
+// tick already counted; at any other tick it is _SetTicks.
+TEST(TickClock, SchedulerRebaseKeepsThePartialTick) {
+  _SetTicklen(4166);
+  _SetTicks(0);
+  advance(4000);
+  EXPECT_EQ(advance(4000), 1);
+  EXPECT_EQ(fraction(), 3834u);  // 8000 - 4166
+  rebase(1);
+  EXPECT_EQ(_GetTicks(), 1);
+  EXPECT_EQ(fraction(), 3834u);
+  EXPECT_EQ(advance(4000), 2);  // 7834 us since tick 1
+  rebase(2);
+  EXPECT_EQ(fraction(), 3668u);
+  rebase(10);  // not the reached tick: nothing kept
+  EXPECT_EQ(fraction(), 0u);
+  EXPECT_EQ(advance(4000), 10);
+}
+
+TEST(TickClock, AfterAJumpNoFractionIsKept) {
+  _SetTicklen(4166);
+  _SetTicks(0);
+  advance(4000);
+  EXPECT_EQ(jump(100), 100);
+  EXPECT_EQ(fraction(), 0u);
+  rebase(100);
+  EXPECT_EQ(advance(4000), 100);
+  EXPECT_EQ(advance(166), 101);
+}
+
+TEST(TickClock, TempoChangeKeepsTheTimeSpentUpToOneTick) {
+  _SetTicklen(5000);
+  _SetTicks(0);
+  EXPECT_EQ(advance(13000), 2);  // 3000 us into tick 2
+  const uint32_t spent = fraction();
+  _SetTicklen(2000);
+  {
+    tonekit::LibraryLock lock;
+    tonekit::keepTickFraction(spent);  // 3000 us at 2000 a tick: kept as 1999
+  }
+  EXPECT_EQ(_GetTicks(), 2);
+  EXPECT_EQ(advance(1), 3);
+}

@@ -232,15 +232,25 @@ TEST_F(Timer, CallbackOfAnEventNoLongerCurrentDoesNothing) {
   EXPECT_EQ(served, Ticks{4});
 }
 
-TEST_F(Timer, DllEndStopsARunningTimer) {
-  EXPECT_EQ(_MMDllStart(), 0);
-  _StartTimer(4);
-  advanceMs(4);
-  EXPECT_EQ(_MMDllEnd(), 0);
-  EXPECT_EQ(_GetTimerSpeed(), 0);
-  EXPECT_EQ(vellato::testapi::outstandingPeriodRequests(), 0u);
-  advanceMs(40);
-  EXPECT_EQ(_GetTicks(), 4);
+// _MMDllEnd at exit and WEP before an unload both leave no timer event pending.
+TEST_F(Timer, DllEndAndWepStopARunningTimer) {
+  struct Ending {
+    const char* name;
+    int16_t (*end)();
+  };
+  const Ending endings[] = {{"_MMDllEnd", [] { return _MMDllEnd(); }}, {"WEP", [] { return WEP(0); }}};
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    _SetTicks(0);
+    EXPECT_EQ(_MMDllStart(), 0);
+    ASSERT_EQ(_StartTimer(4), 4);
+    advanceMs(4);
+    EXPECT_EQ(ending.end(), 0);
+    EXPECT_EQ(_GetTimerSpeed(), 0);
+    EXPECT_EQ(vellato::testapi::outstandingPeriodRequests(), 0u);
+    advanceMs(40);
+    EXPECT_EQ(_GetTicks(), 4);
+  }
 }
 
 TEST_F(Timer, SetupReportsTheShortestPeriod) {

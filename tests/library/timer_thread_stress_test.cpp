@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "library/clock/timer.h"
 #include "library/frame/library_lock.h"
+#include "library/frame/message_ring.h"
 #include "library/tonekit.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/window.h"
@@ -118,6 +120,57 @@ TEST_F(TimerThreadStress, StopWhileACallbackWaitsForTheLockDoesNotDeadlock) {
     ASSERT_EQ(_StartTimer(4), 4);
     _SetEvent(0, _GetTicks() + 2);
   }
+}
+
+// Text lines stored by the timer thread (as text events are during play) and
+// by the program's thread at the same time come out whole, each one either
+// thread's line and never a mixture of both.
+const std::string timerText(100, 'T');
+const std::string programText(100, 'P');
+
+void storingScheduler(int32_t now) {
+  _SetChunkMessage(1, timerText.c_str(), static_cast<int16_t>(timerText.size()));
+  _SetTicks(now);
+  _SetEvent(0, now + 1);
+}
+
+TEST_F(TimerThreadStress, LinesFromBothThreadsNeverMix) {
+  vellato::testing::Watchdog watchdog(60);
+  _InitMessageBuf();
+  tonekit::setScheduler(storingScheduler);
+  int fromTimer = 0;
+  int fromProgram = 0;
+  auto takeAll = [&] {
+    tonekit::LibraryLock lock;
+    char line[tonekit::kTextLineBytes];
+    while (tonekit::messageRing().take(line)) {
+      const std::string text(line);
+      const std::size_t cut = text.find("] ");
+      ASSERT_NE(cut, std::string::npos) << text;
+      ASSERT_EQ(text.rfind("[meas:", 0), 0u) << text;
+      const std::string body = text.substr(cut + 2);
+      if (body == timerText) {
+        ++fromTimer;
+      } else {
+        ASSERT_EQ(body, programText) << text;
+        ++fromProgram;
+      }
+    }
+  };
+  ASSERT_EQ(_StartTimer(4), 4);
+  _SetEvent(0, 1);
+  // The program's thread stores nearly all the time, so the timer thread's
+  // stores land in the middle of its own; a batch leaves the ring room to spare.
+  while (fromTimer < 100) {
+    for (int i = 0; i < 100; ++i) {
+      _SetChunkMessage(2, programText.c_str(), static_cast<int16_t>(programText.size()));
+    }
+    takeAll();
+    if (HasFatalFailure()) break;
+  }
+  EXPECT_GT(fromProgram, fromTimer);
+  _StopTimer();
+  takeAll();
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ uint32_t playUntilStopped(uint32_t limitMs, uint32_t stepMs) {
   return advanced;
 }
 
+bool advanceUntilSent(size_t count, uint32_t limitMs) {
+  for (uint32_t advanced = 0; testapi::capturedMessages().size() < count; advanced += 4) {
+    if (advanced >= limitMs) return false;
+    testapi::advanceMilliseconds(4);
+  }
+  return true;
+}
+
 bool everyNoteReleased(const std::vector<Sent>& messages) {
   std::map<std::pair<int, int>, int> sounding;
   for (const Sent& m : messages) {

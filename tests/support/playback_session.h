@@ -39,6 +39,10 @@ void clearSent();
 // returns the virtual milliseconds advanced.
 uint32_t playUntilStopped(uint32_t limitMs, uint32_t stepMs = 4);
 
+// Advances virtual time in 4 ms steps until the capture device holds at
+// least `count` messages; false when `limitMs` passed first.
+bool advanceUntilSent(size_t count, uint32_t limitMs);
+
 // Every note-on (velocity above 0) matched by a note-off or a note-on with
 // velocity 0 of the same channel and key, counted in order.
 bool everyNoteReleased(const std::vector<Sent>& messages);

@@ -168,12 +168,28 @@ const Gesture kGestures[] = {
     {"tab goes to the dialog's routing", [](const Item& i) { SetFocus(i(kButton)); },
      [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); },
      [](const Item& i) { input::key(i(kButton), VK_TAB); }},
+    {"a key on the window goes to the focused control", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); },
+     [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},
     {"click a list line", nullptr,
      [](const Widget& w) {
        auto* list = static_cast<QListWidget*>(w(kList));
        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
      },
      [](const Item& i) { input::chooseItem(i(kList), 2); }},
+    {"double-click a list line", nullptr,
+     [](const Widget& w) {
+       auto* list = static_cast<QListWidget*>(w(kList));
+       // As a desktop delivers it: press and release, then the double click and release.
+       const QPoint line = list->visualItemRect(list->item(3)).center();
+       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line);
+       QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, line);
+     },
+     [](const Item& i) {
+       // The first press picks the line; the double click is a second pick that says so.
+       input::chooseItem(i(kList), 3);
+       input::chooseItem(i(kList), 3, true);
+     }},
     {"arrow down in a list", nullptr, [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
      [](const Item& i) { input::key(i(kList), VK_DOWN); }},
     {"next entry of a drop-down list", nullptr, [](const Widget& w) { QTest::keyClick(w(kCombo), Qt::Key_Down); },

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include "platform/qt/control_widgets.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 #include "qt_test_fixture.h"
+#include "support/recording_window.h"
 #include "support/watchdog.h"
 
 using namespace vellato::platform::qt;
@@ -233,11 +235,14 @@ TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
   vellato::testing::Watchdog watchdog(30);
   QString caption;
   QString text;
+  bool ownedAndModal = false;
   QTimer::singleShot(0, [&] {
     const HWND box = vellato::platform::WindowModel::activeModalDialog();
     QWidget* boxWidget = frontEnd().widget(box);
     ASSERT_NE(boxWidget, nullptr);
     caption = boxWidget->windowTitle();
+    ownedAndModal = boxWidget->windowModality() == Qt::WindowModal && boxWidget->windowHandle() != nullptr &&
+                    boxWidget->windowHandle()->transientParent() == frontEnd().widget(dialog_)->windowHandle();
     for (HWND child : vellato::platform::WindowModel::find(box)->children()) {
       auto* s = dynamic_cast<StaticWidget*>(frontEnd().widget(child));
       if (s != nullptr && text.isEmpty()) text = s->text();
@@ -248,6 +253,41 @@ TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
   EXPECT_EQ(MessageBox(dialog_, "Save the play list?", "Vellato", MB_YESNO | MB_ICONQUESTION), IDNO);
   EXPECT_EQ(caption, "Vellato");
   EXPECT_EQ(text, "Save the play list?");
+  EXPECT_TRUE(ownedAndModal);  // it stays above the dialog it blocks
+}
+
+// A minimized top-level window stands in the task bar with its caption and
+// the program's icon; opening it asks the window first (here it refuses and
+// hides itself, as a window that only stands for the program does).
+TEST_F(QtRenderingTest, MinimizedWindowShowsAsTheProgramIcon) {
+  vellato::test::RecordingWindow running(0, 0, WS_OVERLAPPEDWINDOW);
+  running.setHandler([&](UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg != WM_QUERYOPEN) return DefWindowProc(running.hwnd(), msg, wParam, lParam);
+    ShowWindow(running.hwnd(), SW_HIDE);
+    return 0;
+  });
+  SetWindowText(running.hwnd(), "Vellato - song.mid");
+  ShowWindow(running.hwnd(), SW_SHOWMINIMIZED);
+  QWidget* icon = frontEnd().widget(running.hwnd());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_TRUE(icon->isMinimized());
+  EXPECT_EQ(icon->windowTitle(), "Vellato - song.mid");
+  EXPECT_EQ(icon->windowIcon().cacheKey(), frontEnd().programIcon().cacheKey());
+  QPixmap other(16, 16);
+  other.fill(Qt::red);
+  frontEnd().setProgramIcon(QIcon(other));
+  EXPECT_EQ(icon->windowIcon().cacheKey(), frontEnd().programIcon().cacheKey());
+
+  running.clear();
+  icon->setWindowState(Qt::WindowNoState);  // the user opens the icon
+  vellato::test::RecordingWindow::pump();
+  const auto asked = running.only({WM_SYSCOMMAND, WM_QUERYOPEN});
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].wParam, SC_RESTORE);
+  EXPECT_EQ(asked[1].message, WM_QUERYOPEN);
+  EXPECT_FALSE(icon->isVisible());
+  EXPECT_TRUE(IsIconic(running.hwnd()));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +16,21 @@
 #include "support/watchdog.h"
 
 using vellato::test::QtUiTest;
+
+// Counts the C++ allocations of the threads that ask for it, to show that a
+// post and the Qt front-end's wake-up allocate nothing on the posting thread.
+namespace {
+thread_local bool countAllocations = false;
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (countAllocations) allocations.fetch_add(1);
+  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -38,6 +55,23 @@ TEST_F(QtWakeTest, PostFromAnotherThreadWakesTheWait) {
     poster.join();
     EXPECT_EQ(msg.message, kPing);
     EXPECT_EQ(msg.wParam, round);
+  }
+}
+
+TEST_F(QtWakeTest, PostAndWakeAllocateNothingOnThePostingThread) {
+  vellato::testing::Watchdog watchdog(30);
+  allocations.store(0);
+  std::thread poster([] {
+    countAllocations = true;
+    for (int i = 0; i < 100; ++i) PostMessage(0, kPing, static_cast<WPARAM>(i), 0);
+    countAllocations = false;
+  });
+  poster.join();
+  EXPECT_EQ(allocations.load(), 0);
+  MSG msg{};
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(GetMessage(&msg, 0, 0, 0));
+    EXPECT_EQ(msg.wParam, i);
   }
 }
 
