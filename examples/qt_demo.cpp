@@ -4,7 +4,6 @@
 // platform dialogs, and minimizing the dialog leaves the demo's icon in the
 // task bar (opening it brings the dialog back).
 //   qt-demo [--quit-after MS] [--screenshot FILE.png]
-#include <QApplication>
 #include <QPixmap>
 #include <QWidget>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "platform/qt/qt_frontend.h"
+#include "platform/qt/qt_session.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
@@ -205,9 +205,13 @@ int main(int argc, char** argv) {
       screenshotPath = argv[++i];
     }
   }
-  QApplication app(argc, argv);
-  vellato::platform::qt::QtFrontEnd frontEnd;
-  qtFrontEnd = &frontEnd;
+  if (!vellato::platform::qt::QtSession::displayAvailable()) {
+    std::fprintf(stderr, "qt-demo: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+    return 2;
+  }
+  // As the program starts it: the session makes the application and installs the front-end.
+  vellato::platform::qt::QtSession session(argc, argv);
+  qtFrontEnd = &session.frontEnd();
 
   const WNDCLASS runningClass{0, runningProc, 0, 0, "VellatoDemoRunning"};
   RegisterClass(&runningClass);
