@@ -1,6 +1,7 @@
 // Wake-up latency: from a PostMessage on another thread to GetMessage
-// returning that message on the program's thread, once in the headless loop
-// and once in Qt's event loop. Each post waits until the loop sleeps again.
+// returning that message on the program's thread, in the headless loop
+// and in Qt's event loop, in alternating blocks. Each post waits until the
+// loop sleeps again.
 //   qt_wake_bench [rounds]      (offscreen unless a display is set)
 #include <QApplication>
 #include <algorithm>
@@ -27,7 +28,17 @@ struct Figures {
   double p50 = 0, p99 = 0, max = 0;  // microseconds
 };
 
-Figures measure(int rounds) {
+Figures figuresOf(std::vector<double>& latencies) {
+  std::sort(latencies.begin(), latencies.end());
+  auto at = [&](double q) { return latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))]; };
+  return Figures{at(0.50), at(0.99), latencies.back()};
+}
+
+// Blocks of posts alternate between the two loops, so that both meet the
+// same load from the rest of the machine.
+constexpr int kBlock = 100;
+
+void measure(int rounds, vellato::platform::FrontEnd& qt, std::vector<double>& headless, std::vector<double>& inQt) {
   std::atomic<int64_t> sentAt{0};
   std::atomic<int> handled{-1};
   std::thread poster([&] {
@@ -39,43 +50,46 @@ Figures measure(int rounds) {
       PostMessage(0, kPing, static_cast<WPARAM>(i), 0);
     }
   });
-  std::vector<double> latencies;
-  latencies.reserve(static_cast<size_t>(rounds));
   MSG msg{};
   for (int i = 0; i < rounds; ++i) {
+    const bool qtBlock = (i / kBlock) % 2 == 1;
     if (!GetMessage(&msg, 0, kPing, kPing)) break;
-    latencies.push_back(static_cast<double>(nowNs() - sentAt.load(std::memory_order_acquire)) / 1000.0);
+    const double latency = static_cast<double>(nowNs() - sentAt.load(std::memory_order_acquire)) / 1000.0;
+    (qtBlock ? inQt : headless).push_back(latency);
+    // The next post finds the next block's loop installed.
+    vellato::platform::setFrontEnd(((i + 1) / kBlock) % 2 == 1 ? &qt : nullptr);
     handled.store(i, std::memory_order_release);
   }
   poster.join();
-  std::sort(latencies.begin(), latencies.end());
-  auto at = [&](double q) { return latencies[static_cast<size_t>(q * static_cast<double>(latencies.size() - 1))]; };
-  return Figures{at(0.50), at(0.99), latencies.back()};
 }
 
-void print(const char* loop, const Figures& f, int rounds) {
-  std::printf("%-9s p50 %8.1f us   p99 %8.1f us   max %8.1f us   (%d posts)%s\n", loop, f.p50, f.p99, f.max, rounds,
+void print(const char* loop, const Figures& f, size_t posts) {
+  std::printf("%-9s p50 %8.1f us   p99 %8.1f us   max %8.1f us   (%zu posts)%s\n", loop, f.p50, f.p99, f.max, posts,
               f.p99 < 1000.0 ? "" : "   p99 over 1 ms");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+  const int rounds = argc > 1 ? std::max(2 * kBlock, std::atoi(argv[1])) : 4000;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
-  const Figures headless = measure(rounds);
-  Figures qt;
+  std::vector<double> headless;
+  std::vector<double> inQt;
   {
-    vellato::platform::qt::QtFrontEnd frontEnd;
-    qt = measure(rounds);
+    vellato::platform::qt::QtFrontEnd qt;
+    vellato::platform::setFrontEnd(nullptr);  // the first block is headless
+    measure(rounds, qt, headless, inQt);
   }
+  const Figures h = figuresOf(headless);
+  const Figures q = figuresOf(inQt);
   std::printf("wake-up latency, post on another thread to GetMessage returning it:\n");
-  print("headless", headless, rounds);
-  print("qt", qt, rounds);
-  std::printf("qt / headless p99: %.2f\n", headless.p99 > 0 ? qt.p99 / headless.p99 : 0.0);
+  print("headless", h, headless.size());
+  print("qt", q, inQt.size());
+  std::printf("qt / headless: p50 %.2f, p99 %.2f\n", h.p50 > 0 ? q.p50 / h.p50 : 0.0, h.p99 > 0 ? q.p99 / h.p99 : 0.0);
+  std::fflush(stdout);
   return 0;
 }

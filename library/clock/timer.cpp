@@ -107,6 +107,22 @@ uint16_t oneShotDelayMs(int32_t ticksToGo, int32_t tickLength, uint32_t longestM
   return static_cast<uint16_t>(ms);
 }
 
+void requestWake(HWND window, int32_t wakeTick) {
+  state.wakeWindow = window;
+  state.wakeTick = wakeTick;
+  // A running event serves the request; tick 0 is no request, so nothing is armed for it.
+  if (state.timerId != 0 || wakeTick == 0) return;
+  state.timerMode = kModeOneShot;
+  int32_t ticksToGo = static_cast<int32_t>(static_cast<uint32_t>(wakeTick) -
+                                           static_cast<uint32_t>(currentTick()));
+  uint16_t delay = oneShotDelayMs(ticksToGo, currentTickLength(), longestOneShotMs());
+  state.timerId = armEvent(delay, TIME_ONESHOT);
+  if (state.timerId == 0) {
+    reportSetEventFailure();
+    state.timerPeriod = 0;
+  }
+}
+
 }  // namespace tonekit
 
 using tonekit::state;
@@ -160,20 +176,7 @@ extern "C" int16_t _StartTimer(uint16_t periodMs) {
 
 extern "C" int16_t _SetEvent(HWND window, int32_t wakeTick) {
   tonekit::LibraryLock lock;
-  state.wakeWindow = window;
-  state.wakeTick = wakeTick;
-  // A running event serves the request; tick 0 is no request, so nothing is armed for it.
-  if (state.timerId != 0 || wakeTick == 0) return 0;
-  state.timerMode = tonekit::kModeOneShot;
-  int32_t ticksToGo = static_cast<int32_t>(static_cast<uint32_t>(wakeTick) -
-                                           static_cast<uint32_t>(tonekit::currentTick()));
-  uint16_t delay = tonekit::oneShotDelayMs(ticksToGo, tonekit::currentTickLength(),
-                                           tonekit::longestOneShotMs());
-  state.timerId = tonekit::armEvent(delay, TIME_ONESHOT);
-  if (state.timerId == 0) {
-    tonekit::reportSetEventFailure();
-    state.timerPeriod = 0;
-  }
+  tonekit::requestWake(window, wakeTick);
   return 0;
 }
 

@@ -14,6 +14,10 @@ using Scheduler = void (*)(int32_t now);
 // The sequencer installs its scheduler here; null (the default) calls nothing.
 void setScheduler(Scheduler scheduler);
 
+// _SetEvent for a caller that already holds the library lock (the scheduler,
+// once per batch of events).
+void requestWake(HWND window, int32_t wakeTick);
+
 // The pending timer event as TIMER sees it: only a callback with both values
 // is current. {0, 0} when none is pending. Callers hold the library lock.
 struct TimerEvent {

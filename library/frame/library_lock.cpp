@@ -6,7 +6,9 @@ namespace tonekit {
 namespace {
 
 // Never negative; equals the recursion count of libraryMutex() on this thread.
-thread_local int lockDepth = 0;
+// Initial-exec: the library is linked at start-up, never loaded later, and the
+// timer callback takes the lock several times per event.
+__attribute__((tls_model("initial-exec"))) thread_local int lockDepth = 0;
 
 }  // namespace
 

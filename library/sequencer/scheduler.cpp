@@ -1,6 +1,7 @@
 // Merging the tracks by time: the choice of the next chunk, the step after a
 // dispatch, and the scheduler that the timer runs at every due wake-up.
 #include "library/clock/tick_clock.h"
+#include "library/clock/timer.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/chunk_stream.h"
 #include "library/song/control_window.h"
@@ -54,7 +55,7 @@ void PlayDueEvents(int32_t now) {
     }
     const int32_t due = song().chunkTable[chunk]->eventTick;
     if (due > now) {
-      _SetEvent(controlWindow(), due);
+      requestWake(controlWindow(), due);
       return;
     }
     DispatchEvent(chunk, DispatchMode::Sounding);

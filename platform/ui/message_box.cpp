@@ -73,9 +73,18 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
                         WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                         nullptr, 0, items.data(), static_cast<UINT>(items.size())};
-  const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type](Window& d) {
+  const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {
     d.messageBox_ = true;
     d.messageBoxType_ = type;
+    // Over the middle of its owner, where the user is looking.
+    if (const Window* o = findWindow(owner)) {
+      const RECT of = o->rect();
+      const int boxWidth = d.rect_.right - d.rect_.left;
+      const int boxHeight = d.rect_.bottom - d.rect_.top;
+      const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
+      const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
+      d.rect_ = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
+    }
   });
   return result > 0 ? result : 0;
 }

@@ -277,6 +277,24 @@ TEST_F(DialogTest, MessageBoxButtonsAndAnswers) {
   }
 }
 
+// A box with an owner stands over the middle of it; one without stays where
+// the platform puts it.
+TEST_F(DialogTest, MessageBoxIsCentredOverItsOwner) {
+  vellato::testing::Watchdog watchdog(60);
+  RecordingWindow owner;
+  MoveWindow(owner.hwnd(), 100, 80, 600, 400, TRUE);
+  RECT box{};
+  headlessFrontEnd().addStep([&box] { GetWindowRect(WindowModel::activeModalDialog(), &box); });
+  MessageBox(owner.hwnd(), "Stop playing?", "Vellato", MB_OK);
+  EXPECT_EQ((box.left + box.right) / 2, 100 + 600 / 2);
+  EXPECT_EQ((box.top + box.bottom) / 2, 80 + 400 / 2);
+  EXPECT_GT(box.right - box.left, 0);
+  headlessFrontEnd().addStep([&box] { GetWindowRect(WindowModel::activeModalDialog(), &box); });
+  MessageBox(0, "Stop playing?", "Vellato", MB_OK);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.top, 0);
+}
+
 TEST_F(DialogTest, EscapeOnALoneOkButtonAnswersOk) {
   vellato::testing::Watchdog watchdog(60);
   headlessFrontEnd().addStep([] {

@@ -92,13 +92,19 @@ struct Outcome {
   LRESULT list = 0, combo = 0;
   int16_t bar = 0;
   bool iconic = false;
+  RECT place{};
   bool exists = false;
-  bool operator==(const Outcome&) const = default;
+  bool operator==(const Outcome& other) const {
+    return messages == other.messages && edit == other.edit && check == other.check && radioA == other.radioA &&
+           radioB == other.radioB && list == other.list && combo == other.combo && bar == other.bar &&
+           iconic == other.iconic && exists == other.exists && place.left == other.place.left &&
+           place.top == other.place.top;
+  }
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
   *out << "{edit \"" << o.edit << "\", check " << o.check << ", radios " << o.radioA << o.radioB << ", list "
-       << o.list << ", combo " << o.combo << ", bar " << o.bar << ", iconic " << o.iconic << ", exists " << o.exists
+       << o.list << ", combo " << o.combo << ", bar " << o.bar << ", iconic " << o.iconic << ", at " << o.place.left << "," << o.place.top << ", exists " << o.exists
        << ", messages:";
   for (const auto& m : o.messages) *out << "\n  " << m;
   *out << "}";
@@ -227,6 +233,12 @@ const Gesture kGestures[] = {
      [](const Item& i) { input::holdArrow(i(kSpin), SB_LINEDOWN, 1); }},
     {"the close box", nullptr, [](const Widget& w) { w(0)->close(); },
      [](const Item& i) { input::close(i(0)); }},
+    {"move the window", nullptr,
+     [](const Widget& w) {
+       w(0)->move(70, 50);  // as the window manager moves it
+       QCoreApplication::processEvents();
+     },
+     [](const Item& i) { input::move(i(0), 70, 50); }},
     {"minimize", nullptr, [](const Widget& w) { w(0)->setWindowState(Qt::WindowMinimized); },
      [](const Item& i) { input::minimize(i(0)); }},
     {"open the icon", [](const Item& i) { ShowWindow(i(0), SW_MINIMIZE); },
@@ -266,6 +278,7 @@ class QtInputParityTest : public QtUiTest {
       o.combo = SendDlgItemMessage(dialog, kCombo, CB_GETCURSEL, 0, 0);
       o.bar = GetScrollPos(GetDlgItem(dialog, kBar), SB_CTL);
       o.iconic = IsIconic(dialog) != FALSE;
+      GetWindowRect(dialog, &o.place);
       DestroyWindow(dialog);
     }
     if (!qt) vellato::platform::setFrontEnd(&frontEnd());

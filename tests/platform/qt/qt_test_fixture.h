@@ -12,9 +12,6 @@
 namespace vellato::test {
 
 inline QApplication& qtApplication() {
-  // Always offscreen: tests never need a display (the test's environment
-  // property alone does not reach every test).
-  qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "vellato-qt-test";
   static char* argv[] = {name, nullptr};

@@ -146,7 +146,7 @@ std::string threeMeasures() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(TkplayProgram, PlaysAFileWithItsTextAndMixerSettings) {
+TEST(TkplayRealTimeProgram, PlaysAFileWithItsTextAndMixerSettings) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
   const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--transpose", "2", "--volume", "50",
@@ -167,7 +167,7 @@ TEST(TkplayProgram, PlaysAFileWithItsTextAndMixerSettings) {
   EXPECT_EQ(all[16], (Captured{0xB0, 10, 30}));
 }
 
-TEST(TkplayProgram, StartsAtAMeasureAfterCatchingUpControllers) {
+TEST(TkplayRealTimeProgram, StartsAtAMeasureAfterCatchingUpControllers) {
   ScratchFolder folder;
   folder.write("song.mid", threeMeasures());
   const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("song.mid")});
@@ -181,7 +181,7 @@ TEST(TkplayProgram, StartsAtAMeasureAfterCatchingUpControllers) {
   EXPECT_EQ(played, expected);
 }
 
-TEST(TkplayProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
+TEST(TkplayRealTimeProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
   folder.write("notes.txt", "not a MIDI file at all");
@@ -194,7 +194,7 @@ TEST(TkplayProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
   EXPECT_EQ(readCapture(folder.read("cap.txt"), true).size(), 4u);
 }
 
-TEST(TkplayProgram, RefusesAStartBeyondTheSong) {
+TEST(TkplayRealTimeProgram, RefusesAStartBeyondTheSong) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
   const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "9", folder.file("song.mid")});
@@ -203,7 +203,7 @@ TEST(TkplayProgram, RefusesAStartBeyondTheSong) {
       << run.err;
 }
 
-TEST(TkplayProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
+TEST(TkplayRealTimeProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
@@ -223,7 +223,7 @@ TEST(TkplayProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
   }
 }
 
-TEST(TkplayProgram, ListsTheCaptureDeviceAfterTheMapper) {
+TEST(TkplayRealTimeProgram, ListsTheCaptureDeviceAfterTheMapper) {
   ScratchFolder folder;
   const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--list"});
   EXPECT_EQ(run.status, 0);
@@ -231,7 +231,7 @@ TEST(TkplayProgram, ListsTheCaptureDeviceAfterTheMapper) {
   EXPECT_NE(run.out.find("  MIDI Capture\n"), std::string::npos) << run.out;
 }
 
-TEST(TkplayProgram, CtrlCStopsAndReleasesEverySoundingNote) {
+TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
   ScratchFolder folder;
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 500000).endOfTrack(0);
