@@ -4,29 +4,20 @@
 // only channel messages go out, every data byte is below 0x80, no note is left
 // sounding after a stop or the end, and a song that still plays has something
 // left to play.
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <vector>
 
+#include "fuzz/support/fuzz_input.h"
 #include "library/tonekit.h"
-#include "platform/files/file.h"
 #include "platform/testing/test_api.h"
 
 namespace {
+
+using vellato::fuzz::require;
 
 constexpr int32_t kTickLimit = 268435455;  // events at or beyond it are never chosen
 constexpr uint32_t kStepMs = 500;
 // Virtual time one pass may take before the song must show it has more to play.
 constexpr uint32_t kBudgetMs = 60000;
-
-void require(bool condition, const char* what) {
-  if (condition) return;
-  fprintf(stderr, "broken promise: %s\n", what);
-  abort();
-}
 
 // Checks the messages captured from `from` on, and that the note counts they
 // leave (counted as the library's note map counts them) are all zero.
@@ -96,19 +87,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("midi", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
-  char path[64];
-  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  const HFILE file = _lopen(path, OF_READ);
-  close(fd);
-  if (file < 0) return 0;
-  const int16_t count = _ReadMid(file);
-  _lclose(file);
+  int16_t count = 0;
+  if (!vellato::fuzz::readInput(data, size, count)) return 0;
   for (int16_t i = 0; i < count; ++i) _OpenChunk(i);
   vellato::testapi::installCaptureDevice(nullptr);  // forget the last input's messages
 

@@ -1,24 +1,15 @@
 // Loads the input as a MIDI file through the library's exports, decodes every
 // chunk to its end, converts ticks and measures over the song, and checks the
 // reader's promises on the way.
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "fuzz/support/fuzz_input.h"
 #include "library/frame/library_lock.h"
 #include "library/song/chunk_stream.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
-#include "platform/files/file.h"
 
 namespace {
 
-void require(bool condition, const char* what) {
-  if (condition) return;
-  fprintf(stderr, "broken promise: %s\n", what);
-  abort();
-}
+using vellato::fuzz::require;
 
 // Every pending event lies inside its chunk's data.
 void decodeToEnd(int16_t chunk, ChunkRecord* record) {
@@ -42,19 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("midi", 0);
-  if (fd < 0) return 0;
-  if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-    close(fd);
-    return 0;
-  }
-  char path[64];
-  snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  const HFILE file = _lopen(path, OF_READ);
-  close(fd);
-  if (file < 0) return 0;
-  const int16_t count = _ReadMid(file);
-  _lclose(file);
+  int16_t count = 0;
+  if (!vellato::fuzz::readInput(data, size, count)) return 0;
   require(count >= 0 && count <= TONEKIT_CHUNK_SLOTS, "a count within the table");
 
   ChunkRecord* table[TONEKIT_CHUNK_SLOTS];
