@@ -2,7 +2,6 @@
 // over the same bytes already in memory and beside midicsv, on a generated
 // file of about 10 MB and on the corpus; and the load's peak memory.
 //   load_bench [corpus folder]
-#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -22,7 +21,7 @@
 #include "library/song/chunk_stream.h"
 #include "library/song/event_decoder.h"
 #include "library/tonekit.h"
-#include "platform/files/file.h"
+#include "support/song_loading.h"
 
 extern char** environ;
 
@@ -75,16 +74,6 @@ Bytes generateSong() {
 Bytes readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// _ReadMid and _OpenChunk on every chunk, as the program loads a song.
-int16_t loadOnce(const std::string& path) {
-  const HFILE file = _lopen(path.c_str(), OF_READ);
-  if (file < 0) return -1;
-  const int16_t count = _ReadMid(file);
-  _lclose(file);
-  for (int16_t chunk = 0; chunk < count; ++chunk) _OpenChunk(chunk);
-  return count;
 }
 
 // The events the library's decoder finds in every track chunk of the bytes in memory.
@@ -175,7 +164,7 @@ Figures measure(const std::vector<std::string>& paths, int rounds) {
   for (int round = 0; round < rounds; ++round) {
     auto start = Clock::now();
     for (const auto& path : paths) {
-      loadOnce(path);
+      vellato::testing::loadSongFile(path);
       _CloseMid();
     }
     f.loadSeconds = std::min(f.loadSeconds, secondsSince(start));
@@ -217,7 +206,7 @@ void report(const char* name, const Figures& f) {
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "--load-growth") == 0) {
     const long before = residentKilobytes();
-    loadOnce(argv[2]);
+    vellato::testing::loadSongFile(argv[2]);
     printf("%ld\n", residentKilobytes() - before);
     return 0;
   }
@@ -238,14 +227,7 @@ int main(int argc, char** argv) {
 
   if (!corpusDir.empty()) {
     std::vector<std::string> paths;
-    if (DIR* dir = opendir(corpusDir.c_str())) {
-      while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".mid") paths.push_back(corpusDir + "/" + name);
-      }
-      closedir(dir);
-    }
-    std::sort(paths.begin(), paths.end());
+    for (const std::string& name : vellato::testing::midiFilesIn(corpusDir)) paths.push_back(corpusDir + "/" + name);
     if (!paths.empty()) report("corpus", measure(paths, 20));
   }
   return 0;

@@ -2,7 +2,6 @@
 // follows from the reader's rules, and every chunk loaded decodes to its end.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <random>
@@ -25,18 +24,7 @@ using vellato::testing::loadSongFile;
 
 const std::string corpus = VELLATO_CORPUS_DIR;
 
-std::vector<std::string> corpusFiles() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(corpus.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".mid") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> corpusFiles() { return vellato::testing::midiFilesIn(corpus); }
 
 struct Track {
   int events;

@@ -2,8 +2,6 @@
 // order, catch-up, the panel's notices, stop and resume, the song's end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <dirent.h>
 #include <string>
 
 #include "library/tonekit.h"
@@ -429,18 +427,7 @@ const std::string& corpusDir() {
   return dir;
 }
 
-std::vector<std::string> corpusFiles() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(corpusDir().c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".mid") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> corpusFiles() { return vellato::testing::midiFilesIn(corpusDir()); }
 
 TEST_F(Sequencer, EveryCorpusFilePlaysToItsEnd) {
   const std::vector<std::string> files = corpusFiles();

@@ -1,5 +1,9 @@
 #include "support/song_loading.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+
 #include "library/tonekit.h"
 #include "platform/files/file.h"
 #include "support/scratch_folder.h"
@@ -19,6 +23,19 @@ int16_t loadSong(const Bytes& bytes) {
   ScratchFolder folder;
   folder.write("song.mid", std::string(bytes.begin(), bytes.end()));
   return loadSongFile(folder.file("song.mid"));
+}
+
+std::vector<std::string> midiFilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".mid") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace vellato::testing

@@ -1,9 +1,11 @@
 // Loads a song into tonekit the way the program does: open the file, _ReadMid,
-// close the handle, then _OpenChunk on every chunk read.
+// close the handle, then _OpenChunk on every chunk read. Shared by the tests
+// and the load benchmark.
 #pragma once
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "support/smf_builder.h"
 
@@ -13,5 +15,7 @@ namespace vellato::testing {
 int16_t loadSongFile(const std::string& path);
 // Writes the bytes to a private temporary file and loads it.
 int16_t loadSong(const Bytes& bytes);
+// The names of the *.mid files in the folder, sorted; none when it cannot be read.
+std::vector<std::string> midiFilesIn(const std::string& folder);
 
 }  // namespace vellato::testing
