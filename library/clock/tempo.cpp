@@ -86,18 +86,8 @@ extern "C" int16_t _SetTempo(int16_t bpm) {
   return _SetBeatInterval(_BPMtouSec(bpm));
 }
 
-extern "C" int16_t _GetTempo(void) {
-  tonekit::LibraryLock lock;
-  return tonekit::tempoBpm;
-}
+extern "C" int16_t _GetTempo(void) { return tonekit::lockedGet(tonekit::tempoBpm); }
 
-extern "C" int16_t _GetTempoPercent(void) {
-  tonekit::LibraryLock lock;
-  return tonekit::tempoPercent;
-}
+extern "C" int16_t _GetTempoPercent(void) { return tonekit::lockedGet(tonekit::tempoPercent); }
 
-extern "C" int16_t _SetTempoPercent(int16_t percent) {
-  tonekit::LibraryLock lock;
-  tonekit::tempoPercent = percent;
-  return percent;
-}
+extern "C" int16_t _SetTempoPercent(int16_t percent) { return tonekit::lockedSet(tonekit::tempoPercent, percent); }

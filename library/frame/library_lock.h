@@ -3,6 +3,7 @@
 // calls. Recursive because exports call one another.
 #pragma once
 #include <mutex>
+#include <type_traits>
 
 namespace tonekit {
 
@@ -20,5 +21,20 @@ class LibraryLock {
   LibraryLock(const LibraryLock&) = delete;
   LibraryLock& operator=(const LibraryLock&) = delete;
 };
+
+// Many exports only read or write one setting under the lock; a setter
+// answers the value it was given.
+template <typename T>
+T lockedGet(const T& field) {
+  LibraryLock lock;
+  return field;
+}
+
+template <typename T>
+T lockedSet(T& field, std::type_identity_t<T> value) {
+  LibraryLock lock;
+  field = value;
+  return value;
+}
 
 }  // namespace tonekit

@@ -30,22 +30,11 @@ extern "C" int16_t _SetChanVolume(int16_t channel, int16_t value) {
   return _PutMidiMessage(static_cast<int16_t>(0xB0 | (channel & 0x0F)), 7, value);
 }
 
-extern "C" int16_t _SetMasterVolume(int16_t volume) {
-  tonekit::LibraryLock lock;
-  settings.masterVolume = volume;
-  return volume;
-}
+extern "C" int16_t _SetMasterVolume(int16_t volume) { return tonekit::lockedSet(settings.masterVolume, volume); }
 
-extern "C" int16_t _GetAbsVolume(void) {
-  tonekit::LibraryLock lock;
-  return settings.absVolume;
-}
+extern "C" int16_t _GetAbsVolume(void) { return tonekit::lockedGet(settings.absVolume); }
 
-extern "C" int16_t _SetAbsVolume(int16_t flag) {
-  tonekit::LibraryLock lock;
-  settings.absVolume = flag;
-  return flag;
-}
+extern "C" int16_t _SetAbsVolume(int16_t flag) { return tonekit::lockedSet(settings.absVolume, flag); }
 
 extern "C" int16_t _SetChanMute(int16_t channel, int16_t flag) {
   tonekit::LibraryLock lock;
@@ -53,24 +42,10 @@ extern "C" int16_t _SetChanMute(int16_t channel, int16_t flag) {
   return flag;
 }
 
-extern "C" int16_t _GetTranspose(void) {
-  tonekit::LibraryLock lock;
-  return settings.globalTranspose;
-}
+extern "C" int16_t _GetTranspose(void) { return tonekit::lockedGet(settings.globalTranspose); }
 
-extern "C" int16_t _SetTranspose(int16_t semitones) {
-  tonekit::LibraryLock lock;
-  settings.globalTranspose = semitones;
-  return semitones;
-}
+extern "C" int16_t _SetTranspose(int16_t semitones) { return tonekit::lockedSet(settings.globalTranspose, semitones); }
 
-extern "C" int16_t _GetConfigMode(void) {
-  tonekit::LibraryLock lock;
-  return settings.configMode;
-}
+extern "C" int16_t _GetConfigMode(void) { return tonekit::lockedGet(settings.configMode); }
 
-extern "C" int16_t _SetConfigMode(int16_t mode) {
-  tonekit::LibraryLock lock;
-  settings.configMode = mode;
-  return mode;
-}
+extern "C" int16_t _SetConfigMode(int16_t mode) { return tonekit::lockedSet(settings.configMode, mode); }

@@ -165,24 +165,10 @@ extern "C" int32_t _MeasureToTicks(int16_t measure) {
   return tonekit::measureToTicks(measure);
 }
 
-extern "C" int16_t _GetCurrMeasure(void) {
-  tonekit::LibraryLock lock;
-  return state.currentMeasure;
-}
+extern "C" int16_t _GetCurrMeasure(void) { return tonekit::lockedGet(state.currentMeasure); }
 
-extern "C" int16_t _SetCurrMeasure(int16_t measure) {
-  tonekit::LibraryLock lock;
-  state.currentMeasure = measure;
-  return measure;
-}
+extern "C" int16_t _SetCurrMeasure(int16_t measure) { return tonekit::lockedSet(state.currentMeasure, measure); }
 
-extern "C" int16_t _GetBeatsMeasure(void) {
-  tonekit::LibraryLock lock;
-  return state.beatsPerMeasure;
-}
+extern "C" int16_t _GetBeatsMeasure(void) { return tonekit::lockedGet(state.beatsPerMeasure); }
 
-extern "C" int16_t _SetBeatsMeasure(int16_t beats) {
-  tonekit::LibraryLock lock;
-  state.beatsPerMeasure = beats;
-  return beats;
-}
+extern "C" int16_t _SetBeatsMeasure(int16_t beats) { return tonekit::lockedSet(state.beatsPerMeasure, beats); }
