@@ -44,6 +44,17 @@ void keepTickFraction(uint32_t micros) {
   tickClock.elapsedMicros = micros < longest ? micros : longest;
 }
 
+namespace {
+
+// Counts afresh from `tick`, dropping any fraction of a tick already counted.
+void restartClockAt(int32_t tick) {
+  tickClock.baseTick = tick;
+  tickClock.elapsedTicks = 0;
+  tickClock.elapsedMicros = 0;
+}
+
+}  // namespace
+
 void RebaseClockAt(int32_t tick) {
   const uint32_t kept = tick == currentTick() ? tickFraction() : 0;
   tickClock.baseTick = tick;
@@ -62,9 +73,7 @@ extern "C" int32_t _GetTicks(void) {
 
 extern "C" int32_t _SetTicks(int32_t tick) {
   tonekit::LibraryLock lock;
-  tickClock.baseTick = tick;
-  tickClock.elapsedTicks = 0;
-  tickClock.elapsedMicros = 0;
+  tonekit::restartClockAt(tick);
   return tick;
 }
 
@@ -75,9 +84,7 @@ extern "C" int32_t _GetTicklen(void) {
 
 extern "C" int32_t _SetTicklen(int32_t microseconds) {
   tonekit::LibraryLock lock;
-  tickClock.baseTick = tonekit::currentTick();
-  tickClock.elapsedTicks = 0;
-  tickClock.elapsedMicros = 0;
+  tonekit::restartClockAt(tonekit::currentTick());
   tickClock.tickLength = microseconds;
   return microseconds;
 }
