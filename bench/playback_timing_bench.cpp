@@ -104,8 +104,9 @@ int main(int argc, char** argv) {
               totalError);
   std::printf("CPU while playing: %.3f s over %.3f s = %.3f %% of one core (target < 1 %%)\n", cpuUsed, wall,
               cpuPercent);
-  const bool met = percentile(sorted, 50) < 2.5 && percentile(sorted, 99) < 5.0 && totalError < 2.0 &&
-                   totalError > -2.0 && cpuPercent < 1.0;
-  std::printf("targets %s\n", met ? "met" : "NOT met");
+  auto verdict = [](bool met) { return met ? "met" : "NOT met"; };
+  std::printf("targets: p50 %s, p99 %s, total-duration error %s, CPU %s\n", verdict(percentile(sorted, 50) < 2.5),
+              verdict(percentile(sorted, 99) < 5.0), verdict(totalError < 2.0 && totalError > -2.0),
+              verdict(cpuPercent < 1.0));
   return 0;
 }

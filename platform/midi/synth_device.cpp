@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/midi/quiet_alsa.h"
@@ -35,6 +37,18 @@ void silenceFluidSynth() {
 bool isFile(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A SoundFont is a RIFF file of form "sfbk". Checked here first, because
+// FluidSynth hands any other RIFF file to libinstpatch to look for DLS, which
+// leaks a little memory at every look.
+bool hasSoundFontHeader(const std::string& path) {
+  unsigned char head[12] = {};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const std::size_t got = std::fread(head, 1, sizeof head, file);
+  std::fclose(file);
+  return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
 int dataByte(uint8_t byte) { return byte & 0x7F; }
@@ -162,7 +176,7 @@ bool SynthDevice::render(float* interleaved, std::size_t frames) {
 UINT SynthDevice::load() {
   if (synth_ != nullptr) return MMSYSERR_NOERROR;
   std::string path = soundFont_.empty() ? defaultSoundFont() : soundFont_;
-  if (path.empty() || !isFile(path) || !fluid_is_soundfont(path.c_str())) {
+  if (path.empty() || !isFile(path) || !hasSoundFontHeader(path) || !fluid_is_soundfont(path.c_str())) {
     return MIDIERR_INVALIDSETUP;
   }
   settings_ = new_fluid_settings();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/midi/midiout.h"
@@ -106,7 +107,10 @@ TEST_F(MidiSynth, StaysLoadedBetweenCloseAndOpen) {
 TEST_F(MidiSynth, OpenFailsWithACodeWithoutAUsableSoundFont) {
   vellato::testing::ScratchFolder folder;
   folder.write("notes.sf2", "RIFF but not really a SoundFont");
-  const std::string bad[] = {folder.file("missing.sf2"), folder.file("notes.sf2"), folder.path()};
+  // The form of a SoundFont and nothing inside it.
+  folder.write("empty.sf2", std::string("RIFF\x04\0\0\0sfbk", 12));
+  const std::string bad[] = {folder.file("missing.sf2"), folder.file("notes.sf2"), folder.file("empty.sf2"),
+                             folder.path()};
   for (const std::string& path : bad) {
     testapi::useSoundFont(path.c_str());
     HMIDIOUT out = 0;
