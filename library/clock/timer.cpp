@@ -147,10 +147,7 @@ extern "C" uint16_t _SetupTimer(void) {
 
 extern "C" int16_t _RemoveTimer(void) { return _StopTimer(); }
 
-extern "C" uint16_t _GetTimerSpeed(void) {
-  tonekit::LibraryLock lock;
-  return state.timerPeriod;
-}
+extern "C" uint16_t _GetTimerSpeed(void) { return tonekit::lockedGet(state.timerPeriod); }
 
 extern "C" int16_t _StartTimer(uint16_t periodMs) {
   tonekit::LibraryLock lock;

@@ -33,8 +33,4 @@ extern "C" int16_t _GetDebugFlag(void) {
   return tonekit::debugFlag();
 }
 
-extern "C" int16_t _SetDebugFlag(int16_t value) {
-  tonekit::LibraryLock lock;
-  tonekit::flag = value;
-  return value;
-}
+extern "C" int16_t _SetDebugFlag(int16_t value) { return tonekit::lockedSet(tonekit::flag, value); }

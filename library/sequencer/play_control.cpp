@@ -98,15 +98,9 @@ extern "C" int32_t _InitPlay(int32_t startTick) {
   return tonekit::startPlay(startTick, false);
 }
 
-extern "C" int16_t _TestPlay(void) {
-  tonekit::LibraryLock lock;
-  return state.playing;
-}
+extern "C" int16_t _TestPlay(void) { return tonekit::lockedGet(state.playing); }
 
-extern "C" int16_t _IsPaused(void) {
-  tonekit::LibraryLock lock;
-  return state.started;
-}
+extern "C" int16_t _IsPaused(void) { return tonekit::lockedGet(state.started); }
 
 extern "C" int16_t _StopPlay(void) {
   tonekit::LibraryLock lock;

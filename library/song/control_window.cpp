@@ -19,8 +19,4 @@ void postControlCommand(WPARAM command, LPARAM value) {
 
 }  // namespace tonekit
 
-extern "C" HWND _SetControlWnd(HWND handle) {
-  tonekit::LibraryLock lock;
-  tonekit::window = handle;
-  return handle;
-}
+extern "C" HWND _SetControlWnd(HWND handle) { return tonekit::lockedSet(tonekit::window, handle); }
