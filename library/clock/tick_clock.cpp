@@ -57,8 +57,7 @@ void restartClockAt(int32_t tick) {
 
 void RebaseClockAt(int32_t tick) {
   const uint32_t kept = tick == currentTick() ? tickFraction() : 0;
-  tickClock.baseTick = tick;
-  tickClock.elapsedTicks = 0;
+  restartClockAt(tick);
   tickClock.elapsedMicros = kept;
 }
 
@@ -77,10 +76,7 @@ extern "C" int32_t _SetTicks(int32_t tick) {
   return tick;
 }
 
-extern "C" int32_t _GetTicklen(void) {
-  tonekit::LibraryLock lock;
-  return tickClock.tickLength;
-}
+extern "C" int32_t _GetTicklen(void) { return tonekit::lockedGet(tickClock.tickLength); }
 
 extern "C" int32_t _SetTicklen(int32_t microseconds) {
   tonekit::LibraryLock lock;
