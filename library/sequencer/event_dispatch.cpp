@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "library/clock/tick_clock.h"
+#include "library/clock/tempo.h"
 #include "library/frame/debug_flag.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/control_window.h"
@@ -28,11 +28,8 @@ void setTempo(const ChunkRecord& record) {
   if (record.eventLength < 3) return;
   const uint8_t* d = record.eventData;
   const int32_t interval = (d[0] << 16) | (d[1] << 8) | d[2];
-  // The new tick length re-bases the clock; the time already spent past the
-  // event's tick still counts, now at the new tempo.
-  const uint32_t spent = tickFraction();
-  _SetBeatInterval(interval);
-  keepTickFraction(spent);
+  // The time already spent past the event's tick counts at the new tempo.
+  setBeatIntervalAt(interval, record.eventTick);
   std::snprintf(tempoText, sizeof tempoText, "%d", _GetTempo());
   const HWND window = controlWindow();
   if (window != 0 && window == tempoFieldOwner && tempoField != 0) {
