@@ -2,6 +2,7 @@
 // over the same bytes already in memory and beside midicsv, on a generated
 // file of about 10 MB and on the corpus; and the load's peak memory.
 //   load_bench [corpus folder]
+//   load_bench --marked-loads FILE...   (for bench/file_syscalls.sh)
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -201,9 +202,28 @@ void report(const char* name, const Figures& f) {
   }
 }
 
+// Loads each file once between two marker writes to descriptor -1 (which
+// fail and do nothing), so that a system-call trace shows what one load costs:
+// bench/file_syscalls.sh counts them.
+void markedLoads(int count, char** paths) {
+  static const char kBegin[] = "vellato-load-begin";
+  static const char kEnd[] = "vellato-load-end";
+  for (int i = 0; i < count; ++i) {
+    if (write(-1, kBegin, sizeof kBegin) < 0) {
+      vellato::testing::loadSongFile(paths[i]);
+      _CloseMid();
+    }
+    if (write(-1, kEnd, sizeof kEnd) < 0) continue;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "--marked-loads") == 0) {
+    markedLoads(argc - 2, argv + 2);
+    return 0;
+  }
   if (argc == 3 && strcmp(argv[1], "--load-growth") == 0) {
     const long before = residentKilobytes();
     vellato::testing::loadSongFile(argv[2]);

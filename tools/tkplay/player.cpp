@@ -10,6 +10,7 @@
 #include "platform/files/file.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/midi/midiout.h"
+#include "platform/timer/realtime_priority.h"
 #include "platform/ui/window.h"
 #include "tools/tkplay/interrupts.h"
 
@@ -201,7 +202,17 @@ void Player::reportMessageBoxes() {
   }
 }
 
-void Player::onPosition(int32_t tick) { console_.position(_TicksToMeasure(tick)); }
+void Player::onPosition(int32_t tick) {
+  // A notice comes from the timer thread's first runs, after it asked for its priority.
+  if (options_.debug && !schedulingShown_) {
+    const vellato::timer::Scheduling got = vellato::timer::timerThreadScheduling();
+    if (got != vellato::timer::Scheduling::NotStarted) {
+      console_.line(std::string("timer thread: ") + vellato::timer::schedulingName(got));
+      schedulingShown_ = true;
+    }
+  }
+  console_.position(_TicksToMeasure(tick));
+}
 
 void Player::onTimeSignature(int beats, int denominator) { console_.timeSignature(beats, denominator); }
 

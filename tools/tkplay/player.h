@@ -46,6 +46,7 @@ class Player final : public ControlListener {
   bool ended_ = false;
   bool interrupted_ = false;
   size_t boxesShown_ = 0;
+  bool schedulingShown_ = false;
 };
 
 }  // namespace tkplay
