@@ -85,20 +85,23 @@ int16_t setBeatIntervalAt(int32_t beatInterval, int32_t tick) { return applyBeat
 }  // namespace tonekit
 
 extern "C" int32_t _BPMtouSec(int16_t bpm) {
-  tonekit::LibraryLock lock;
-  return bpm == 0 ? 0 : 60000000 / bpm;
+  return tonekit::locked(0, [&]() -> int32_t {
+    return bpm == 0 ? 0 : 60000000 / bpm;
+  });
 }
 
 extern "C" int16_t _SetBeatInterval(int32_t microsecondsPerQuarter) {
-  tonekit::LibraryLock lock;
-  return tonekit::applyBeatInterval(microsecondsPerQuarter, nullptr);
+  return tonekit::locked(0, [&]() -> int16_t {
+    return tonekit::applyBeatInterval(microsecondsPerQuarter, nullptr);
+  });
 }
 
 extern "C" int16_t _SetTempo(int16_t bpm) {
-  tonekit::LibraryLock lock;
-  // Slower than 3 bpm the interval times 100 leaves 31 bits.
-  if (bpm < tonekit::kSlowestBpm) return tonekit::wholeMs(tonekit::currentTickLength());
-  return _SetBeatInterval(_BPMtouSec(bpm));
+  return tonekit::locked(0, [&]() -> int16_t {
+    // Slower than 3 bpm the interval times 100 leaves 31 bits.
+    if (bpm < tonekit::kSlowestBpm) return tonekit::wholeMs(tonekit::currentTickLength());
+    return _SetBeatInterval(_BPMtouSec(bpm));
+  });
 }
 
 extern "C" int16_t _GetTempo(void) { return tonekit::lockedGet(tonekit::tempoBpm); }

@@ -95,21 +95,24 @@ void changeTickLengthAt(int32_t tick, int32_t whole, ExactTickLength exact) {
 using tonekit::tickClock;
 
 extern "C" int32_t _GetTicks(void) {
-  tonekit::LibraryLock lock;
-  return tonekit::currentTick();
+  return tonekit::locked(0, [&]() -> int32_t {
+    return tonekit::currentTick();
+  });
 }
 
 extern "C" int32_t _SetTicks(int32_t tick) {
-  tonekit::LibraryLock lock;
-  tonekit::restartClockAt(tick);
-  return tick;
+  return tonekit::locked(0, [&]() -> int32_t {
+    tonekit::restartClockAt(tick);
+    return tick;
+  });
 }
 
 extern "C" int32_t _GetTicklen(void) { return tonekit::lockedGet(tickClock.tickLength); }
 
 extern "C" int32_t _SetTicklen(int32_t microseconds) {
-  tonekit::LibraryLock lock;
-  const uint32_t exact = microseconds > 0 ? static_cast<uint32_t>(microseconds) : 0u;
-  tonekit::setTickLength(microseconds, {exact, 1});
-  return microseconds;
+  return tonekit::locked(0, [&]() -> int32_t {
+    const uint32_t exact = microseconds > 0 ? static_cast<uint32_t>(microseconds) : 0u;
+    tonekit::setTickLength(microseconds, {exact, 1});
+    return microseconds;
+  });
 }

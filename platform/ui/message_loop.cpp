@@ -1,9 +1,12 @@
-// Posting, sending, reading and dispatching messages.
+// Posting, sending, reading and dispatching messages, and registered message names.
 #include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
 
-#include "platform/ui/message_box_requests.h"
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -18,6 +21,11 @@ DWORD messageTime() {
 bool rangeHasQuit(UINT min, UINT max) { return (min == 0 && max == 0) || (min <= WM_QUIT && WM_QUIT <= max); }
 
 thread_local bool deliveringSent = false;
+
+// Registered messages: one number per name from 0xC000 up, names compared
+// without case, the same number for every caller in the process.
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+constexpr size_t kMaxRegisteredMessages = 0x4000;
 
 LRESULT callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sent) {
   const Window* w = findWindow(hwnd);
@@ -59,22 +67,29 @@ int characterOfKey(WPARAM key) {
 using namespace vellato::platform;
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
-  if (!messageQueue().post(MSG{hwnd, msg, wParam, lParam, messageTime()})) return FALSE;
-  frontEnd().wake();
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
+    if (!messageQueue().post(MSG{hwnd, msg, wParam, lParam, messageTime()})) return FALSE;
+    frontEnd().wake();
+    return TRUE;
+  });
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!onProgramThread()) return 0;
-  return callProcedure(hwnd, msg, wParam, lParam, true);
+  return vellato::base::guarded(0, [&]() -> LRESULT {
+    if (!onProgramThread()) return 0;
+    return callProcedure(hwnd, msg, wParam, lParam, true);
+  });
 }
 
-BOOL InSendMessage(void) { return deliveringSent ? TRUE : FALSE; }
+BOOL InSendMessage(void) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL { return deliveringSent ? TRUE : FALSE; });
+}
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-  if (msg == nullptr || !onProgramThread()) return FALSE;
-  for (;;) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || !onProgramThread()) return FALSE;
+    for (;;) {
     showRequestedMessageBoxes();
     if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
     int16_t code = 0;
@@ -83,13 +98,15 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       return FALSE;
     }
     frontEnd().waitForMessage();
-  }
+    }
+  });
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  if (msg == nullptr || !onProgramThread()) return FALSE;
-  const bool remove = (removeFlags & PM_REMOVE) != 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || !onProgramThread()) return FALSE;
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
     if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
     int16_t code = 0;
     if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
@@ -101,27 +118,49 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     } else {
       break;
     }
-  }
-  return FALSE;
+    }
+    return FALSE;
+  });
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
-  const int ch = characterOfKey(msg->wParam);
-  if (ch < 0) return FALSE;
-  // The character is the next message read, ahead of the key's release.
-  return messageQueue().postFront(
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+    const int ch = characterOfKey(msg->wParam);
+    if (ch < 0) return FALSE;
+    // The character is the next message read, ahead of the key's release.
+    return messageQueue().postFront(
              MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
              ? TRUE
              : FALSE;
+  });
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (msg == nullptr || msg->hwnd == 0 || !onProgramThread()) return 0;
-  return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, false);
+  return vellato::base::guarded(0, [&]() -> LRESULT {
+    if (msg == nullptr || msg->hwnd == 0 || !onProgramThread()) return 0;
+    return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, false);
+  });
 }
 
 void PostQuitMessage(int16_t exitCode) {
-  messageQueue().postQuit(exitCode);
-  frontEnd().wake();
+  vellato::base::guarded([&] {
+    messageQueue().postQuit(exitCode);
+    frontEnd().wake();
+  });
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+  return vellato::base::guarded(0, [&]() -> UINT {
+    if (name == nullptr || IS_INTRESOURCE(name) || name[0] == '\0') return 0;
+    static std::mutex mutex;
+    static std::vector<std::string> names;
+    std::lock_guard lock(mutex);
+    for (size_t i = 0; i < names.size(); ++i) {
+    if (vellato::base::sameName(names[i], name)) return static_cast<UINT>(kFirstRegisteredMessage + i);
+    }
+    if (names.size() == kMaxRegisteredMessages) return 0;
+    names.emplace_back(name);
+    return static_cast<UINT>(kFirstRegisteredMessage + names.size() - 1);
+  });
 }

@@ -1,9 +1,11 @@
+// Window classes: the program's registered ones and the standard controls
+// (STATIC is small enough to live here).
 #include "platform/ui/window_class.h"
 
 #include <vector>
 
-#include "platform/ui/program_thread.h"
-#include "platform/ui/text_compare.h"
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -40,42 +42,58 @@ std::vector<WindowClassEntry>& programClasses() {
 const WindowClassEntry* findWindowClass(const char* name) {
   if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
   for (const auto& c : programClasses()) {
-    if (sameName(c.name, name)) return &c;
+    if (base::sameName(c.name, name)) return &c;
   }
   for (const auto& c : standardClasses()) {
-    if (sameName(c.name, name)) return &c;
+    if (base::sameName(c.name, name)) return &c;
   }
   return nullptr;
 }
 
 void unregisterProgramClasses() { programClasses().clear(); }
 
+void notifyParent(HWND control, WORD code) {
+  const HWND parent = GetParent(control);
+  if (parent == 0) return;
+  SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(control, code));
+}
+
+// STATIC: a text (left, centred or right) or a frame; it takes no input.
+LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETDLGCODE) return DLGC_STATIC;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 }  // namespace vellato::platform
 
 using namespace vellato::platform;
 
 BOOL RegisterClass(const WNDCLASS* wc) {
-  if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
       IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
     return FALSE;
-  }
-  if (!onProgramThread()) return FALSE;
-  if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
-  programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
-  return TRUE;
+    }
+    if (!onProgramThread()) return FALSE;
+    if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
+    programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
+    return TRUE;
+  });
 }
 
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-  if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
-  auto& classes = programClasses();
-  for (auto it = classes.begin(); it != classes.end(); ++it) {
-    if (!sameName(it->name, className)) continue;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
+    auto& classes = programClasses();
+    for (auto it = classes.begin(); it != classes.end(); ++it) {
+    if (!vellato::base::sameName(it->name, className)) continue;
     for (HWND h : liveWindows()) {
       const Window* w = findWindow(h);
-      if (w != nullptr && w->proc == it->proc && sameName(w->className(), className)) return FALSE;
+      if (w != nullptr && w->proc == it->proc && vellato::base::sameName(w->className(), className)) return FALSE;
     }
     classes.erase(it);
     return TRUE;
-  }
-  return FALSE;
+    }
+    return FALSE;
+  });
 }
