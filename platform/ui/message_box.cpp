@@ -11,6 +11,8 @@
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
 #include "platform/ui/dialog_creation.h"
+#include "platform/ui/frontend.h"
+#include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -108,6 +110,21 @@ void showRequestedMessageBoxes() {
     MessageBox(IsWindow(q.owner) ? q.owner : 0, q.text, q.caption, q.type);
   }
   showing = false;
+}
+
+bool answerMessageBox(MessageBoxRecord& record) {
+  const WindowModel* box = WindowModel::find(WindowModel::activeModalDialog());
+  if (box == nullptr || !box->messageBox()) return false;
+  record = MessageBoxRecord{box->text(), {}, box->messageBoxType(), 0};
+  HWND button = 0;
+  for (HWND child : box->children()) {
+    const WindowModel* c = WindowModel::find(child);
+    if (c->kind() == ControlKind::Static && record.text.empty()) record.text = c->text();
+    if (c->kind() == ControlKind::Button && (c->style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON) button = child;
+  }
+  if (button == 0 || !input::click(button)) return false;
+  record.answer = WindowModel::find(button)->id();
+  return true;
 }
 
 void dropRequestedMessageBoxes() {
