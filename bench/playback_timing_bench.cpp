@@ -43,18 +43,25 @@ double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static
 struct Usage {
   double cpuSeconds;
   long switches;  // voluntary and involuntary context switches
+  double callingThreadSeconds;
 };
 
 Usage usageNow() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw + usage.ru_nivcsw};
+  rusage thread{};
+  getrusage(RUSAGE_THREAD, &thread);
+  return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw + usage.ru_nivcsw,
+          seconds(thread.ru_utime) + seconds(thread.ru_stime)};
 }
 
 struct Cost {
   double wallSeconds;
   double cpuPercent;
   double switchesPerSecond;
+  // Of cpuPercent, the calling thread's: while a song plays, the program's
+  // message loop (the position notices, the text lines, the end command).
+  double callingThreadPercent;
 };
 
 template <typename Run>
@@ -65,7 +72,8 @@ Cost costOf(Run run) {
   const double wall = static_cast<double>(testapi::nowMicroseconds() - start) / 1e6;
   const Usage after = usageNow();
   return {wall, 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
-          static_cast<double>(after.switches - before.switches) / wall};
+          static_cast<double>(after.switches - before.switches) / wall,
+          100.0 * (after.callingThreadSeconds - before.callingThreadSeconds) / wall};
 }
 
 // The least a 4 ms timer thread can cost: sleep to each absolute deadline, nothing else.
@@ -195,8 +203,10 @@ int main(int argc, char** argv) {
               dense.first, dense.last);
   std::printf("  total-duration error: %+.3f ms (first to last message against the exact map; target |e| <= 1)\n",
               dense.totalErrorMs);
-  std::printf("  CPU while playing: %.3f %% of one core, %.0f context switches/s\n", dense.cost.cpuPercent,
-              dense.cost.switchesPerSecond);
+  std::printf("  CPU while playing: %.3f %% of one core, %.0f context switches/s; the program's thread %.3f %%, "
+              "the timer thread and the rest %.3f %%\n",
+              dense.cost.cpuPercent, dense.cost.switchesPerSecond, dense.cost.callingThreadPercent,
+              dense.cost.cpuPercent - dense.cost.callingThreadPercent);
   std::printf("  floor, a bare 4 ms clock_nanosleep loop for %.1f s: %.3f %% of one core, %.0f context switches/s\n",
               floor.wallSeconds, floor.cpuPercent, floor.switchesPerSecond);
   const double ratio = floor.cpuPercent > 0 ? dense.cost.cpuPercent / floor.cpuPercent : 0;

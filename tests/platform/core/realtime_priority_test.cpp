@@ -3,11 +3,24 @@
 #include "platform/timer/realtime_priority.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/scratch_folder.h"
+#include "support/watchdog.h"
+
+extern char** environ;
 
 namespace {
 
@@ -116,6 +129,115 @@ TEST(TimerScheduling, Names) {
   EXPECT_STREQ(vellato::timer::schedulingName(Scheduling::RealtimeKit), "SCHED_FIFO through RealtimeKit");
   EXPECT_STREQ(vellato::timer::schedulingName(Scheduling::Normal), "normal priority");
   EXPECT_STREQ(vellato::timer::schedulingName(Scheduling::NotStarted), "not started");
+}
+
+// A RealtimeKit of our own on a private bus (dbus-daemon), put where the
+// system bus would be: the real requests reach it and its answers count.
+class PrivateRealtimeKit {
+ public:
+  explicit PrivateRealtimeKit(const std::string& folder) : socket_(folder + "/bus") {
+    std::string address = "--address=unix:path=" + socket_;
+    char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"), const_cast<char*>("--nofork"),
+                    const_cast<char*>("--nopidfile"), address.data(), nullptr};
+    if (posix_spawnp(&daemon_, "dbus-daemon", nullptr, nullptr, argv, environ) != 0) return;
+    struct stat info {};
+    for (int i = 0; i < 500 && stat(socket_.c_str(), &info) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (sd_bus_new(&bus_) < 0) return;
+    const std::string busAddress = "unix:path=" + socket_;
+    sd_bus_set_address(bus_, busAddress.c_str());
+    sd_bus_set_bus_client(bus_, 1);
+    if (sd_bus_start(bus_) < 0) return;
+    static const sd_bus_vtable vtable[] = {
+        SD_BUS_VTABLE_START(0),
+        SD_BUS_PROPERTY("MaxRealtimePriority", "i", maxPriority, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_PROPERTY("RTTimeUSecMax", "x", maxCpuMicros, 0, SD_BUS_VTABLE_PROPERTY_CONST),
+        SD_BUS_METHOD("MakeThreadRealtime", "tu", "", makeThreadRealtime, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_VTABLE_END};
+    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/RealtimeKit1", "org.freedesktop.RealtimeKit1",
+                                 vtable, this) < 0 ||
+        sd_bus_request_name(bus_, "org.freedesktop.RealtimeKit1", 0) < 0) {
+      return;
+    }
+    ready_ = true;
+    loop_ = std::thread([this] {
+      while (!stop_) {
+        if (sd_bus_process(bus_, nullptr) > 0) continue;
+        sd_bus_wait(bus_, 20000);
+      }
+    });
+  }
+  ~PrivateRealtimeKit() {
+    stop_ = true;
+    if (loop_.joinable()) loop_.join();
+    if (bus_ != nullptr) sd_bus_flush_close_unref(bus_);
+    if (daemon_ > 0) {
+      kill(daemon_, SIGTERM);
+      waitpid(daemon_, nullptr, 0);
+    }
+  }
+  bool ready() const { return ready_; }
+  std::string address() const { return "unix:path=" + socket_; }
+
+  std::atomic<bool> refuse{false};
+  std::atomic<uint64_t> thread{0};
+  std::atomic<uint32_t> priority{0};
+  std::atomic<int> calls{0};
+
+ private:
+  static int maxPriority(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
+                         sd_bus_error*) {
+    return sd_bus_message_append(reply, "i", int32_t{5});
+  }
+  static int maxCpuMicros(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
+                          sd_bus_error*) {
+    return sd_bus_message_append(reply, "x", int64_t{200000});
+  }
+  static int makeThreadRealtime(sd_bus_message* call, void* self, sd_bus_error*) {
+    auto* kit = static_cast<PrivateRealtimeKit*>(self);
+    uint64_t thread = 0;
+    uint32_t priority = 0;
+    if (sd_bus_message_read(call, "tu", &thread, &priority) < 0) return -EINVAL;
+    kit->thread = thread;
+    kit->priority = priority;
+    ++kit->calls;
+    if (kit->refuse) return sd_bus_reply_method_errorf(call, "org.freedesktop.DBus.Error.AccessDenied", "no");
+    return sd_bus_reply_method_return(call, "");
+  }
+
+  std::string socket_;
+  pid_t daemon_ = 0;
+  sd_bus* bus_ = nullptr;
+  bool ready_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread loop_;
+};
+
+TEST(RealtimeKitOnSystemBus, RequestsReachTheServiceAndItsAnswerCounts) {
+  vellato::testing::Watchdog watchdog(60);
+  vellato::testing::ScratchFolder folder;
+  PrivateRealtimeKit kit(folder.path());
+  ASSERT_TRUE(kit.ready()) << "dbus-daemon and a private bus";
+  const char* saved = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  const std::string previous = saved != nullptr ? saved : "";
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", kit.address().c_str(), 1);
+
+  EXPECT_TRUE(vellato::timer::askRealtimeKitOnSystemBus(4321, 10));
+  EXPECT_EQ(kit.calls.load(), 1);
+  EXPECT_EQ(kit.thread.load(), 4321u);
+  EXPECT_EQ(kit.priority.load(), 5u) << "lowered to the service's MaxRealtimePriority";
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_RTTIME, &limit), 0);
+  EXPECT_LE(limit.rlim_max, 200000u) << "the process's real-time CPU limit is within RTTimeUSecMax";
+
+  kit.refuse = true;
+  EXPECT_FALSE(vellato::timer::askRealtimeKitOnSystemBus(4321, 10));
+  EXPECT_EQ(kit.calls.load(), 2);
+
+  if (saved != nullptr) {
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", previous.c_str(), 1);
+  } else {
+    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+  }
 }
 
 }  // namespace
