@@ -17,11 +17,9 @@ namespace {
 
 constexpr int16_t kTempoFieldId = 1241;
 
-// The tempo field of the panel it was found in; the text outlives the posted
-// WM_SETTEXT that points at it.
+// The tempo field of the panel it was found in.
 HWND tempoField = 0;
 HWND tempoFieldOwner = 0;
-char tempoText[8];
 
 void setTempo(const ChunkRecord& record) {
   // A tempo event shorter than its three bytes is ignored.
@@ -33,9 +31,11 @@ void setTempo(const ChunkRecord& record) {
   const uint32_t spent = tickFraction();
   _SetBeatInterval(interval);
   keepTickFraction(spent);
-  std::snprintf(tempoText, sizeof tempoText, "%d", _GetTempo());
   const HWND window = controlWindow();
   if (window != 0 && window == tempoFieldOwner && tempoField != 0) {
+    // The posted set-text takes its own copy of the text.
+    char tempoText[8];
+    std::snprintf(tempoText, sizeof tempoText, "%d", _GetTempo());
     PostMessage(tempoField, WM_SETTEXT, 0, PointerParam(tempoText));
   }
 }

@@ -135,6 +135,24 @@ TEST_F(Sequencer, CatchUpFromAMeasureSendsStateButNoNotes) {
   EXPECT_TRUE(tempo_->only({WM_SETTEXT}).front().posted);
 }
 
+// The tempo that the timer's side posts to the panel's field is shown even
+// when the program handles it only after more tokens than the ring holds.
+TEST_F(Sequencer, TempoIsShownAfterAFloodOfTokensBeforeItIsHandled) {
+  withPanel();
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(96, 250000).endOfTrack(96);  // 240 bpm from tick 96
+  smf.track().noteOn(0, 0, 60, 90).noteOff(384, 0, 60).endOfTrack();
+  load(smf);
+  _InitPlay(0);
+  for (uint32_t ms = 0; _GetTempo() != 240 && ms < 2000; ms += 4) testapi::advanceMilliseconds(4);
+  ASSERT_EQ(_GetTempo(), 240);
+  for (int i = 0; i < 5000; ++i) PointerParam(&i);  // a dialog filling its lists meanwhile
+  RecordingWindow::pump();
+  char text[16] = {};
+  GetWindowText(tempo_->hwnd(), text, sizeof text);
+  EXPECT_STREQ(text, "240");
+}
+
 TEST_F(Sequencer, EndPostsStopAndIdles) {
   withPanel();
   SmfBuilder smf(1, 96);
