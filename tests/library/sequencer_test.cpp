@@ -52,8 +52,8 @@ class Sequencer : public ::testing::Test {
   }
   void withPanel() {
     panel_ = std::make_unique<RecordingWindow>();
-    list_ = std::make_unique<RecordingWindow>(panel_->hwnd(), 111);
-    tempo_ = std::make_unique<RecordingWindow>(panel_->hwnd(), 1241);
+    list_ = std::make_unique<RecordingWindow>(panel_->hwnd(), TONEKIT_TEXT_LIST);
+    tempo_ = std::make_unique<RecordingWindow>(panel_->hwnd(), TONEKIT_TEMPO_FIELD);
     _SetControlWnd(panel_->hwnd());
   }
   static void load(const SmfBuilder& smf) { ASSERT_GT(vellato::testing::loadSong(smf.bytes()), 1); }
@@ -69,7 +69,7 @@ class Sequencer : public ::testing::Test {
   std::vector<RecordedMessage> stopCommands() const {
     std::vector<RecordedMessage> commands;
     for (const RecordedMessage& m : panel_->only({WM_COMMAND})) {
-      if (m.wParam == 120) commands.push_back(m);
+      if (m.wParam == TONEKIT_STOP_COMMAND) commands.push_back(m);
     }
     return commands;
   }
@@ -164,7 +164,7 @@ TEST_F(Sequencer, EndPostsStopAndIdles) {
   playOn();
   EXPECT_EQ(_IsPaused(), 0);
   EXPECT_EQ(sentMessages(), (Stream{{0x90, 60, 100}, {0x90, 64, 100}, {0x80, 60, 0}, {0x80, 64, 0}}));
-  EXPECT_EQ(stopCommands(), (std::vector<RecordedMessage>{{panel_->hwnd(), WM_COMMAND, 120, 0, true}}));
+  EXPECT_EQ(stopCommands(), (std::vector<RecordedMessage>{{panel_->hwnd(), WM_COMMAND, TONEKIT_STOP_COMMAND, 0, true}}));
   EXPECT_EQ(_ResumePlay(), 0);
   EXPECT_TRUE(vellato::testing::everyNoteReleased(sentMessages()));
 }
