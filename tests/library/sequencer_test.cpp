@@ -440,26 +440,17 @@ TEST_F(Sequencer, SmpteDivisionPlaysAtItsFrameRate) {
   }
 }
 
-const std::string& corpusDir() {
-  static const std::string dir = VELLATO_CORPUS_DIR;
-  return dir;
-}
-
-std::vector<std::string> corpusFiles() { return vellato::testing::midiFilesIn(corpusDir()); }
-
 TEST_F(Sequencer, EveryCorpusFilePlaysToItsEnd) {
-  const std::vector<std::string> files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus here";
+  const std::string corpus = vellato::testing::corpusFolder();
+  const std::vector<std::string> files = vellato::testing::midiFilesIn(corpus);
+  ASSERT_GT(files.size(), 50u) << "the corpus is missing from " << corpus;
   withPanel();
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
     vellato::testing::startPlaybackSession();
     _SetControlWnd(panel_->hwnd());
     panel_->clear();
-    std::string path = corpusDir();
-    path += '/';
-    path += name;
-    const int16_t chunks = vellato::testing::loadSongFile(path);
+    const int16_t chunks = vellato::testing::loadSongFile(corpus + "/" + name);
     _Play(0);
     const bool played = _TestPlay() != 0;
     for (uint32_t ms = 0; _TestPlay() != 0 && ms < 3600000; ms += 100) {
