@@ -3,11 +3,11 @@
 # chunk, _lclose, _CloseMid), counted with strace over every *.mid file of a
 # folder: each load runs between two marker writes of load_bench, and the
 # calls between them are counted. Prints the mean, the most, and the calls by name.
-#   bench/file_syscalls.sh [build dir, default build/release] [folder, default tests/data]
+#   bench/file_syscalls.sh [build dir, default build/release] [folder, default tests/data/edge-cases]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build/release}
-folder=${2:-$here/tests/data}
+folder=${2:-$here/tests/data/edge-cases}
 bin="$build/bench/load_bench"
 [ -x "$bin" ] || { echo "build $bin first" >&2; exit 2; }
 command -v strace >/dev/null || { echo "needs strace (apt-get install strace)" >&2; exit 2; }

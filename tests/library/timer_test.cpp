@@ -31,7 +31,7 @@ HWND wakeWindow() {
   return window;
 }
 
-UINT timerMessage() { return RegisterWindowMessage("MIDI_TIMER"); }
+UINT timerMessage() { return RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME); }
 
 // The lParams of the MIDI_TIMER messages posted since the last call.
 std::vector<int32_t> takePosted() {

@@ -32,7 +32,7 @@ class DemoSong : public ::testing::Test {
     _InitNoteMap();
     _SetTempo(120);
     _SetMasterVolume(100);
-    list_ = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 100, 100, panel_.hwnd(), 111, 0, nullptr);
+    list_ = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 100, 100, panel_.hwnd(), TONEKIT_TEXT_LIST, 0, nullptr);
     _SetControlWnd(panel_.hwnd());
   }
   void TearDown() override {
