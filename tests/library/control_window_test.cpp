@@ -15,10 +15,10 @@
 
 namespace {
 
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
-class ControlWindow : public vellato::test::UiTest {
+class ControlWindow : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();

@@ -17,8 +17,8 @@
 namespace {
 
 namespace testapi = vellato::testapi;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 using vellato::testing::Bytes;
 using vellato::testing::Sent;
 using vellato::testing::sentMessages;
@@ -45,8 +45,6 @@ uint64_t dueAt(uint64_t start, uint64_t tick, TickMicros length = kTickMicros) {
 class Sequencer : public ::testing::Test {
  protected:
   void SetUp() override {
-    MSG msg;
-    PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD);  // this thread is the program's
     vellato::testing::startPlaybackSession();
     _InitMessageBuf();
     while (_DisplayMessage() != 0) {

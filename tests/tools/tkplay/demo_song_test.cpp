@@ -54,7 +54,7 @@ class DemoSong : public ::testing::Test {
     while (_TestPlay() != 0 && spent < kSongLimitMs) {
       testapi::advanceMilliseconds(kStepMs);
       spent += kStepMs;
-      vellato::test::RecordingWindow::pump();
+      vellato::testing::RecordingWindow::pump();
       while (_DisplayMessage() != 0) {
       }
       each();
@@ -73,7 +73,7 @@ class DemoSong : public ::testing::Test {
     return all;
   }
 
-  vellato::test::RecordingWindow panel_;
+  vellato::testing::RecordingWindow panel_;
   HWND list_ = 0;
 };
 

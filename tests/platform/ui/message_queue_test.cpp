@@ -11,12 +11,12 @@
 #include "support/ui_test_fixture.h"
 
 using vellato::platform::MessageQueue;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
 namespace {
 
-class MessageQueueTest : public vellato::test::UiTest {};
+class MessageQueueTest : public vellato::testing::UiTest {};
 
 TEST_F(MessageQueueTest, PostedMessagesArriveInOrderAndSentOnesAtOnce) {
   RecordingWindow w;
