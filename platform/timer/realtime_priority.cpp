@@ -36,7 +36,7 @@ class SystemBus final : public RealtimeKitBus {
   bool connected() const { return bus_ != nullptr; }
 
   bool readProperty(const char* name, char type, int64_t& value) override {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without the C compound literal
     int result;
     if (type == 'i') {
       int32_t narrow = 0;
@@ -50,7 +50,7 @@ class SystemBus final : public RealtimeKitBus {
   }
 
   bool makeThreadRealtime(uint64_t thread, uint32_t priority) override {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without the C compound literal
     const int result = sd_bus_call_method(bus_, kService, kObject, kInterface, "MakeThreadRealtime", &error,
                                           nullptr, "tu", thread, priority);
     sd_bus_error_free(&error);
