@@ -13,8 +13,9 @@ struct Block {
   unsigned locks = 0;
 };
 
-// Handle h names blocks[h - 1]. Freed slots are used again oldest first, so
-// a handle kept after its free names nothing for as long as possible.
+// Handle h names blocks[h - 1]. A freed slot is used again only once every
+// handle has been given out, oldest first, so that a handle kept after its
+// free names nothing for as long as possible.
 class BlockTable {
  public:
   static constexpr size_t kMaxBlocks = 0xFFFF;
@@ -22,11 +23,11 @@ class BlockTable {
   HGLOBAL add(std::unique_ptr<std::byte[]> bytes) {
     std::lock_guard lock(mutex_);
     size_t slot = blocks_.size();
-    if (!freed_.empty()) {
+    if (blocks_.size() < kMaxBlocks) {
+      blocks_.emplace_back();
+    } else if (!freed_.empty()) {
       slot = freed_.front();
       freed_.pop_front();
-    } else if (blocks_.size() < kMaxBlocks) {
-      blocks_.emplace_back();
     } else {
       return 0;
     }
