@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/choosers/folder_access.h"
 #include "platform/choosers/path_text.h"
 #include "platform/ui/dialog.h"
@@ -178,11 +180,7 @@ void fillRequest(const Session& s, const std::string& path) {
   r.nFileOffset = static_cast<UINT>(offsets.name);
   r.nFileExtension = static_cast<UINT>(offsets.extension);
   if (!s.typePatterns.empty()) r.nFilterIndex = static_cast<DWORD>(s.typeIndex + 1);
-  if (r.lpstrFileTitle != nullptr && r.nMaxFileTitle > 0) {
-    const size_t n = std::min<size_t>(path.size() - offsets.name, r.nMaxFileTitle - 1u);
-    std::memcpy(r.lpstrFileTitle, path.c_str() + offsets.name, n);
-    r.lpstrFileTitle[n] = '\0';
-  }
+  base::copyText(r.lpstrFileTitle, r.nMaxFileTitle, std::string_view(path).substr(offsets.name));
 }
 
 // The user confirmed a name (Enter, the OK button, a double click).
@@ -420,8 +418,25 @@ BOOL runChooser(OPENFILENAME* request, bool save) {
 }  // namespace
 }  // namespace vellato::choosers
 
-BOOL GetOpenFileName(OPENFILENAME* request) { return vellato::choosers::runChooser(request, false); }
+namespace vellato::choosers {
+namespace {
 
-BOOL GetSaveFileName(OPENFILENAME* request) { return vellato::choosers::runChooser(request, true); }
+BOOL guardedChooser(OPENFILENAME* request, bool save) {
+  BOOL chosen = FALSE;
+  if (!base::guarded(false, [&] {
+        chosen = runChooser(request, save);
+        return true;
+      })) {
+    lastError = CDERR_DIALOGFAILURE;
+  }
+  return chosen;
+}
+
+}  // namespace
+}  // namespace vellato::choosers
+
+BOOL GetOpenFileName(OPENFILENAME* request) { return vellato::choosers::guardedChooser(request, false); }
+
+BOOL GetSaveFileName(OPENFILENAME* request) { return vellato::choosers::guardedChooser(request, true); }
 
 DWORD CommDlgExtendedError(void) { return vellato::choosers::lastError; }

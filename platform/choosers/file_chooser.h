@@ -5,9 +5,10 @@
 // the chosen type; the name field takes a name, a path, a folder (opened) or
 // a pattern (filters the list).
 //
-// Failure: GetOpenFileName and GetSaveFileName return FALSE when the user
-// cancels or the chooser cannot run; CommDlgExtendedError then tells which
-// (0 for a cancel).
+// Failures. Nothing thrown ever leaves these functions. GetOpenFileName and
+// GetSaveFileName return FALSE when the user cancels or the chooser cannot
+// run; CommDlgExtendedError then tells which (0 for a cancel or a quit
+// request). Program's thread only.
 #pragma once
 #include "platform/types.h"
 

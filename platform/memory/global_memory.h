@@ -1,10 +1,11 @@
 // Global memory, with C linkage: blocks named by 16-bit handles (so that a
 // handle fits a list item's data), locked to reach their bytes. Every block
-// starts zero-filled. Any thread.
+// starts zero-filled. At most 8192 blocks live at once. Any thread.
 //
-// Failure: GlobalAlloc returns 0; GlobalLock returns null for a handle that
-// names no block; GlobalFree returns 0 when it freed the block, else the
-// handle it was given.
+// Failures. Nothing thrown ever leaves these functions. GlobalAlloc returns 0;
+// GlobalLock returns null and GlobalUnlock FALSE for a handle that names no
+// block; GlobalFree returns 0 when it freed the block, else the handle it
+// was given.
 #pragma once
 #include "platform/types.h"
 

@@ -1,55 +1,46 @@
 #include "platform/ui/display_context.h"
 
-#include <array>
 #include <cstring>
 
+#include "platform/base/guarded.h"
+#include "platform/base/handle_table.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
 
-namespace vellato::platform {
 namespace {
 
-struct Context {
-  bool out = false;
-  HWND window = 0;
-};
-
-// Context h is slot h - 1.
-std::array<Context, 8> contexts;
-
-Context* contextOf(HDC dc) {
-  return dc >= 1 && dc <= contexts.size() ? &contexts[static_cast<size_t>(dc - 1)] : nullptr;
+// The window each context was asked for; a few are out at a time.
+vellato::base::HandleTable<HWND, 8>& contexts() {
+  static vellato::base::HandleTable<HWND, 8> table;
+  return table;
 }
 
 }  // namespace
 
-}  // namespace vellato::platform
-
 using namespace vellato::platform;
 
 HDC GetDC(HWND hwnd) {
-  if (!onProgramThread() || (hwnd != 0 && !IsWindow(hwnd))) return 0;
-  for (size_t i = 0; i < contexts.size(); ++i) {
-    if (contexts[i].out) continue;
-    contexts[i] = Context{true, hwnd};
-    return static_cast<HDC>(i + 1);
-  }
-  return 0;
+  return vellato::base::guarded(HDC{0}, [&]() -> HDC {
+    if (!onProgramThread() || (hwnd != 0 && !IsWindow(hwnd))) return 0;
+    return contexts().add(hwnd);
+  });
 }
 
 int16_t ReleaseDC(HWND hwnd, HDC dc) {
-  Context* c = contextOf(dc);
-  if (c == nullptr || !c->out || c->window != hwnd) return 0;
-  *c = Context{};
-  return 1;
+  return vellato::base::guarded(int16_t{0}, [&]() -> int16_t {
+    const HWND* window = onProgramThread() ? contexts().find(dc) : nullptr;
+    if (window == nullptr || *window != hwnd) return 0;
+    return contexts().remove(dc) ? 1 : 0;
+  });
 }
 
 DWORD GetTextExtent(HDC dc, LPCSTR text, int16_t count) {
-  const Context* c = contextOf(dc);
-  if (c == nullptr || !c->out || !onProgramThread()) return 0;
-  // Never past the text's end, whatever the count says.
-  const size_t length = text != nullptr && count > 0 ? strnlen(text, static_cast<size_t>(count)) : 0;
-  const POINT extent = frontEnd().textExtent(text != nullptr ? text : "", static_cast<int16_t>(length));
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(extent.x), static_cast<WORD>(extent.y)));
+  return vellato::base::guarded(DWORD{0}, [&]() -> DWORD {
+    if (!onProgramThread() || contexts().find(dc) == nullptr) return 0;
+    // Never past the text's end, whatever the count says.
+    const size_t length = text != nullptr && count > 0 ? strnlen(text, static_cast<size_t>(count)) : 0;
+    const POINT extent = frontEnd().textExtent(text != nullptr ? text : "", static_cast<int16_t>(length));
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(extent.x), static_cast<WORD>(extent.y)));
+  });
 }
