@@ -47,7 +47,7 @@ struct Session {
   UINT fileOkMessage = 0;
   std::string folder;
   std::string initialName;
-  std::vector<std::string> placePaths;
+  std::vector<Place> places;
   std::vector<std::string> typePatterns;
   size_t typeIndex = 0;
   std::string pattern;  // the file list shows the files that match it
@@ -114,8 +114,8 @@ void selectPlaceOf(const Session& s) {
   // The place that holds the folder most closely.
   int16_t best = -1;
   size_t bestLength = 0;
-  for (size_t i = 0; i < s.placePaths.size(); ++i) {
-    const std::string& place = s.placePaths[i];
+  for (size_t i = 0; i < s.places.size(); ++i) {
+    const std::string& place = s.places[i].path;
     const bool inside = s.folder == place || place == "/" || s.folder.starts_with(place + "/");
     if (inside && (best < 0 || place.size() > bestLength)) {
       best = static_cast<int16_t>(i);
@@ -270,8 +270,8 @@ void onCommand(Session& s, int16_t id, WORD code) {
       break;
     case CHOOSER_PLACES_COMBO: {
       const LRESULT index = s.send(id, CB_GETCURSEL, 0, 0);
-      if (code != CBN_SELCHANGE || index < 0 || static_cast<size_t>(index) >= s.placePaths.size()) break;
-      if (!enterFolder(s, s.placePaths[static_cast<size_t>(index)])) selectPlaceOf(s);
+      if (code != CBN_SELCHANGE || index < 0 || static_cast<size_t>(index) >= s.places.size()) break;
+      if (!enterFolder(s, s.places[static_cast<size_t>(index)].path)) selectPlaceOf(s);
       break;
     }
     case CHOOSER_TYPE_COMBO: {
@@ -334,9 +334,9 @@ void initialize(Session& s) {
   } else {
     s.pattern = isPattern(name) ? name : "*";
   }
-  s.placePaths = places();
-  for (const std::string& place : s.placePaths) {
-    s.send(CHOOSER_PLACES_COMBO, CB_ADDSTRING, 0, PointerParam(place.c_str()));
+  s.places = places();
+  for (const Place& place : s.places) {
+    s.send(CHOOSER_PLACES_COMBO, CB_ADDSTRING, 0, PointerParam(place.label.c_str()));
   }
   for (const std::string& candidate : {folder, homeFolder(), std::string("/")}) {
     if (showFolder(s, candidate)) break;

@@ -80,13 +80,17 @@ void setFolderRoots(const FolderRoots& r) {
   lastShown().clear();
 }
 
-std::vector<std::string> places() {
-  std::vector<std::string> candidates = {roots().root, homeFolder()};
-  for (std::string& volume : mountedVolumes()) candidates.push_back(std::move(volume));
-  std::vector<std::string> result;
-  for (const std::string& place : candidates) {
-    if (pathKind(place) != PathKind::Folder) continue;
-    if (std::find(result.begin(), result.end(), place) == result.end()) result.push_back(place);
+std::vector<Place> places() {
+  std::vector<Place> candidates = {{roots().root, "/"}, {homeFolder(), "Home"}};
+  for (std::string& volume : mountedVolumes()) {
+    std::string label = volume.substr(volume.rfind('/') + 1);
+    candidates.push_back({std::move(volume), std::move(label)});
+  }
+  std::vector<Place> result;
+  for (Place& place : candidates) {
+    if (pathKind(place.path) != PathKind::Folder) continue;
+    const bool listed = std::any_of(result.begin(), result.end(), [&](const Place& p) { return p.path == place.path; });
+    if (!listed) result.push_back(std::move(place));
   }
   return result;
 }

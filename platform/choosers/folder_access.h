@@ -17,10 +17,16 @@ struct FolderRoots {
 // Also forgets the folder the last chooser showed.
 void setFolderRoots(const FolderRoots& roots);
 
-// The root folder, the home folder, then the mounted volumes (mount points
-// under <root>/media/, <root>/run/media/$USER/ and <root>/mnt/), in that
-// order, each once and each an existing folder.
-std::vector<std::string> places();
+// The root folder ("/"), the home folder ("Home"), then the mounted volumes
+// (mount points under <root>/media/, <root>/run/media/$USER/ and <root>/mnt/,
+// each named by its last folder), in that order, each once and each an
+// existing folder.
+struct Place {
+  std::string path;
+  std::string label;
+  bool operator==(const Place&) const = default;
+};
+std::vector<Place> places();
 std::string homeFolder();
 // Where a chooser starts when it is given no folder: the folder the last
 // one showed, else the start folder of the roots, else the working folder.

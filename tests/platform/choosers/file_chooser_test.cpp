@@ -295,14 +295,13 @@ TEST_F(FileChooserTest, PlacesAreTheRootTheHomeAndTheMountedVolumes) {
     const WindowModel* combo = WindowModel::find(item(CHOOSER_PLACES_COMBO));
     chosenAtStart = places.at(static_cast<size_t>(combo->selection()));
   });
-  pick(CHOOSER_PLACES_COMBO, folders_.usb(), false);
+  pick(CHOOSER_PLACES_COMBO, "USB STICK", false);
   check([&] { onUsb = itemsOf(CHOOSER_FILE_LIST); });
   pick(CHOOSER_FILE_LIST, "usb.mid", true);
   click(IDCANCEL);
   EXPECT_FALSE(GetOpenFileName(&r));
-  EXPECT_EQ(places, (std::vector<std::string>{folders_.root(), folders_.home(), folders_.usb(), folders_.disk(),
-                                              folders_.card()}));
-  EXPECT_EQ(chosenAtStart, folders_.home());
+  EXPECT_EQ(places, (std::vector<std::string>{"/", "Home", "USB STICK", "disk", "CARD"}));
+  EXPECT_EQ(chosenAtStart, "Home");
   EXPECT_EQ(onUsb, std::vector<std::string>{"usb.mid"});
   EXPECT_EQ(hookLog.paths, std::vector<std::string>{folders_.usb() + "/usb.mid"});
 }

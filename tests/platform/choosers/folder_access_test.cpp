@@ -18,15 +18,18 @@ namespace {
 TEST(FolderAccess, PlacesAreTheRootTheHomeAndTheVolumesOfTheMountTable) {
   ChooserFolders folders;
   // mnt/spare exists but is not mounted; the mount table's /proc lies outside the root.
-  EXPECT_EQ(places(), (std::vector<std::string>{folders.root(), folders.home(), folders.usb(), folders.disk(),
-                                                folders.card()}));
+  EXPECT_EQ(places(), (std::vector<Place>{{folders.root(), "/"},
+                                          {folders.home(), "Home"},
+                                          {folders.usb(), "USB STICK"},
+                                          {folders.disk(), "disk"},
+                                          {folders.card(), "CARD"}}));
   EXPECT_EQ(homeFolder(), folders.home());
 }
 
 TEST(FolderAccess, MissingMountTableLeavesTheRootAndTheHome) {
   ChooserFolders folders;
   vellato::testapi::useChooserFolders(folders.root(), folders.home(), folders.root() + "/no-such-table", "");
-  EXPECT_EQ(places(), (std::vector<std::string>{folders.root(), folders.home()}));
+  EXPECT_EQ(places(), (std::vector<Place>{{folders.root(), "/"}, {folders.home(), "Home"}}));
 }
 
 TEST(FolderAccess, ListingSortsWithoutRegardToCaseAndLeavesHiddenAndSpecialEntriesOut) {
