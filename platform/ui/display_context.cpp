@@ -5,7 +5,7 @@
 #include "platform/base/guarded.h"
 #include "platform/base/handle_table.h"
 #include "platform/ui/frontend.h"
-#include "platform/ui/program_thread.h"
+#include "platform/ui/window_object.h"
 #include "platform/ui/window.h"
 
 namespace {
