@@ -4,9 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/testing/test_api.h"
+#include "platform/ui/window.h"
 
 namespace vellato::testing {
 namespace {
@@ -74,6 +76,52 @@ const DLGTEMPLATE& programChooserTemplate() {
                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "Helv", 8,
                                      items, sizeof items / sizeof items[0]};
   return dialog;
+}
+
+ProgramHookLog& programHookLog() {
+  static ProgramHookLog log;
+  return log;
+}
+
+UINT programLikeHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    programHookLog().initialised = true;
+    SetDlgItemText(dialog, IDCANCEL, "D&one");
+    return 1;
+  }
+  if (msg != RegisterWindowMessage(FILEOKSTRING)) return 0;
+  const auto* request = static_cast<const OPENFILENAME*>(ParamPointer(lParam));
+  const std::string path = request->lpstrFile;
+  programHookLog().confirmed.push_back({path, path.substr(request->nFileOffset), path.substr(request->nFileExtension)});
+  const LRESULT k =
+      SendDlgItemMessage(dialog, kSelectedFiles, LB_ADDSTRING, 0, PointerParam(path.c_str() + request->nFileOffset));
+  SendDlgItemMessage(dialog, kSelectedFiles, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
+  return 1;
+}
+
+OPENFILENAME midiFileRequest(char* file, DWORD size) {
+  std::snprintf(file, size, "*.mid");
+  OPENFILENAME r{};
+  r.lpstrFilter = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
+  r.nFilterIndex = 1;
+  r.lpstrFile = file;
+  r.nMaxFile = size;
+  r.lpstrTitle = "Select MIDI File(s) to Open";
+  r.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
+  r.lpfnHook = programLikeHook;
+  r.lpTemplateName = MAKEINTRESOURCE(kProgramChooserTemplate);
+  return r;
+}
+
+OPENFILENAME sequenceSaveRequest(char* file, DWORD size) {
+  OPENFILENAME r{};
+  r.lpstrFilter = "Vellato Sequence\0*.vlq\0";
+  r.nFilterIndex = 1;
+  r.lpstrFile = file;
+  r.nMaxFile = size;
+  r.lpstrTitle = "Save Vellato Sequence To:";
+  r.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+  return r;
 }
 
 }  // namespace vellato::testing

@@ -5,7 +5,9 @@
 // program's MIDI file chooser (an "Add" button, a list of selected files).
 #pragma once
 #include <string>
+#include <vector>
 
+#include "platform/choosers/file_chooser.h"
 #include "platform/ui/dialog.h"
 #include "support/scratch_folder.h"
 
@@ -35,5 +37,25 @@ class ChooserFolders {
 constexpr UINT kProgramChooserTemplate = 1536;
 constexpr int16_t kSelectedFiles = 1039;
 const DLGTEMPLATE& programChooserTemplate();
+
+// A hook as the program's: "D&one" on the cancel button, each confirmed file
+// added to Selected Files and refused, so that the chooser stays open.
+struct ConfirmedFile {
+  std::string path;
+  std::string name;       // from nFileOffset
+  std::string extension;  // from nFileExtension
+};
+struct ProgramHookLog {
+  bool initialised = false;
+  std::vector<ConfirmedFile> confirmed;
+};
+ProgramHookLog& programHookLog();  // tests clear it in their SetUp
+UINT programLikeHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The program's MIDI file chooser request over `file` (set to "*.mid"):
+// its two types, its title, its flags, the template and the hook above.
+OPENFILENAME midiFileRequest(char* file, DWORD size);
+// The program's save chooser request over `file`, which holds the proposed name.
+OPENFILENAME sequenceSaveRequest(char* file, DWORD size);
 
 }  // namespace vellato::testing

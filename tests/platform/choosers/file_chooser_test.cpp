@@ -25,35 +25,17 @@ using vellato::testing::ChooserFolders;
 
 namespace {
 
+using vellato::testing::programHookLog;
+
 const char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
 
-// What the hook saw, as the program's hook would use it.
-struct HookLog {
-  bool initialised = false;
-  std::vector<std::string> paths;
-  std::vector<std::string> names;       // from nFileOffset
-  std::vector<std::string> extensions;  // from nFileExtension
-  UINT answer = 1;                      // 1: refuse, so the chooser stays open
-};
-HookLog hookLog;
-
-UINT recordingHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    hookLog.initialised = true;
-    SetDlgItemText(dialog, IDCANCEL, "D&one");
-    return 1;
-  }
-  if (msg != RegisterWindowMessage(FILEOKSTRING)) return 0;
-  const auto* request = static_cast<const OPENFILENAME*>(ParamPointer(lParam));
-  const std::string path = request->lpstrFile;
-  hookLog.paths.push_back(path);
-  hookLog.names.push_back(path.substr(request->nFileOffset));
-  hookLog.extensions.push_back(path.substr(request->nFileExtension));
-  const LRESULT k = SendDlgItemMessage(dialog, vellato::testing::kSelectedFiles, LB_ADDSTRING, 0,
-                                       PointerParam(path.c_str() + request->nFileOffset));
-  SendDlgItemMessage(dialog, vellato::testing::kSelectedFiles, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
-  return hookLog.answer;
+template <class Field>
+std::vector<std::string> confirmed(Field field) {
+  std::vector<std::string> values;
+  for (const auto& c : programHookLog().confirmed) values.push_back(c.*field);
+  return values;
 }
+std::vector<std::string> confirmedPaths() { return confirmed(&vellato::testing::ConfirmedFile::path); }
 
 struct BoxSeen {
   std::string caption;
@@ -65,26 +47,11 @@ class FileChooserTest : public vellato::test::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
-    hookLog = HookLog{};
+    programHookLog() = {};
     RegisterDialogTemplate(0, vellato::testing::kProgramChooserTemplate, &vellato::testing::programChooserTemplate());
   }
 
-  // The request of the program's MIDI file chooser.
-  OPENFILENAME midiRequest() {
-    std::snprintf(file_, sizeof file_, "*.mid");
-    OPENFILENAME r{};
-    r.lpstrFilter = kMidiFilter;
-    r.nFilterIndex = 1;
-    r.lpstrFile = file_;
-    r.nMaxFile = sizeof file_;
-    r.lpstrFileTitle = title_;
-    r.nMaxFileTitle = sizeof title_;
-    r.lpstrTitle = "Select MIDI File(s) to Open";
-    r.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
-    r.lpfnHook = recordingHook;
-    r.lpTemplateName = MAKEINTRESOURCE(vellato::testing::kProgramChooserTemplate);
-    return r;
-  }
+  OPENFILENAME midiRequest() { return vellato::testing::midiFileRequest(file_, sizeof file_); }
 
   static HWND chooser() { return WindowModel::activeModalDialog(); }
   static HWND item(int16_t id) { return GetDlgItem(chooser(), id); }
@@ -153,13 +120,13 @@ TEST_F(FileChooserTest, FilesConfirmedWhileTheChooserStaysOpenReachTheHookInOrde
   click(IDCANCEL);
   EXPECT_FALSE(GetOpenFileName(&r));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
-  EXPECT_TRUE(hookLog.initialised);
+  EXPECT_TRUE(programHookLog().initialised);
   EXPECT_EQ(caption, "Select MIDI File(s) to Open");
   EXPECT_EQ(done, "D&one");
   const std::string songs = folders_.songs();
-  EXPECT_EQ(hookLog.paths, (std::vector<std::string>{songs + "/a.mid", songs + "/B.MID", songs + "/B.MID"}));
-  EXPECT_EQ(hookLog.names, (std::vector<std::string>{"a.mid", "B.MID", "B.MID"}));
-  EXPECT_EQ(hookLog.extensions, (std::vector<std::string>{"mid", "MID", "MID"}));
+  EXPECT_EQ(confirmedPaths(), (std::vector<std::string>{songs + "/a.mid", songs + "/B.MID", songs + "/B.MID"}));
+  EXPECT_EQ(confirmed(&vellato::testing::ConfirmedFile::name), (std::vector<std::string>{"a.mid", "B.MID", "B.MID"}));
+  EXPECT_EQ(confirmed(&vellato::testing::ConfirmedFile::extension), (std::vector<std::string>{"mid", "MID", "MID"}));
 }
 
 TEST_F(FileChooserTest, SelectedFilesListFillsWhileTheChooserIsOpen) {
@@ -178,7 +145,7 @@ TEST_F(FileChooserTest, DoneBeforeAnyFileReturnsFalseAndLeavesTheBuffer) {
   click(IDCANCEL);
   EXPECT_FALSE(GetOpenFileName(&r));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
-  EXPECT_TRUE(hookLog.paths.empty());
+  EXPECT_TRUE(programHookLog().confirmed.empty());
   EXPECT_STREQ(file_, "*.mid");
 }
 
@@ -196,7 +163,7 @@ TEST_F(FileChooserTest, MissingFileOrFolderIsAnsweredWithAMessageBoxAndTheChoose
   EXPECT_EQ(boxes_[0].text, folders_.songs() + "/nothere.mid\nThis file does not exist.\nCheck the name and try again.");
   EXPECT_EQ(boxes_[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
   EXPECT_EQ(boxes_[1].text, folders_.songs() + "/nowhere/x.mid\nThis folder does not exist.\nCheck the path and try again.");
-  EXPECT_EQ(hookLog.paths, std::vector<std::string>{folders_.songs() + "/a.mid"});
+  EXPECT_EQ(confirmedPaths(), std::vector<std::string>{folders_.songs() + "/a.mid"});
 }
 
 // The "Midi Files" type lists every Standard MIDI File extension, in any
@@ -228,7 +195,7 @@ TEST_F(FileChooserTest, ListsShowTheFolderItsSubFoldersAndTheFilesOfTheType) {
   EXPECT_EQ(name, "*.mid;*.midi;*.kar;*.smf");  // the name field shows what the list shows
   EXPECT_EQ(vlq, std::vector<std::string>{"list.vlq"});
   EXPECT_EQ(vlqName, "*.vlq");
-  EXPECT_EQ(hookLog.extensions, std::vector<std::string>{"vlq"});
+  EXPECT_EQ(confirmed(&vellato::testing::ConfirmedFile::extension), std::vector<std::string>{"vlq"});
   EXPECT_EQ(r.nFilterIndex, 2u);
 }
 
@@ -268,7 +235,7 @@ TEST_F(FileChooserTest, TypingAFolderOpensItAndAPatternFilters) {
   EXPECT_EQ(looks[3].files, std::vector<std::string>{"usb.mid"});
   EXPECT_EQ(looks[3].name, "*");
   EXPECT_EQ(looks[4].files, (std::vector<std::string>{"a.mid", "B.MID"}));
-  EXPECT_TRUE(hookLog.paths.empty());
+  EXPECT_TRUE(programHookLog().confirmed.empty());
 }
 
 TEST_F(FileChooserTest, FoldersOpenByDoubleClickAndByEnterInTheirList) {
@@ -303,7 +270,7 @@ TEST_F(FileChooserTest, PlacesAreTheRootTheHomeAndTheMountedVolumes) {
   EXPECT_EQ(places, (std::vector<std::string>{"/", "Home", "USB STICK", "disk", "CARD"}));
   EXPECT_EQ(chosenAtStart, "Home");
   EXPECT_EQ(onUsb, std::vector<std::string>{"usb.mid"});
-  EXPECT_EQ(hookLog.paths, std::vector<std::string>{folders_.usb() + "/usb.mid"});
+  EXPECT_EQ(confirmedPaths(), std::vector<std::string>{folders_.usb() + "/usb.mid"});
 }
 
 // Without a hook the chooser ends at the first good name, and the request
@@ -347,13 +314,7 @@ TEST_F(FileChooserTest, DefaultTemplateEndsWithTheChosenPath) {
 
 TEST_F(FileChooserTest, OverwritePromptAsksBeforeAFileIsReplaced) {
   char file[256] = "My Song.vlq";
-  OPENFILENAME r{};
-  r.lpstrFilter = "Vellato Sequence\0*.vlq\0";
-  r.nFilterIndex = 1;
-  r.lpstrFile = file;
-  r.nMaxFile = sizeof file;
-  r.lpstrTitle = "Save Vellato Sequence To:";
-  r.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+  OPENFILENAME r = vellato::testing::sequenceSaveRequest(file, sizeof file);
   std::string proposed;
   check([&] { proposed = WindowModel::find(item(CHOOSER_NAME_EDIT))->text(); });
   enterName("list.vlq");
@@ -401,7 +362,7 @@ TEST_F(FileChooserTest, PathLongerThanTheBufferIsRefusedWithBufferTooSmall) {
   std::memcpy(&needed, memory, sizeof needed);
   EXPECT_EQ(needed, path.size() + 1);
   for (size_t i = room; i < sizeof memory; ++i) ASSERT_EQ(memory[i], '#') << i;
-  EXPECT_TRUE(hookLog.paths.empty());
+  EXPECT_TRUE(programHookLog().confirmed.empty());
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, path + "\nThe path is too long for this program: it takes at most " +
                                 std::to_string(room - 1) + " characters.");

@@ -27,22 +27,6 @@ using vellato::test::QtUiTest;
 
 namespace {
 
-std::vector<std::string> confirmed;
-
-UINT addingHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetDlgItemText(dialog, IDCANCEL, "D&one");
-    return 1;
-  }
-  if (msg != RegisterWindowMessage(FILEOKSTRING)) return 0;
-  const auto* request = static_cast<const OPENFILENAME*>(ParamPointer(lParam));
-  confirmed.emplace_back(request->lpstrFile);
-  const LRESULT k = SendDlgItemMessage(dialog, vellato::testing::kSelectedFiles, LB_ADDSTRING, 0,
-                                       PointerParam(request->lpstrFile + request->nFileOffset));
-  SendDlgItemMessage(dialog, vellato::testing::kSelectedFiles, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
-  return 1;
-}
-
 QStringList rows(const QListWidget& list) {
   QStringList texts;
   for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
@@ -60,7 +44,7 @@ class QtChooserTest : public QtUiTest {
  protected:
   void SetUp() override {
     QtUiTest::SetUp();
-    confirmed.clear();
+    vellato::testing::programHookLog() = {};
     RegisterDialogTemplate(0, vellato::testing::kProgramChooserTemplate, &vellato::testing::programChooserTemplate());
   }
   template <class W>
@@ -73,16 +57,8 @@ class QtChooserTest : public QtUiTest {
 };
 
 TEST_F(QtChooserTest, ProgramTemplateIsDrawnAndAddsFilesTypedIntoItsWidgets) {
-  char file[512] = "*.mid";
-  OPENFILENAME r{};
-  r.lpstrFilter = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
-  r.nFilterIndex = 1;
-  r.lpstrFile = file;
-  r.nMaxFile = sizeof file;
-  r.lpstrTitle = "Select MIDI File(s) to Open";
-  r.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
-  r.lpfnHook = addingHook;
-  r.lpTemplateName = MAKEINTRESOURCE(vellato::testing::kProgramChooserTemplate);
+  char file[512];
+  OPENFILENAME r = vellato::testing::midiFileRequest(file, sizeof file);
 
   QString title, done, folderShown, place;
   QStringList files, folderRows, selected;
@@ -116,7 +92,8 @@ TEST_F(QtChooserTest, ProgramTemplateIsDrawnAndAddsFilesTypedIntoItsWidgets) {
   EXPECT_FALSE(readOnlyShown);
   EXPECT_EQ(selected, QStringList{"c.kar"});
   EXPECT_EQ(done, "D&one");
-  EXPECT_EQ(confirmed, std::vector<std::string>{folders_.songs() + "/c.kar"});
+  ASSERT_EQ(vellato::testing::programHookLog().confirmed.size(), 1u);
+  EXPECT_EQ(vellato::testing::programHookLog().confirmed[0].path, folders_.songs() + "/c.kar");
 }
 
 // The long folder fits its label: the middle gives way, measured in the
@@ -126,13 +103,7 @@ TEST_F(QtChooserTest, SaveChooserIsDrawnWithItsFolderShortenedToFit) {
   QDir().mkpath(QString::fromStdString(deep));
   char file[512];
   std::snprintf(file, sizeof file, "%s/My Song.vlq", deep.c_str());
-  OPENFILENAME r{};
-  r.lpstrFilter = "Vellato Sequence\0*.vlq\0";
-  r.nFilterIndex = 1;
-  r.lpstrFile = file;
-  r.nMaxFile = sizeof file;
-  r.lpstrTitle = "Save Vellato Sequence To:";
-  r.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+  OPENFILENAME r = vellato::testing::sequenceSaveRequest(file, sizeof file);
   QString shown;
   int labelWidth = 0;
   int textWidth = 0;
