@@ -23,7 +23,7 @@
 
 using namespace vellato::platform::qt;
 using vellato::platform::WindowModel;
-using vellato::test::QtUiTest;
+using vellato::testing::QtUiTest;
 
 namespace {
 
