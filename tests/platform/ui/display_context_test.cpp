@@ -12,14 +12,18 @@ namespace {
 
 class DisplayContext : public vellato::testing::UiTest {};
 
+DWORD extent(int width, int height) {
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(height)));
+}
+
 TEST_F(DisplayContext, TextIsMeasuredOneCellAByteAndNeverPastItsEnd) {
   const POINT cell = vellato::platform::frontEnd().averageCharSize();
   const HWND window = CreateWindow("STATIC", "Panel", WS_POPUP, 0, 0, 100, 50, 0, 0, 0, nullptr);
   const HDC dc = GetDC(window);
   ASSERT_NE(dc, 0);
-  EXPECT_EQ(GetTextExtent(dc, "Loading", 7), static_cast<DWORD>(MAKELONG(7 * cell.x, cell.y)));
-  EXPECT_EQ(GetTextExtent(dc, "Loading", 3), static_cast<DWORD>(MAKELONG(3 * cell.x, cell.y)));
-  EXPECT_EQ(GetTextExtent(dc, "Lo", 200), static_cast<DWORD>(MAKELONG(2 * cell.x, cell.y)));  // the text ends first
+  EXPECT_EQ(GetTextExtent(dc, "Loading", 7), extent(7 * cell.x, cell.y));
+  EXPECT_EQ(GetTextExtent(dc, "Loading", 3), extent(3 * cell.x, cell.y));
+  EXPECT_EQ(GetTextExtent(dc, "Lo", 200), extent(2 * cell.x, cell.y));  // the text ends first
   EXPECT_EQ(LOWORD(GetTextExtent(dc, "", 0)), 0);
   EXPECT_EQ(ReleaseDC(0, dc), 0);  // not the window it was asked for
   EXPECT_EQ(ReleaseDC(window, dc), 1);
