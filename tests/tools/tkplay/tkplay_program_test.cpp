@@ -266,7 +266,14 @@ std::string heldChord() {
 // One Ctrl-C stops in the program's loop; two in a row hurry the exit, which
 // still releases every note the library counted before the process ends.
 TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
-  for (const std::vector<int>& signals : {std::vector<int>{SIGINT}, std::vector<int>{SIGINT, SIGTERM}}) {
+  std::vector<std::vector<int>> runs = {{SIGINT}, {SIGINT, SIGTERM}};
+#ifdef __SANITIZE_THREAD__
+  // ThreadSanitizer's own handler defers signals to a point the thread
+  // reaches later, and a pair sent back to back has been seen lost under load;
+  // the hurried exit is checked in the other builds.
+  runs.pop_back();
+#endif
+  for (const std::vector<int>& signals : runs) {
     SCOPED_TRACE(signals.size());
     ScratchFolder folder;
     folder.write("long.mid", heldChord());
