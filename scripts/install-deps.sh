@@ -8,6 +8,7 @@ pkgs=(
   xvfb xauth
   libfluidsynth-dev libjack-jackd2-dev
   librtmidi-dev libasound2-dev libsystemd-dev dbus-daemon
+  libsndfile1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   timgm6mb-soundfont
   midicsv

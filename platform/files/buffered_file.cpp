@@ -5,11 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <new>
 
 namespace vellato::files {
 namespace {
+
+// Bytes that writes may still take before they fail; negative: no limit.
+std::atomic<int64_t> writeBudget{-1};
+std::atomic<int> writeFault{0};
+
+// How much of `count` the budget lets through; takes it from the budget.
+uint32_t allowedWrite(uint32_t count) {
+  int64_t left = writeBudget.load();
+  for (;;) {
+    if (left < 0) return count;
+    const int64_t take = left < count ? left : count;
+    if (writeBudget.compare_exchange_weak(left, left - take)) return static_cast<uint32_t>(take);
+  }
+}
 
 // pread until `count` bytes, the end of the file or an error (-1).
 ssize_t readAt(int fd, uint8_t* into, size_t count, int64_t offset) {
@@ -95,7 +110,21 @@ uint32_t BufferedFile::read(void* buffer, uint32_t count) {
   return mode_ == Mode::Direct ? readDirect(buffer, count) : readBuffered(buffer, count);
 }
 
+void failWritesAfterForTesting(int64_t bytes, int error) {
+  writeFault.store(error);
+  writeBudget.store(bytes < 0 ? -1 : bytes);
+}
+
 uint32_t BufferedFile::write(const void* buffer, uint32_t count) {
+  const uint32_t wanted = count;
+  count = allowedWrite(count);
+  const uint32_t written = writeAllowed(buffer, count);
+  if (written == UINT32_MAX || written == wanted) return written;
+  errno = writeFault.load();
+  return UINT32_MAX;
+}
+
+uint32_t BufferedFile::writeAllowed(const void* buffer, uint32_t count) {
   // A file written before it is read is used directly: no read-ahead to keep.
   if (mode_ == Mode::Unknown) mode_ = Mode::Direct;
   const auto* in = static_cast<const uint8_t*>(buffer);

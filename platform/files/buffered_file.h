@@ -11,6 +11,11 @@
 
 namespace vellato::files {
 
+// Test seam, for every file of the file layer: once `bytes` more bytes have
+// been written, each write fails with the system error `error` (ENOSPC: a
+// full disk), having written what still fitted. A negative count ends it.
+void failWritesAfterForTesting(int64_t bytes, int error);
+
 class BufferedFile {
  public:
   // Read-ahead size: a small file is read whole at its first read.
@@ -38,6 +43,7 @@ class BufferedFile {
   ssize_t readAhead(int64_t offset);
   uint32_t readDirect(void* buffer, uint32_t count);
   uint32_t readBuffered(void* buffer, uint32_t count);
+  uint32_t writeAllowed(const void* buffer, uint32_t count);
   bool held() const { return position_ >= bufferAt_ && position_ < bufferAt_ + held_; }
 
   int fd_ = -1;

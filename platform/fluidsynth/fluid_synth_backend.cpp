@@ -80,8 +80,9 @@ class FluidSynthBackend final : public SynthBackend {
   UINT getVolume(DWORD* volume) override;
   UINT setVolume(DWORD volume) override;
   void setSoundFont(const std::string& path) override;
-  void setOffline(bool offline) override;
+  void setOffline(bool offline, unsigned sampleRate) override;
   bool render(float* interleaved, std::size_t frames) override;
+  unsigned activeVoices() override;
 
  private:
   UINT load();        // with mutex_ held
@@ -96,6 +97,7 @@ class FluidSynthBackend final : public SynthBackend {
   fluid_audio_driver_t* driver_ = nullptr;
   std::string soundFont_;
   bool offline_ = false;
+  unsigned sampleRate_ = SynthDevice::kDefaultSampleRate;  // offline only
   bool open_ = false;
   DWORD volume_ = 0xFFFFFFFFu;
 };
@@ -180,13 +182,12 @@ void FluidSynthBackend::setSoundFont(const std::string& path) {
   unload();
 }
 
-void FluidSynthBackend::setOffline(bool offline) {
+void FluidSynthBackend::setOffline(bool offline, unsigned sampleRate) {
   std::lock_guard<std::mutex> lock(mutex_);
   offline_ = offline;
-  if (offline && driver_ != nullptr) {
-    delete_fluid_audio_driver(driver_);
-    driver_ = nullptr;
-  }
+  sampleRate_ = sampleRate;
+  open_ = false;
+  unload();
 }
 
 bool FluidSynthBackend::render(float* interleaved, std::size_t frames) {
@@ -201,6 +202,13 @@ bool FluidSynthBackend::render(float* interleaved, std::size_t frames) {
   return true;
 }
 
+unsigned FluidSynthBackend::activeVoices() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (synth_ == nullptr) return 0;
+  const int voices = fluid_synth_get_active_voice_count(synth_);
+  return voices > 0 ? static_cast<unsigned>(voices) : 0;
+}
+
 UINT FluidSynthBackend::load() {
   if (synth_ != nullptr) return MMSYSERR_NOERROR;
   std::string path = soundFont_.empty() ? SynthDevice::defaultSoundFont() : soundFont_;
@@ -211,6 +219,12 @@ UINT FluidSynthBackend::load() {
   if (settings_ == nullptr) return MMSYSERR_NOMEM;
   // Pinning samples into memory needs a privilege most users lack.
   fluid_settings_setint(settings_, "synth.lock-memory", 0);
+  // Offline, one thread renders every voice: parallel mixing sums the voices
+  // in whatever order the threads finish, and renders must come out alike.
+  if (offline_) {
+    fluid_settings_setnum(settings_, "synth.sample-rate", static_cast<double>(sampleRate_));
+    fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  }
   synth_ = new_fluid_synth(settings_);
   if (synth_ == nullptr) {
     unload();

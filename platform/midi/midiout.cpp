@@ -155,4 +155,13 @@ int midiCaptureFileError(void) {
   });
 }
 
+UINT midiSynthUseSoundFont(LPCSTR path) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    vellato::midi::SynthDevice& synth = MidiDeviceList::instance().synth();
+    if (MidiHandleTable::instance().isOpen(&synth)) return MMSYSERR_ALLOCATED;
+    synth.setSoundFont(path != nullptr ? path : "");
+    return MMSYSERR_NOERROR;
+  });
+}
+
 }  // extern "C"

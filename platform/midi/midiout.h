@@ -79,6 +79,11 @@ UINT midiOutSetVolume(UINT deviceId, DWORD volume);
 // write the file; the device then fails to open with MMSYSERR_ERROR.
 int midiCaptureFileError(void);
 
+// The SoundFont that the built-in synthesizer loads at its next open (null or
+// empty: the system's General MIDI one). MMSYSERR_ALLOCATED while it is open;
+// a file it cannot use makes that open fail with MIDIERR_INVALIDSETUP.
+UINT midiSynthUseSoundFont(LPCSTR path);
+
 VELLATO_END_C
 
 #ifdef __cplusplus

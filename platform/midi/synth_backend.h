@@ -15,11 +15,16 @@ class SynthBackend : public MidiOutDevice {
   // The SoundFont to load: empty for the default one. A change unloads the
   // synthesizer; the next open loads the new file.
   virtual void setSoundFont(const std::string& path) = 0;
-  // Offline, the synthesizer runs without an audio driver and its sound is
-  // read through render(); any running audio output stops.
-  virtual void setOffline(bool offline) = 0;
+  // Offline, the synthesizer runs without an audio driver at sampleRate and
+  // its sound is read through render(). Every call unloads the synthesizer:
+  // the next open starts a fresh one (offline or with audio output), so that
+  // a render never hears what was played before it. A synthesizer that has
+  // played does not sound alike to the sample after a reset.
+  virtual void setOffline(bool offline, unsigned sampleRate) = 0;
   // Renders frames of interleaved stereo samples; false when nothing is loaded.
   virtual bool render(float* interleaved, std::size_t frames) = 0;
+  // The voices still sounding (a released note sounds until its release ends).
+  virtual unsigned activeVoices() = 0;
 };
 
 // The module's entry point: a new device, owned by the caller.

@@ -86,13 +86,18 @@ void SynthDevice::setSoundFont(const std::string& path) {
   if (SynthBackend* synth = backend()) synth->setSoundFont(path);
 }
 
-void SynthDevice::setOffline(bool offline) {
-  if (SynthBackend* synth = backend()) synth->setOffline(offline);
+void SynthDevice::setOffline(bool offline, unsigned sampleRate) {
+  if (SynthBackend* synth = backend()) synth->setOffline(offline, sampleRate);
 }
 
 bool SynthDevice::render(float* interleaved, std::size_t frames) {
   SynthBackend* synth = backend();
   return synth != nullptr && synth->render(interleaved, frames);
+}
+
+unsigned SynthDevice::activeVoices() {
+  SynthBackend* synth = backend_.load(std::memory_order_acquire);
+  return synth != nullptr ? synth->activeVoices() : 0;
 }
 
 }  // namespace vellato::midi

@@ -32,8 +32,12 @@ class SynthDevice final : public MidiOutDevice {
   UINT setVolume(DWORD volume) override;
 
   void setSoundFont(const std::string& path);
-  void setOffline(bool offline);
+  // See SynthBackend.
+  void setOffline(bool offline, unsigned sampleRate = kDefaultSampleRate);
   bool render(float* interleaved, std::size_t frames);
+  unsigned activeVoices();
+
+  static constexpr unsigned kDefaultSampleRate = 44100;
 
   // The General MIDI SoundFont installed on this system, empty when none.
   static std::string defaultSoundFont();

@@ -1,6 +1,7 @@
 #include "platform/testing/test_api.h"
 
 #include "platform/choosers/folder_access.h"
+#include "platform/files/buffered_file.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/midi/midi_device_list.h"
 #include "platform/timer/timer_engine.h"
@@ -69,11 +70,15 @@ void useSoundFont(const char* path) {
   midi::MidiDeviceList::instance().synth().setSoundFont(path != nullptr ? path : "");
 }
 
-void useOfflineSynth(bool offline) { midi::MidiDeviceList::instance().synth().setOffline(offline); }
+void useOfflineSynth(bool offline, unsigned sampleRate) {
+  midi::MidiDeviceList::instance().synth().setOffline(offline, sampleRate);
+}
 
 bool renderSynth(float* interleaved, std::size_t frames) {
   return midi::MidiDeviceList::instance().synth().render(interleaved, frames);
 }
+
+void failFileWritesAfter(int64_t bytes, int error) { files::failWritesAfterForTesting(bytes, error); }
 
 void useChooserFolders(const std::string& root, const std::string& home, const std::string& mountTable,
                        const std::string& start) {

@@ -56,10 +56,17 @@ std::string defaultSoundFont();
 void useSoundFont(const char* path);
 // Offline, opening the synthesizer starts no audio output; its sound is read
 // with renderSynth. Off again, the next open starts audio output as usual.
-void useOfflineSynth(bool offline);
+// Either way the next open loads a fresh synthesizer.
+void useOfflineSynth(bool offline, unsigned sampleRate = 44100);
 // Renders frames of interleaved stereo samples (2 * frames floats) from the
 // offline synthesizer; false when it is not loaded or not offline.
 bool renderSynth(float* interleaved, std::size_t frames);
+
+// --- Files ----------------------------------------------------------------
+// Once `bytes` more bytes have been written through the file layer (_lwrite),
+// every write fails with the system error `error`, as on a full disk; a
+// negative count ends it.
+void failFileWritesAfter(int64_t bytes, int error);
 
 // --- File choosers --------------------------------------------------------
 // The choosers offer `root`, `home` and the volumes that the mount table at

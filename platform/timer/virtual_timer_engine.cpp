@@ -50,6 +50,11 @@ void VirtualTimerEngine::advance(uint64_t microseconds) {
   advancing = false;
 }
 
+bool VirtualTimerEngine::nextDeadline(uint64_t& deadline) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return table_.nextDeadline(deadline);
+}
+
 void VirtualTimerEngine::reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   table_.clear();

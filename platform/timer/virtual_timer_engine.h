@@ -21,6 +21,8 @@ class VirtualTimerEngine final : public TimerEngine {
   // to its deadline, then leaves the clock there. Callbacks may set and kill
   // events; an advance from inside a callback is ignored.
   void advance(uint64_t microseconds);
+  // The earliest armed deadline; false when nothing is armed.
+  bool nextDeadline(uint64_t& deadline);
   // Clock back to 0, no events.
   void reset();
 

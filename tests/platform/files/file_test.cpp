@@ -1,6 +1,7 @@
 #include "platform/files/file.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/testing/test_api.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -66,6 +68,24 @@ TEST(File, WritesSeeksAndReadsBack) {
   EXPECT_EQ(_lwrite(again, "x", 1), kFailed);  // read-only handle
   EXPECT_EQ(_lclose(again), 0);
   EXPECT_EQ(folder.read("a.bin"), "hello world");
+}
+
+// The fault hook: writes fail as on a full disk once the budget is spent,
+// after writing what still fitted, until it is lifted.
+TEST(File, WriteFaultHookFailsWritesPastItsBudget) {
+  ScratchFolder folder;
+  HFILE file = _lcreat(folder.file("a.bin").c_str(), 0);
+  ASSERT_GT(file, 0);
+  vellato::testapi::failFileWritesAfter(6, ENOSPC);
+  EXPECT_EQ(_lwrite(file, "abc", 3), 3u);
+  errno = 0;
+  EXPECT_EQ(_lwrite(file, "defgh", 5), kFailed);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(_lwrite(file, "i", 1), kFailed);
+  vellato::testapi::failFileWritesAfter(-1, 0);
+  EXPECT_EQ(_lwrite(file, "j", 1), 1u);
+  EXPECT_EQ(_lclose(file), 0);
+  EXPECT_EQ(folder.read("a.bin"), "abcdefj");
 }
 
 TEST(File, CreateEmptiesAnExistingFile) {

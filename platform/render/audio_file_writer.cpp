@@ -1,0 +1,177 @@
+#include "platform/render/audio_file_writer.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+
+#include "platform/files/file.h"
+
+namespace vellato::render {
+namespace {
+
+bool endsWith(const std::string& text, const char* tail) {
+  const std::size_t length = std::char_traits<char>::length(tail);
+  return text.size() > length && strcasecmp(text.c_str() + text.size() - length, tail) == 0;
+}
+
+// A new file beside the target, never one that exists already: the name of
+// the target, the process and a count. Its permissions follow the umask, as
+// the finished file's should.
+int createTemporary(const std::string& target, std::string& name) {
+  static std::atomic<unsigned> count{0};
+  for (int tries = 0; tries < 100; ++tries) {
+    name = target + "." + std::to_string(getpid()) + "-" + std::to_string(count++) + ".part";
+    int fd;
+    do {
+      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      ::close(fd);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int formatOf(Container container, SampleFormat format) {
+  const int major = container == Container::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV;
+  return major | (format == SampleFormat::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+}
+
+AudioFileWriter* writerOf(void* self) { return static_cast<AudioFileWriter*>(self); }
+
+}  // namespace
+
+Container containerOf(const std::string& path) {
+  if (endsWith(path, ".wav")) return Container::Wave;
+  if (endsWith(path, ".flac")) return Container::Flac;
+  return Container::Unknown;
+}
+
+AudioFileWriter::~AudioFileWriter() { discard(); }
+
+void AudioFileWriter::fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+bool AudioFileWriter::open(const std::string& path, Container container, SampleFormat format,
+                           unsigned sampleRate) {
+  discard();
+  error_ = 0;
+  target_ = path;
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    fail(EISDIR);
+    return false;
+  }
+  if (const int error = createTemporary(path, temporary_); error != 0) {
+    temporary_.clear();
+    fail(error);
+    return false;
+  }
+  file_ = _lopen(temporary_.c_str(), OF_READWRITE);
+  if (file_ == HFILE_ERROR) {
+    fail(errno);
+    discard();
+    return false;
+  }
+  SF_VIRTUAL_IO io{&AudioFileWriter::fileLength, &AudioFileWriter::seek, &AudioFileWriter::read,
+                   &AudioFileWriter::write, &AudioFileWriter::tell};
+  SF_INFO layout{};
+  layout.samplerate = static_cast<int>(sampleRate);
+  layout.channels = 2;
+  layout.format = formatOf(container, format);
+  sound_ = sf_open_virtual(&io, SFM_WRITE, &layout, this);
+  if (sound_ == nullptr) {
+    fail(EIO);
+    discard();
+    return false;
+  }
+  // The PEAK chunk of a float file carries the time it was written.
+  sf_command(sound_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  sf_command(sound_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  return true;
+}
+
+bool AudioFileWriter::write(const float* interleaved, std::size_t frames) {
+  if (sound_ == nullptr || error_ != 0) return false;
+  const auto wanted = static_cast<sf_count_t>(frames);
+  if (sf_writef_float(sound_, interleaved, wanted) != wanted) fail(EIO);
+  return error_ == 0;
+}
+
+bool AudioFileWriter::finish() {
+  if (sound_ == nullptr) return false;
+  // Closing writes what the encoder holds and completes the header.
+  if (sf_close(sound_) != 0) fail(EIO);
+  sound_ = nullptr;
+  if (_lclose(file_) != 0) fail(errno);
+  file_ = HFILE_ERROR;
+  if (error_ == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (error_ != 0) {
+    discard();
+    return false;
+  }
+  temporary_.clear();
+  return true;
+}
+
+void AudioFileWriter::closeAll() {
+  if (sound_ != nullptr) sf_close(sound_);
+  sound_ = nullptr;
+  if (file_ != HFILE_ERROR) _lclose(file_);
+  file_ = HFILE_ERROR;
+}
+
+void AudioFileWriter::discard() {
+  closeAll();
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+int64_t AudioFileWriter::fileLength(void* self) {
+  const HFILE file = writerOf(self)->file_;
+  const LONG here = _llseek(file, 0, 1);
+  const LONG end = _llseek(file, 0, 2);
+  if (here < 0 || end < 0 || _llseek(file, here, 0) != here) return -1;
+  return end;
+}
+
+int64_t AudioFileWriter::seek(int64_t offset, int whence, void* self) {
+  // Files of the file layer end at 2 GiB.
+  if (offset < INT32_MIN || offset > INT32_MAX || whence < 0 || whence > 2) return -1;
+  return _llseek(writerOf(self)->file_, static_cast<LONG>(offset), static_cast<int16_t>(whence));
+}
+
+int64_t AudioFileWriter::read(void* into, int64_t count, void* self) {
+  AudioFileWriter* writer = writerOf(self);
+  const auto wanted = static_cast<uint32_t>(count < 0 ? 0 : count > INT32_MAX ? INT32_MAX : count);
+  const uint32_t got = _lread(writer->file_, into, wanted);
+  if (got == UINT32_MAX) {
+    writer->fail(errno);
+    return 0;
+  }
+  return got;
+}
+
+int64_t AudioFileWriter::write(const void* from, int64_t count, void* self) {
+  AudioFileWriter* writer = writerOf(self);
+  const auto wanted = static_cast<uint32_t>(count < 0 ? 0 : count > INT32_MAX ? INT32_MAX : count);
+  const uint32_t put = _lwrite(writer->file_, from, wanted);
+  if (put == UINT32_MAX) {
+    writer->fail(errno);
+    return 0;
+  }
+  return put;
+}
+
+int64_t AudioFileWriter::tell(void* self) { return _llseek(writerOf(self)->file_, 0, 1); }
+
+}  // namespace vellato::render
