@@ -21,10 +21,15 @@ void Console::clearStatus() {
 }
 
 void Console::redraw() {
-  if (measure_ <= 0) return;
   char text[96];
-  std::snprintf(text, sizeof text, "measure %d of %d  %d bpm  %d/%d", measure_, measures_, bpm_, beats_,
-                denominator_);
+  if (!progress_.empty()) {
+    std::snprintf(text, sizeof text, "%s", progress_.c_str());
+  } else if (measure_ > 0) {
+    std::snprintf(text, sizeof text, "measure %d of %d  %d bpm  %d/%d", measure_, measures_, bpm_, beats_,
+                  denominator_);
+  } else {
+    return;
+  }
   if (terminal_) {
     std::printf("\r\033[K%s", text);
     statusShown_ = true;
@@ -49,14 +54,20 @@ void Console::error(const std::string& text) {
   if (terminal_) redraw();
 }
 
-void Console::songStarted(const std::string& name, int measures, int tracks) {
+void Console::songStarted(const std::string& verb, const std::string& name, int measures, int tracks) {
   clearStatus();
   measure_ = 0;
+  progress_.clear();
   lastPrinted_.clear();
   measures_ = measures;
-  std::printf("Playing %s: %d measure%s, %d track%s\n", name.c_str(), measures, measures == 1 ? "" : "s", tracks,
-              tracks == 1 ? "" : "s");
+  std::printf("%s %s: %d measure%s, %d track%s\n", verb.c_str(), name.c_str(), measures, measures == 1 ? "" : "s",
+              tracks, tracks == 1 ? "" : "s");
   flush();
+}
+
+void Console::progress(const std::string& status) {
+  progress_ = status;
+  redraw();
 }
 
 void Console::position(int measure) {

@@ -1,6 +1,7 @@
 // What tkplay prints: text lines and messages scroll on stdout and stderr; the
-// position (measure, song length, tempo, signature) is one status line that a
-// terminal shows in place and a pipe receives only when it changes. Message
+// position (measure, song length, tempo, signature), or a render's progress,
+// is one status line that a terminal shows in place and a pipe receives only
+// when it changes. Message
 // boxes (the library's failure boxes) are printed on stderr by tkplay's own
 // front-end of the window system.
 #pragma once
@@ -15,13 +16,17 @@ class Console {
   Console();
   void line(const std::string& text);   // stdout
   void error(const std::string& text);  // stderr, prefixed with the program's name
-  void songStarted(const std::string& name, int measures, int tracks);
+  // verb: "Playing" or "Rendering".
+  void songStarted(const std::string& verb, const std::string& name, int measures, int tracks);
+  // A render's progress, shown in the status line instead of the position.
+  void progress(const std::string& status);
   void position(int measure);
   void tempo(int bpm);
   void timeSignature(int beats, int denominator);
   void songEnded();  // closes the status line
   // The system's error number of the first failed write to stdout; 0 none.
   int writeError() const { return writeError_; }
+  bool terminal() const { return terminal_; }
 
  private:
   void flush();
@@ -31,6 +36,7 @@ class Console {
   bool statusShown_ = false;
   int measure_ = 0;
   std::string lastPrinted_;  // the status line a pipe got last
+  std::string progress_;
   int measures_ = 0;
   int bpm_ = 0;
   int beats_ = 4;

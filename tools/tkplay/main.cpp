@@ -9,6 +9,7 @@
 
 #include "library/tonekit.h"
 #include "platform/midi/midiout.h"
+#include "platform/render/audio_render.h"
 #include "tools/tkplay/console.h"
 #include "tools/tkplay/core/device_choice.h"
 #include "tools/tkplay/core/options.h"
@@ -31,11 +32,12 @@ std::vector<std::string> deviceNames() {
 // At a second Ctrl-C, on the watcher thread: the library's lock keeps this
 // apart from the program's own calls. Stopping sends a note-off for each
 // counted note; closing the output resets the device (and writes out a
-// capture).
+// capture); a render's unfinished file is removed.
 void releaseNow() {
   _StopPlay();
   _AllOff();
   _CloseMidi();
+  renderEnd(FALSE);
 }
 
 void listDevices(const std::vector<std::string>& names) {

@@ -9,6 +9,7 @@
 #include "library/tonekit.h"
 #include "platform/files/file.h"
 #include "platform/midi/midiout.h"
+#include "platform/render/audio_render.h"
 #include "platform/timer/realtime_priority.h"
 #include "platform/ui/window.h"
 #include "tools/tkplay/interrupts.h"
@@ -28,6 +29,7 @@ std::string openErrorText(int16_t code) {
     case MMSYSERR_NODRIVER: meaning = "no driver"; break;
     case MMSYSERR_NOMEM: meaning = "out of memory"; break;
     case MIDIERR_NODEVICE: meaning = "no output device can be opened"; break;
+    case MIDIERR_INVALIDSETUP: meaning = "no usable SoundFont"; break;
     default: break;
   }
   char text[96];
@@ -53,7 +55,9 @@ std::string baseName(const std::string& path) {
 }  // namespace
 
 Player::Player(const Options& options, int device, Console& console)
-    : options_(options), device_(device), console_(console), window_(*this) {}
+    : options_(options), device_(device), console_(console), window_(*this) {
+  if (!options.renderFile.empty()) render_.emplace(options, console);
+}
 
 std::string Player::outputName() const {
   if (device_ < 0) return "the MIDI mapper";
@@ -62,10 +66,18 @@ std::string Player::outputName() const {
   return "device " + std::to_string(device_) + " (" + name + ")";
 }
 
-bool Player::start() {
+int Player::start() {
   if (!window_.valid()) {
     console_.error("the control window could not be created");
-    return false;
+    return kExitNoOutput;
+  }
+  if (!options_.soundFont.empty() && midiSynthUseSoundFont(options_.soundFont.c_str()) != MMSYSERR_NOERROR) {
+    console_.error("cannot use the SoundFont " + options_.soundFont);
+    return kExitNoOutput;
+  }
+  if (render_) {
+    if (const int status = render_->begin(); status != kExitOk) return status;
+    device_ = render_->device();
   }
   Interrupts::setTarget(window_.hwnd());
   _InitMessageBuf();
@@ -78,11 +90,13 @@ bool Player::start() {
   if (opened != 0) {
     if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
       console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
-      return false;
+      return kExitNoOutput;
     }
     console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
-    if (options_.captureFile.empty()) console_.error("(where nothing can sound, --capture FILE records the messages instead)");
-    return false;
+    if (options_.captureFile.empty() && !render_) {
+      console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
+    }
+    return kExitNoOutput;
   }
   _SetTempoPercent(static_cast<int16_t>(options_.tempoPercent));
   _SetTranspose(static_cast<int16_t>(options_.transpose));
@@ -90,7 +104,10 @@ bool Player::start() {
   _SetMasterVolume(static_cast<int16_t>(options_.volume));
   const auto half = static_cast<uint16_t>(options_.volume * 512);
   _SetMidiVolume(static_cast<uint32_t>(half) | (static_cast<uint32_t>(half) << 16));
-  return true;
+  for (int16_t channel = 0; channel < kChannels; ++channel) {
+    if ((options_.mutedChannels >> channel) & 1u) _SetChanMute(channel, 1);
+  }
+  return kExitOk;
 }
 
 void Player::shutdown() {
@@ -147,8 +164,9 @@ std::string Player::play(const std::string& path) {
   _SetCurrMeasure(static_cast<int16_t>(options_.fromMeasure > 0 ? options_.fromMeasure : 1));
   for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, kChannelVolume);
 
-  console_.songStarted(baseName(path), measures, tracks);
+  console_.songStarted(render_ ? "Rendering" : "Playing", baseName(path), measures, tracks);
   console_.tempo(_GetTempo());
+  if (render_) render_->songStarted(startTick, _MeasureToTicks(static_cast<int16_t>(measures + 1)));
   ended_ = false;
   _Play(startTick);
   if (_TestPlay() != 0) console_.position(_TicksToMeasure(_GetTicks()));
@@ -162,7 +180,11 @@ std::string Player::play(const std::string& path) {
       return "could not start playing";
     }
   }
-  loop();
+  if (render_) {
+    renderLoop();
+  } else {
+    loop();
+  }
   console_.songEnded();
   _CloseMid();
   return "";
@@ -186,13 +208,45 @@ void Player::loop() {
       break;
     } else {
       if (!GetMessage(&msg, 0, 0, 0)) break;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-      if (msg.hwnd == window_.tempoField() && msg.message == WM_SETTEXT) {
-        console_.tempo(std::atoi(window_.tempoText().c_str()));
-      }
+      dispatch(msg);
     }
     while (_DisplayMessage() != 0) takeLines();
+  }
+}
+
+// Virtual time moves a slice at a time; between slices the messages the
+// song posted are taken as the real-time loop takes them. Once play has
+// stopped, the release of the last notes is rendered too.
+void Player::renderLoop() {
+  while (!ended_ && !interrupted_) {
+    if (Interrupts::requested()) {
+      onInterrupt();
+      break;
+    }
+    if (_TestPlay() != 0 && !render_->advance()) {
+      renderFailed_ = true;
+      stopSong();
+      return;
+    }
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) dispatch(msg);
+    while (_DisplayMessage() != 0) takeLines();
+    if (_TestPlay() == 0) ended_ = true;  // the end command was taken with the rest
+    render_->showProgress(_GetTicks());
+  }
+  if (interrupted_) return;
+  if (render_->tail()) {
+    ++rendered_;
+  } else {
+    renderFailed_ = true;
+  }
+}
+
+void Player::dispatch(MSG& msg) {
+  TranslateMessage(&msg);
+  DispatchMessage(&msg);
+  if (msg.hwnd == window_.tempoField() && msg.message == WM_SETTEXT) {
+    console_.tempo(std::atoi(window_.tempoText().c_str()));
   }
 }
 
@@ -220,6 +274,10 @@ void Player::onSongEnd() { ended_ = true; }
 void Player::onInterrupt() {
   if (interrupted_) return;
   interrupted_ = true;
+  stopSong();
+}
+
+void Player::stopSong() {
   // Stop first, then release what still sounds; the output's close resets too.
   _StopPlay();
   _AllOff();
@@ -227,13 +285,14 @@ void Player::onInterrupt() {
 }
 
 int Player::run() {
-  if (!start()) {
+  if (const int status = start(); status != kExitOk) {
     shutdown();
-    return kExitNoOutput;
+    if (render_) render_->end(false);
+    return status;
   }
   int failed = 0;
   for (const std::string& path : options_.files) {
-    if (interrupted_ || Interrupts::requested()) break;
+    if (interrupted_ || renderFailed_ || Interrupts::requested()) break;
     const std::string why = play(path);
     if (!why.empty()) {
       console_.error(path + ": " + why);
@@ -242,13 +301,16 @@ int Player::run() {
   }
   const bool stopped = interrupted_ || Interrupts::requested();
   shutdown();
+  // A render keeps its file when it holds every song that could be read.
+  if (render_ && render_->end(!stopped && !renderFailed_ && rendered_ > 0) != kExitOk) renderFailed_ = true;
+  if (renderFailed_) return kExitFileFailed;
   // Closing the output wrote out the capture; a file that filled up or failed says so now.
   if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
     console_.error("the capture file " + options_.captureFile + " could not be written: " + std::strerror(error));
     return kExitNoOutput;
   }
   if (stopped) {
-    console_.error("interrupted; every note released");
+    console_.error(render_ ? "interrupted; nothing was written" : "interrupted; every note released");
     return kExitInterrupted;
   }
   return failed > 0 ? kExitFileFailed : kExitOk;

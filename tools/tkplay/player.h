@@ -1,13 +1,16 @@
 // One run of tkplay: starts the library the way the program does, opens the
 // output, then loads and plays each file in real time through one message
-// loop, and shuts the library down in the program's order.
+// loop (or renders it into an audio file), and shuts the library down in the
+// program's order.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/tkplay/console.h"
 #include "tools/tkplay/control_window.h"
 #include "tools/tkplay/core/options.h"
+#include "tools/tkplay/offline_render.h"
 
 namespace tkplay {
 
@@ -29,12 +32,17 @@ class Player final : public ControlListener {
   void onInterrupt() override;
 
  private:
-  bool start();
+  // kExitOk, or the exit code having said why the run cannot start.
+  int start();
   void shutdown();
   // Empty when the file played to its end (or was interrupted); else why not.
   std::string play(const std::string& path);
   std::string load(const std::string& path, int& tracks);
   void loop();
+  // The song in virtual time into the render's file.
+  void renderLoop();
+  void dispatch(MSG& msg);
+  void stopSong();
   void takeLines();
   std::string outputName() const;
 
@@ -42,8 +50,11 @@ class Player final : public ControlListener {
   int device_;
   Console& console_;
   ControlWindow window_;
+  std::optional<OfflineRender> render_;
   bool ended_ = false;
   bool interrupted_ = false;
+  bool renderFailed_ = false;  // the render's file could not be written: nothing more is played
+  int rendered_ = 0;           // songs rendered to their end
   bool schedulingShown_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/tkplay/core/options.h"
+#include "tools/tkplay/core/render_progress.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ void expectSame(const Options& actual, const Options& expected) {
   EXPECT_EQ(actual.volume, expected.volume);
   EXPECT_EQ(actual.fromMeasure, expected.fromMeasure);
   EXPECT_EQ(actual.debug, expected.debug);
+  EXPECT_EQ(actual.mutedChannels, expected.mutedChannels);
+  EXPECT_EQ(actual.soundFont, expected.soundFont);
+  EXPECT_EQ(actual.renderFile, expected.renderFile);
+  EXPECT_EQ(actual.sampleRate, expected.sampleRate);
+  EXPECT_EQ(actual.floatSamples, expected.floatSamples);
   EXPECT_EQ(actual.files, expected.files);
 }
 
@@ -54,6 +60,20 @@ TEST(TkplayOptions, AcceptsEveryOptionInBothForms) {
       {{"--volume=127", "a.mid"}, with([](Options& o) { o.volume = 127; o.files = {"a.mid"}; })},
       {{"--from-measure", "3", "a.mid"}, with([](Options& o) { o.fromMeasure = 3; o.files = {"a.mid"}; })},
       {{"--debug", "a.mid"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
+      {{"--mute", "1", "--mute=16", "--mute", "10", "a.mid"},
+       with([](Options& o) { o.mutedChannels = 0x8201; o.files = {"a.mid"}; })},
+      {{"--soundfont", "gm.sf2", "a.mid"}, with([](Options& o) { o.soundFont = "gm.sf2"; o.files = {"a.mid"}; })},
+      {{"--render", "a.wav", "a.mid"}, with([](Options& o) { o.renderFile = "a.wav"; o.files = {"a.mid"}; })},
+      {{"--render=a.flac", "--sample-rate", "48000", "a.mid"}, with([](Options& o) {
+         o.renderFile = "a.flac";
+         o.sampleRate = 48000;
+         o.files = {"a.mid"};
+       })},
+      {{"--float", "--render", "a.wav", "--sample-rate=44100", "a.mid"}, with([](Options& o) {
+         o.renderFile = "a.wav";
+         o.floatSamples = true;
+         o.files = {"a.mid"};
+       })},
       // Options may follow the files; "--" makes every later word a file.
       {{"a.mid", "--debug"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
       {{"--", "--debug", "-h"}, with([](Options& o) { o.files = {"--debug", "-h"}; })},
@@ -92,6 +112,19 @@ TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
       {{"--volume=5 ", "a.mid"}, "--volume wants a whole number from 0 to 127, not \"5 \""},
       {{"--debug=1", "a.mid"}, "--debug takes no value"},
       {{"--list=yes"}, "--list takes no value"},
+      {{"--mute", "0", "a.mid"}, "--mute wants a channel from 1 to 16, not \"0\""},
+      {{"--mute=17", "a.mid"}, "--mute wants a channel from 1 to 16, not \"17\""},
+      {{"a.mid", "--mute"}, "--mute needs a channel number"},
+      {{"a.mid", "--render"}, "--render needs a file name"},
+      {{"a.mid", "--soundfont="}, "--soundfont needs a file name"},
+      {{"--render", "a.wav", "--sample-rate", "22050", "a.mid"}, "--sample-rate wants 44100 or 48000, not \"22050\""},
+      {{"--render", "a.wav", "--float=1", "a.mid"}, "--float takes no value"},
+      {{"--render", "a.wav", "--device", "1", "a.mid"},
+       "--render plays through the built-in synthesizer: no --device or --capture with it"},
+      {{"--render", "a.wav", "--capture", "c.txt", "a.mid"},
+       "--render plays through the built-in synthesizer: no --device or --capture with it"},
+      {{"--float", "a.mid"}, "--float and --sample-rate go with --render"},
+      {{"--sample-rate", "48000", "a.mid"}, "--float and --sample-rate go with --render"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -104,10 +137,46 @@ TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
 TEST(TkplayOptions, UsageNamesEveryOption) {
   const std::string usage = tkplay::usageText("tkplay");
   for (const char* option : {"--list", "--device", "--capture", "--tempo-percent", "--transpose", "--volume",
-                             "--from-measure", "--debug", "--help"}) {
+                             "--from-measure", "--mute", "--soundfont", "--render", "--sample-rate", "--float",
+                             "--debug", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.rfind("Usage: tkplay ", 0), 0u);
+}
+
+TEST(TkplayRenderProgress, PercentOfTheSongAndTheTimeLeftAtThePaceSoFar) {
+  struct Case {
+    int32_t start, end, tick;
+    double elapsed;
+    int percent;
+    double remaining;
+  };
+  const Case cases[] = {{0, 1000, 0, 0.0, 0, -1},       {0, 1000, 250, 2.0, 25, 6.0},
+                        {500, 1500, 1000, 3.0, 50, 3.0}, {0, 1000, 1200, 4.0, 100, 0.0},
+                        {0, 1000, -5, 1.0, 0, -1},       {700, 700, 700, 1.0, 100, 0.0}};
+  for (const Case& c : cases) {
+    const tkplay::RenderProgress p = tkplay::renderProgress(c.start, c.end, c.tick, c.elapsed);
+    EXPECT_EQ(p.percent, c.percent) << c.tick;
+    EXPECT_DOUBLE_EQ(p.remainingSeconds, c.remaining) << c.tick;
+  }
+}
+
+TEST(TkplayRenderProgress, BarLineAndClockTexts) {
+  tkplay::RenderProgress p;
+  p.percent = 50;
+  p.elapsedSeconds = 63.4;
+  p.remainingSeconds = 63.6;
+  EXPECT_EQ(tkplay::progressBar(p, 10), "[#####     ]  50%  1:03 elapsed, about 1:04 left");
+  EXPECT_EQ(tkplay::progressLine(p), "50% rendered, 1:03 elapsed, about 1:04 left");
+  p.percent = 0;
+  p.remainingSeconds = -1;
+  EXPECT_EQ(tkplay::progressBar(p, 4), "[    ]   0%  1:03 elapsed");
+  EXPECT_EQ(tkplay::clockText(0), "0:00");
+  EXPECT_EQ(tkplay::clockText(59.6), "1:00");
+  EXPECT_EQ(tkplay::clockText(3725), "62:05");
+  EXPECT_EQ(tkplay::clockText(23.24, true), "0:23.2");
+  EXPECT_EQ(tkplay::clockText(59.96, true), "1:00.0");
+  EXPECT_EQ(tkplay::clockText(-3), "0:00");
 }
 
 }  // namespace

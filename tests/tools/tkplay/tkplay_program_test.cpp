@@ -1,111 +1,30 @@
 // The built tkplay, run as a user runs it, on small songs played in real time
 // into the capture device (each lasts well under a second): what it prints,
 // its exit status, and the messages it sent.
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
 namespace {
 
+using vellato::testing::ProgramRun;
+using vellato::testing::RunSetup;
 using vellato::testing::ScratchFolder;
 using vellato::testing::SmfBuilder;
 
-struct ProgramRun {
-  int status = -1;  // exit status; -1 when it did not exit by itself
-  std::string out;
-  std::string err;
-};
-
-// How a run is fed and stopped: when `interruptOn` is found in its output it
-// gets the signals back to back (the kernel merges a second signal of a kind
-// still pending into the first, so two differ); `input` is its standard
-// input (a pipe); `outputFile` takes its standard output instead of the test.
-struct RunSetup {
-  std::string interruptOn;
-  std::vector<int> signals;
-  std::string input;
-  std::string outputFile;
-};
-
-// Runs tkplay with args. A run that outlasts the watchdog is killed and fails.
 ProgramRun runTkplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
-  int outPipe[2];
-  int errPipe[2];
-  int inPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(inPipe, O_CLOEXEC) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setup.outputFile.empty()) {
-      dup2(outPipe[1], STDOUT_FILENO);
-    } else {
-      const int out = open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, STDOUT_FILENO);
-    }
-    dup2(errPipe[1], STDERR_FILENO);
-    dup2(inPipe[0], STDIN_FILENO);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TKPLAY_PATH));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TKPLAY_PATH, argv.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  close(inPipe[0]);
-  // Small inputs fit the pipe whole; the end of input follows.
-  [[maybe_unused]] const ssize_t fed = write(inPipe[1], setup.input.data(), setup.input.size());
-  close(inPipe[1]);
-  ProgramRun run;
-  bool interrupted = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  int open = 2;
-  while (open > 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << "tkplay did not finish";
-      break;
-    }
-    if (poll(fds, 2, 200) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[512];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(got));
-    }
-    if (!setup.interruptOn.empty() && !interrupted && run.out.find(setup.interruptOn) != std::string::npos) {
-      for (int signal : setup.signals) kill(pid, signal);
-      interrupted = true;
-    }
-  }
-  for (pollfd& f : fds) {
-    if (f.fd >= 0) close(f.fd);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
-  if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  return run;
+  return vellato::testing::runProgram(TKPLAY_PATH, args, setup);
 }
 
 struct Captured {
@@ -279,7 +198,7 @@ TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
     folder.write("long.mid", heldChord());
     const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"),
                                       folder.file("long.mid")},
-                                     {"measure 1 of", signals, "", ""});
+                                     {.interruptOn = "measure 1 of", .signals = signals});
     EXPECT_EQ(run.status, 130) << run.err;
     // With two, the hurried exit normally wins; on a loaded machine the loop's
     // own stop may finish first. Either way every note is released.
@@ -333,7 +252,7 @@ TEST(TkplayRealTimeProgram, HugeSongLengthSaturates) {
 // for a file that is not MIDI.
 TEST(TkplayRealTimeProgram, SongFromAPipeIsRefusedAsAPipe) {
   ScratchFolder folder;
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "/dev/stdin"}, {"", {}, shortSong(), ""});
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "/dev/stdin"}, {.input = shortSong()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("/dev/stdin: cannot be read from a pipe"), std::string::npos) << run.err;
 }
@@ -346,7 +265,7 @@ TEST(TkplayRealTimeProgram, WriteErrorOnStandardOutputIsReported) {
        {std::vector<std::string>{"--capture", folder.file("cap.txt"), folder.file("song.mid")},
         std::vector<std::string>{"--list"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    const ProgramRun run = runTkplay(args, {"", {}, "", "/dev/full"});
+    const ProgramRun run = runTkplay(args, {.outputFile = "/dev/full"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("tkplay: cannot write to standard output: No space left on device"), std::string::npos)
         << run.err;

@@ -90,6 +90,25 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       if (!takeValue(o.device) || o.device.empty()) return failure("--device needs a device number or name");
     } else if (name == "--capture") {
       if (!takeValue(o.captureFile) || o.captureFile.empty()) return failure("--capture needs a file name");
+    } else if (name == "--render") {
+      if (!takeValue(o.renderFile) || o.renderFile.empty()) return failure("--render needs a file name");
+    } else if (name == "--soundfont") {
+      if (!takeValue(o.soundFont) || o.soundFont.empty()) return failure("--soundfont needs a file name");
+    } else if (name == "--float") {
+      if (!flag(o.floatSamples)) return failure(name + " takes no value");
+    } else if (name == "--sample-rate") {
+      std::string text;
+      if (!takeValue(text)) return failure(name + " needs a number");
+      if (text != "44100" && text != "48000") return failure("--sample-rate wants 44100 or 48000, not \"" + text + "\"");
+      o.sampleRate = std::atoi(text.c_str());
+    } else if (name == "--mute") {
+      std::string text;
+      int channel = 0;
+      if (!takeValue(text)) return failure(name + " needs a channel number");
+      if (!parseInt(text, 1, kChannels, channel)) {
+        return failure("--mute wants a channel from 1 to 16, not \"" + text + "\"");
+      }
+      o.mutedChannels = static_cast<uint16_t>(o.mutedChannels | (1u << (channel - 1)));
     } else {
       const IntOption* match = nullptr;
       for (const IntOption& option : kIntOptions) {
@@ -105,6 +124,12 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     }
   }
   if (!o.help && !o.list && o.files.empty()) return failure("no MIDI file given");
+  if (!o.renderFile.empty() && (!o.device.empty() || !o.captureFile.empty())) {
+    return failure("--render plays through the built-in synthesizer: no --device or --capture with it");
+  }
+  if (o.renderFile.empty() && (o.floatSamples || o.sampleRate != Options{}.sampleRate)) {
+    return failure("--float and --sample-rate go with --render");
+  }
   result.ok = true;
   return result;
 }
@@ -112,7 +137,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
 std::string usageText(const std::string& programName) {
   return "Usage: " + programName +
          " [options] FILE...\n"
-         "Plays Standard MIDI Files one after another in real time.\n"
+         "Plays Standard MIDI Files one after another in real time, or renders them.\n"
          "\n"
          "  --list               list the MIDI output devices and exit\n"
          "  --device N|NAME      play on device number N or the device named NAME\n"
@@ -123,7 +148,14 @@ std::string usageText(const std::string& programName) {
          "  --transpose N        shift every note but percussion by N semitones (-48..48)\n"
          "  --volume V           master volume 0..127 (default 100)\n"
          "  --from-measure M     start at measure M\n"
+         "  --mute C             mute channel C (1..16); may be given again\n"
+         "  --soundfont FILE     the SoundFont of the built-in synthesizer\n"
          "  --debug              also show the library's debug lines\n"
+         "\n"
+         "  --render FILE        render into the audio file FILE (.wav or .flac) with the\n"
+         "                       built-in synthesizer instead of playing, as fast as it can\n"
+         "  --sample-rate R      of the render: 44100 (the default) or 48000\n"
+         "  --float              32-bit float samples in the WAV file (else 16-bit)\n"
          "  -h, --help           show this text\n"
          "\n"
          "Ctrl-C stops at once and releases every sounding note.\n";

@@ -2,6 +2,7 @@
 // function from the argument words to the settings or to a message saying
 // which word is wrong.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct Options {
   int volume = 100;           // 0..127, as the panel's volume control
   int fromMeasure = 0;        // 0: the start of the song
   bool debug = false;         // the library's debug lines as well as the text events
+  uint16_t mutedChannels = 0; // bit n: channel n + 1 is muted, as the panel's channel mutes
+  std::string soundFont;      // non-empty: the built-in synthesizer loads this SoundFont
+  std::string renderFile;     // non-empty: render into this audio file instead of playing
+  int sampleRate = 44100;     // of a render
+  bool floatSamples = false;  // a render's WAV file holds 32-bit float samples
   std::vector<std::string> files;
 };
 
@@ -27,6 +33,7 @@ inline constexpr int kMaxTempoPercent = 1000;
 inline constexpr int kMaxTranspose = 48;
 inline constexpr int kMaxVolume = 127;
 inline constexpr int kMaxMeasure = 32767;
+inline constexpr int kChannels = 16;
 
 struct ParseResult {
   bool ok = false;

@@ -1,0 +1,280 @@
+// The built tkplay rendering songs into audio files with the built-in
+// synthesizer (short songs; each renders in well under a second): the sound
+// against the tempo map and the notes, the mixer options, alike bytes for
+// alike renders, and output paths it cannot write.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/tonekit.h"
+#include "platform/testing/test_api.h"
+#include "support/audio_reading.h"
+#include "support/playback_session.h"
+#include "support/program_run.h"
+#include "support/scratch_folder.h"
+#include "support/smf_builder.h"
+#include "support/song_loading.h"
+
+namespace {
+
+namespace testapi = vellato::testapi;
+using vellato::testing::Audio;
+using vellato::testing::ProgramRun;
+using vellato::testing::RunSetup;
+using vellato::testing::ScratchFolder;
+using vellato::testing::SmfBuilder;
+
+const std::string kDemoSong = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
+constexpr double kRate = 44100;
+constexpr double kLongestTail = 10.0;
+
+ProgramRun runTkplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
+  return vellato::testing::runProgram(TKPLAY_PATH, args, setup);
+}
+
+std::string text(const SmfBuilder& smf) {
+  const auto bytes = smf.bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+class TkplayRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
+  }
+  // Renders with the options into `name`; the run must succeed.
+  Audio render(const std::string& name, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--render", folder_.file(name)});
+    const ProgramRun run = runTkplay(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Wrote " + folder_.file(name) + ": "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("100% rendered"), std::string::npos) << run.out;
+    Audio audio;
+    EXPECT_TRUE(vellato::testing::readAudio(folder_.file(name), audio)) << name;
+    return audio;
+  }
+  std::string song(const std::string& name, const SmfBuilder& smf) {
+    folder_.write(name, text(smf));
+    return folder_.file(name);
+  }
+
+  ScratchFolder folder_;
+};
+
+double seconds(const Audio& audio) { return static_cast<double>(audio.frames()) / kRate; }
+
+// When the demo song stops playing, on the library's own clock in virtual time.
+double demoSongSeconds() {
+  vellato::testing::startPlaybackSession();
+  EXPECT_EQ(vellato::testing::loadSongFile(kDemoSong), 6);
+  _Play(0);
+  vellato::testing::playUntilStopped(60000);
+  const double end = static_cast<double>(testapi::nowMicroseconds()) / 1e6;
+  vellato::testing::endPlaybackSession();
+  return end;
+}
+
+// The demo song lasts as its tempo map says (with a tempo change halfway),
+// sounds in every second of it, and its last notes ring on after it.
+TEST_F(TkplayRender, DemoSongLastsItsTempoMapPlusTheTail) {
+  const double end = demoSongSeconds();
+  ASSERT_GT(end, 17.0);
+  const Audio audio = render("demo.wav", {kDemoSong});
+  EXPECT_EQ(audio.sampleRate, 44100);
+  EXPECT_GT(seconds(audio), end + 0.5) << "the release tail";
+  EXPECT_LE(seconds(audio), end + kLongestTail);
+  for (int second = 0; second + 1 < end; ++second) {
+    EXPECT_GT(vellato::testing::rms(audio, second, second + 1), 0.02) << "second " << second;
+  }
+  EXPECT_GT(vellato::testing::rms(audio, end - 0.3, end), 0.01) << "the last notes sound to the end";
+}
+
+// At 60 beats per minute a beat lasts a second: notes a beat long on beats
+// 0, 3 and 6; from beat 8 (second 8) a tempo of 120, and a last note on beat
+// 9 (second 8.5), to the song's end at second 9.
+SmfBuilder restingSong() {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 1000000).tempo(96 * 8, 500000).endOfTrack(0);
+  smf.track()
+      .program(0, 0, 0)
+      .noteOn(0, 0, 60, 110).noteOff(96, 0, 60)
+      .noteOn(192, 0, 64, 110).noteOff(96, 0, 64)
+      .noteOn(192, 0, 67, 110).noteOff(96, 0, 67)
+      .noteOn(192, 0, 72, 110).noteOff(96, 0, 72)
+      .endOfTrack();
+  return smf;
+}
+
+// Loud where a note plays, silent where the song rests (once the piano's
+// release has died away), and the song's end where the tempo map puts it:
+// also at twice the tempo and from a later measure.
+TEST_F(TkplayRender, SoundWhereNotesPlayAndSilenceWhereTheSongRests) {
+  const std::string path = song("rests.mid", restingSong());
+  struct Note {
+    double on, length;  // seconds
+  };
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<Note> notes;
+    double end;
+  };
+  const Case cases[] = {{{}, {{0, 1}, {3, 1}, {6, 1}, {8.5, 0.5}}, 9.0},
+                        {{"--tempo-percent", "200"}, {{0, 0.5}, {1.5, 0.5}, {3, 0.5}, {4.25, 0.25}}, 4.5},
+                        {{"--from-measure", "2"}, {{2, 1}, {4.5, 0.5}}, 5.0}};  // measure 2 starts on beat 4
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.push_back(path);
+    const Audio audio = render("rests.wav", args);
+    for (const Note& note : c.notes) {
+      EXPECT_GT(vellato::testing::rms(audio, note.on + 0.02, note.on + note.length), 0.005) << "note at " << note.on;
+      if (note.on > 0) {
+        EXPECT_LT(vellato::testing::rms(audio, note.on - 0.3, note.on - 0.01), 0.0005) << "rest before " << note.on;
+      }
+    }
+    EXPECT_GE(seconds(audio), c.end + 0.1);
+    EXPECT_LE(seconds(audio), c.end + kLongestTail);
+  }
+}
+
+TEST_F(TkplayRender, AlikeRendersAreAlikeToTheByte) {
+  render("1.wav", {kDemoSong});
+  render("2.wav", {kDemoSong});
+  render("3.wav", {"--volume", "60", kDemoSong});
+  const std::string first = folder_.read("1.wav");
+  EXPECT_GT(first.size(), 1000000u);
+  EXPECT_TRUE(first == folder_.read("2.wav"));
+  EXPECT_FALSE(first == folder_.read("3.wav")) << "the volume is heard";
+}
+
+// A single flute note, held: twelve semitones up, its strongest frequency doubles.
+TEST_F(TkplayRender, TransposeTwelveMovesTheSpectralPeakAnOctave) {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 500000).program(0, 0, 73).noteOn(0, 0, 69, 100).noteOff(96 * 4, 0, 69).endOfTrack();
+  const std::string path = song("a4.mid", smf);
+  const double low = vellato::testing::strongestFrequency(render("0.wav", {path}), 0.5, 1.5, 200, 2000);
+  const double high =
+      vellato::testing::strongestFrequency(render("12.wav", {"--transpose", "12", path}), 0.5, 1.5, 200, 2000);
+  EXPECT_NEAR(low, 440, 440 * 0.02);
+  EXPECT_NEAR(high / low, 2.0, 0.02);
+}
+
+// Two tracks on channels 1 and 2, the second ending first. Muting channel 2
+// sounds exactly as the song without the second track; unmuted, it differs.
+TEST_F(TkplayRender, MutedChannelContributesNothing) {
+  auto build = [](bool withSecond) {
+    SmfBuilder smf(1, 96);
+    smf.track().tempo(0, 500000).program(0, 0, 0).noteOn(0, 0, 60, 100).noteOff(96 * 4, 0, 60).endOfTrack();
+    if (withSecond) {
+      smf.track().program(0, 1, 48).noteOn(48, 1, 67, 100).noteOff(96 * 2, 1, 67).endOfTrack();
+    }
+    return smf;
+  };
+  const std::string both = song("both.mid", build(true));
+  const std::string first = song("first.mid", build(false));
+  render("muted.wav", {"--mute", "2", both});
+  render("alone.wav", {first});
+  render("both.wav", {both});
+  EXPECT_TRUE(folder_.read("muted.wav") == folder_.read("alone.wav"));
+  EXPECT_FALSE(folder_.read("both.wav") == folder_.read("alone.wav"));
+}
+
+// Songs follow one another in one file; one that cannot be read is named and
+// left out, and the run says so with its status.
+TEST_F(TkplayRender, SongsFollowOneAnotherInOneFile) {
+  const std::string path = song("rests.mid", restingSong());
+  const ProgramRun run = runTkplay({"--render", folder_.file("two.flac"), path, folder_.file("missing.mid"), path});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(folder_.file("missing.mid") + ": No such file or directory"), std::string::npos) << run.err;
+  Audio audio;
+  ASSERT_TRUE(vellato::testing::readAudio(folder_.file("two.flac"), audio));
+  EXPECT_GT(seconds(audio), 18.0);
+  EXPECT_LE(seconds(audio), 2 * (9.0 + kLongestTail));
+}
+
+// Root passes every permission check, so the run that must meet one drops
+// root's rights first.
+void asNobody() {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+}
+
+// A file larger than the limit cannot be written, as on a full disk.
+void smallFileLimit() {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100000, 100000};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(TkplayRender, OutputItCannotWriteEndsWithStatus1AndLeavesNothing) {
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(folder_.file("locked").c_str(), 0555), 0);
+  ASSERT_EQ(mkdir(folder_.file("folder.wav").c_str(), 0755), 0);
+  folder_.write("old.wav", "old");
+  const std::string path = song("song.mid", restingSong());
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  struct Case {
+    std::string target;
+    std::function<void()> inChild;
+    int error;
+  };
+  const Case cases[] = {{folder_.file("missing/out.wav"), nullptr, ENOENT},
+                        {folder_.file("locked/out.wav"), asNobody, EACCES},
+                        {folder_.file("folder.wav"), nullptr, EISDIR},
+                        {folder_.file("old.wav"), smallFileLimit, EFBIG}};
+  const std::string before = folder_.listing();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const ProgramRun run = runTkplay({"--render", c.target, path}, {.inChild = c.inChild});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tkplay: cannot write " + c.target + ": " + std::strerror(c.error) + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Wrote"), std::string::npos) << run.out;
+    EXPECT_EQ(folder_.listing(), before);
+    EXPECT_EQ(folder_.read("old.wav"), "old");
+  }
+  chmod(folder_.file("locked").c_str(), 0755);
+}
+
+TEST_F(TkplayRender, MistakesOfTheCommandLineAndTheSoundFont) {
+  const std::string path = song("song.mid", restingSong());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--render", folder_.file("out.mp3"), path}, 2,
+       "tkplay: cannot render into " + folder_.file("out.mp3") + ": the name must end in .wav or .flac\n"},
+      {{"--render", folder_.file("out.wav"), "--soundfont", folder_.file("none.sf2"), path}, 3,
+       "for output: error 0045: no usable SoundFont\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramRun run = runTkplay(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(folder_.listing(), "song.mid");
+  }
+}
+
+// Ctrl-C stops the render and keeps nothing of it.
+TEST_F(TkplayRender, InterruptedRenderLeavesNothing) {
+  const std::string path = song("song.mid", restingSong());
+  const ProgramRun run = runTkplay({"--render", folder_.file("out.wav"), "--tempo-percent", "5", path},
+                                   {.interruptOn = "Rendering", .signals = {SIGINT}});
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("interrupted; nothing was written"), std::string::npos) << run.err;
+  EXPECT_EQ(folder_.listing(), "song.mid");
+}
+
+}  // namespace
