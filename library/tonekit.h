@@ -1,6 +1,20 @@
 /* tonekit: the player library. 81 exports with C linkage. This is the only
  * library header the program includes. Widths are exact: 16-bit arguments and
- * results, 32-bit ticks, microseconds and volumes, 16-bit window handles. */
+ * results, 32-bit ticks, microseconds and volumes, 16-bit window handles.
+ *
+ * Failures. No export throws or lets anything thrown through. The failures
+ * that the library reports itself (a timer that cannot be set, an output that
+ * cannot be opened, a start while a song plays) it shows in owner-less
+ * message boxes (_winDebug and its kin), and it retries nothing; callers
+ * guard by state (_TestPlay, _IsPaused) rather than by results. Should an
+ * export fail inside for any other reason (the system out of memory), the
+ * call ends there with its family's failure value:
+ *   - the output port's exports that pass on a platform code (_OpenMidi,
+ *     _PutMidiMessage, _GetMidiOutDevCaps, _SetMidiVolume): MMSYSERR_NOMEM (7);
+ *   - _StartTimer: -1;
+ *   - every other export with a result (counts, measures, ticks, tempo,
+ *     flags, handles, the values setters answer, play-control results): 0;
+ *   - exports without a result simply return. */
 #pragma once
 #include <stdint.h>
 

@@ -54,36 +54,39 @@ int32_t tickLengthFor(int32_t beatInterval, int16_t percent, int16_t division) {
 }  // namespace tonekit
 
 extern "C" int32_t _BPMtouSec(int16_t bpm) {
-  tonekit::LibraryLock lock;
-  return bpm == 0 ? 0 : 60000000 / bpm;
+  return tonekit::locked(0, [&]() -> int32_t {
+    return bpm == 0 ? 0 : 60000000 / bpm;
+  });
 }
 
 extern "C" int16_t _SetBeatInterval(int32_t microsecondsPerQuarter) {
-  tonekit::LibraryLock lock;
-  int16_t& division = tonekit::song().division;
-  if (division == 0) division = tonekit::kDefaultDivision;
-  int32_t tickLength =
-      tonekit::tickLengthFor(microsecondsPerQuarter, tonekit::tempoPercent, division);
-  // Refused: the tempo in force stays.
-  if (tickLength < 1) return tonekit::wholeMs(tonekit::currentTickLength());
-  int16_t ms = tonekit::wholeMs(tickLength);
-  _SetTicklen(tickLength);
-  int32_t bpm = 60000000 / microsecondsPerQuarter;
-  tonekit::tempoBpm = bpm > INT16_MAX ? INT16_MAX : static_cast<int16_t>(bpm);
-  if (_GetDebugFlag() != 0) {
-    char line[64];
-    std::snprintf(line, sizeof line, "SetTempo: BPM: %d, 1/4 = %d * %d mSec", tonekit::tempoBpm,
-                  division, ms);
-    _SetDebugMessage(-1, line);
-  }
-  return ms;
+  return tonekit::locked(0, [&]() -> int16_t {
+    int16_t& division = tonekit::song().division;
+    if (division == 0) division = tonekit::kDefaultDivision;
+    int32_t tickLength =
+        tonekit::tickLengthFor(microsecondsPerQuarter, tonekit::tempoPercent, division);
+    // Refused: the tempo in force stays.
+    if (tickLength < 1) return tonekit::wholeMs(tonekit::currentTickLength());
+    int16_t ms = tonekit::wholeMs(tickLength);
+    _SetTicklen(tickLength);
+    int32_t bpm = 60000000 / microsecondsPerQuarter;
+    tonekit::tempoBpm = bpm > INT16_MAX ? INT16_MAX : static_cast<int16_t>(bpm);
+    if (_GetDebugFlag() != 0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "SetTempo: BPM: %d, 1/4 = %d * %d mSec", tonekit::tempoBpm,
+                    division, ms);
+      _SetDebugMessage(-1, line);
+    }
+    return ms;
+  });
 }
 
 extern "C" int16_t _SetTempo(int16_t bpm) {
-  tonekit::LibraryLock lock;
-  // Slower than 3 bpm the interval times 100 leaves 31 bits.
-  if (bpm < tonekit::kSlowestBpm) return tonekit::wholeMs(tonekit::currentTickLength());
-  return _SetBeatInterval(_BPMtouSec(bpm));
+  return tonekit::locked(0, [&]() -> int16_t {
+    // Slower than 3 bpm the interval times 100 leaves 31 bits.
+    if (bpm < tonekit::kSlowestBpm) return tonekit::wholeMs(tonekit::currentTickLength());
+    return _SetBeatInterval(_BPMtouSec(bpm));
+  });
 }
 
 extern "C" int16_t _GetTempo(void) { return tonekit::lockedGet(tonekit::tempoBpm); }

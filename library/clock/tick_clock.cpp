@@ -66,21 +66,24 @@ void RebaseClockAt(int32_t tick) {
 using tonekit::tickClock;
 
 extern "C" int32_t _GetTicks(void) {
-  tonekit::LibraryLock lock;
-  return tonekit::currentTick();
+  return tonekit::locked(0, [&]() -> int32_t {
+    return tonekit::currentTick();
+  });
 }
 
 extern "C" int32_t _SetTicks(int32_t tick) {
-  tonekit::LibraryLock lock;
-  tonekit::restartClockAt(tick);
-  return tick;
+  return tonekit::locked(0, [&]() -> int32_t {
+    tonekit::restartClockAt(tick);
+    return tick;
+  });
 }
 
 extern "C" int32_t _GetTicklen(void) { return tonekit::lockedGet(tickClock.tickLength); }
 
 extern "C" int32_t _SetTicklen(int32_t microseconds) {
-  tonekit::LibraryLock lock;
-  tonekit::restartClockAt(tonekit::currentTick());
-  tickClock.tickLength = microseconds;
-  return microseconds;
+  return tonekit::locked(0, [&]() -> int32_t {
+    tonekit::restartClockAt(tonekit::currentTick());
+    tickClock.tickLength = microseconds;
+    return microseconds;
+  });
 }

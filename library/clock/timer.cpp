@@ -6,6 +6,7 @@
 #include "library/frame/library_entry.h"
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
+#include "platform/base/guarded.h"
 #include "platform/timer/mmtimer.h"
 #include "platform/ui/window.h"
 
@@ -128,76 +129,85 @@ void requestWake(HWND window, int32_t wakeTick) {
 using tonekit::state;
 
 extern "C" int16_t _MMDllStart(void) {
-  tonekit::LibraryLock lock;
-  _SetupTimer();
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    _SetupTimer();
+    return 0;
+  });
 }
 
 extern "C" int16_t _MMDllEnd(void) {
-  tonekit::LibraryLock lock;
-  _RemoveTimer();
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    _RemoveTimer();
+    return 0;
+  });
 }
 
 extern "C" uint16_t _SetupTimer(void) {
-  tonekit::LibraryLock lock;
-  timeGetDevCaps(&state.timerCaps, sizeof state.timerCaps);
-  return state.timerCaps.wPeriodMin;
+  return tonekit::locked(0, [&]() -> uint16_t {
+    timeGetDevCaps(&state.timerCaps, sizeof state.timerCaps);
+    return state.timerCaps.wPeriodMin;
+  });
 }
 
-extern "C" int16_t _RemoveTimer(void) { return _StopTimer(); }
+extern "C" int16_t _RemoveTimer(void) {
+  return vellato::base::guarded(0, [&]() -> int16_t { return _StopTimer(); });
+}
 
 extern "C" uint16_t _GetTimerSpeed(void) { return tonekit::lockedGet(state.timerPeriod); }
 
 extern "C" int16_t _StartTimer(uint16_t periodMs) {
-  tonekit::LibraryLock lock;
-  if (periodMs == 0) return -1;
-  if (state.timerPeriod != 0) return -2;
-  if (timeBeginPeriod(periodMs) != TIMERR_NOERROR) return -3;
-  // A one-shot still pending would otherwise stay armed beside the periodic
-  // timer; the periodic timer serves its request instead.
-  if (state.timerId != 0) {
-    timeKillEvent(state.timerId);
-    state.timerId = 0;
-  }
-  state.timerMode = tonekit::kModePeriodic;
-  state.timerPeriod = periodMs;
-  state.timerId = tonekit::armEvent(periodMs, TIME_PERIODIC);
-  if (state.timerId == 0) {
-    tonekit::reportSetEventFailure();
-    _StopTimer();
-    state.timerPeriod = 0;
-  }
-  return static_cast<int16_t>(state.timerPeriod);
+  return tonekit::locked(-1, [&]() -> int16_t {
+    if (periodMs == 0) return -1;
+    if (state.timerPeriod != 0) return -2;
+    if (timeBeginPeriod(periodMs) != TIMERR_NOERROR) return -3;
+    // A one-shot still pending would otherwise stay armed beside the periodic
+    // timer; the periodic timer serves its request instead.
+    if (state.timerId != 0) {
+      timeKillEvent(state.timerId);
+      state.timerId = 0;
+    }
+    state.timerMode = tonekit::kModePeriodic;
+    state.timerPeriod = periodMs;
+    state.timerId = tonekit::armEvent(periodMs, TIME_PERIODIC);
+    if (state.timerId == 0) {
+      tonekit::reportSetEventFailure();
+      _StopTimer();
+      state.timerPeriod = 0;
+    }
+    return static_cast<int16_t>(state.timerPeriod);
+  });
 }
 
 extern "C" int16_t _SetEvent(HWND window, int32_t wakeTick) {
-  tonekit::LibraryLock lock;
-  tonekit::requestWake(window, wakeTick);
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    tonekit::requestWake(window, wakeTick);
+    return 0;
+  });
 }
 
 extern "C" int16_t _StopTimer(void) {
-  tonekit::LibraryLock lock;
-  // timeKillEvent never waits for a callback blocked on this lock; that
-  // callback then finds its event no longer current and does nothing.
-  if (state.timerId != 0) {
-    timeKillEvent(state.timerId);
-    state.timerId = 0;
-  }
-  if (state.timerPeriod != 0) {
-    timeEndPeriod(state.timerPeriod);
-    state.timerPeriod = 0;
-  }
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    // timeKillEvent never waits for a callback blocked on this lock; that
+    // callback then finds its event no longer current and does nothing.
+    if (state.timerId != 0) {
+      timeKillEvent(state.timerId);
+      state.timerId = 0;
+    }
+    if (state.timerPeriod != 0) {
+      timeEndPeriod(state.timerPeriod);
+      state.timerPeriod = 0;
+    }
+    return 0;
+  });
 }
 
 extern "C" void TIMER(UINT timerId, UINT /*msg*/, DWORD user, DWORD /*dw1*/, DWORD /*dw2*/) {
-  tonekit::LibraryLock lock;
-  if (timerId == 0 || timerId != state.timerId || user != state.generation) return;
-  if (state.timerMode == tonekit::kModePeriodic) {
-    tonekit::periodicRun();
-  } else if (state.timerMode == tonekit::kModeOneShot) {
-    tonekit::oneShotRun();
-  }
+  tonekit::locked([&] {
+    if (timerId == 0 || timerId != state.timerId || user != state.generation) return;
+    if (state.timerMode == tonekit::kModePeriodic) {
+      tonekit::periodicRun();
+    } else if (state.timerMode == tonekit::kModeOneShot) {
+      tonekit::oneShotRun();
+    }
+  });
 }

@@ -29,8 +29,9 @@ void debugLine(int16_t chunk, const char* format, ...) {
 }  // namespace tonekit
 
 extern "C" int16_t _GetDebugFlag(void) {
-  tonekit::LibraryLock lock;
-  return tonekit::debugFlag();
+  return tonekit::locked(0, [&]() -> int16_t {
+    return tonekit::debugFlag();
+  });
 }
 
 extern "C" int16_t _SetDebugFlag(int16_t value) { return tonekit::lockedSet(tonekit::flag, value); }

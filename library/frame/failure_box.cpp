@@ -7,6 +7,8 @@
 #include "library/frame/classic_format.h"
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/window.h"
 
 namespace tonekit {
@@ -14,10 +16,6 @@ namespace {
 
 // Written and taken only under the library lock.
 WaitingFailureBoxes waiting;
-
-void copyCut(char* out, size_t size, const char* text) {
-  std::snprintf(out, size, "%s", text ? text : "");
-}
 
 int16_t show(const char* caption, const char* text) {
   // An empty caption asks the platform for its default one.
@@ -27,15 +25,16 @@ int16_t show(const char* caption, const char* text) {
 
 }  // namespace
 
-bool failureBoxesWaiting() { return waiting.count > 0; }
+bool failureBoxesWaiting() { return !waiting.empty(); }
 
 void takeWaitingFailureBoxes(WaitingFailureBoxes& out) {
   out = waiting;
-  waiting.count = 0;
+  waiting.clear();
 }
 
-void showFailureBoxes(const WaitingFailureBoxes& boxes) {
-  for (int i = 0; i < boxes.count; ++i) show(boxes.boxes[i].caption, boxes.boxes[i].text);
+void showFailureBoxes(WaitingFailureBoxes& boxes) {
+  FailureBox box;
+  while (boxes.popFront(box)) show(box.caption, box.text);
 }
 
 }  // namespace tonekit
@@ -43,28 +42,36 @@ void showFailureBoxes(const WaitingFailureBoxes& boxes) {
 // The box exports take no library lock: they touch no library state but the
 // waiting list, which is only used by a thread already holding the lock.
 extern "C" int16_t _winDebug(const char* caption, const char* text) {
-  if (tonekit::libraryLockDepth() == 0) return tonekit::show(caption, text);
-  if (tonekit::waiting.count < tonekit::kWaitingFailureBoxes) {
-    tonekit::FailureBox& box = tonekit::waiting.boxes[tonekit::waiting.count++];
-    tonekit::copyCut(box.caption, sizeof box.caption, caption);
-    tonekit::copyCut(box.text, sizeof box.text, text);
-  }
-  return IDOK;
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    if (tonekit::libraryLockDepth() == 0) return tonekit::show(caption, text);
+    tonekit::FailureBox box;
+    vellato::base::copyText(box.caption, sizeof box.caption, caption);
+    vellato::base::copyText(box.text, sizeof box.text, text);
+    tonekit::waiting.pushBack(box);
+    return IDOK;
+  });
 }
 
 extern "C" int16_t _winDebugS(const char* caption, const char* format, ...) {
   char text[tonekit::kFailureTextSize];
   va_list values;
   va_start(values, format);
-  tonekit::classicFormat(text, sizeof text, format, values);
+  const bool formatted = vellato::base::guarded(false, [&] {
+    tonekit::classicFormat(text, sizeof text, format, values);
+    return true;
+  });
   va_end(values);
-  return _winDebug(caption, text);
+  return formatted ? _winDebug(caption, text) : 0;
 }
 
 extern "C" int16_t _winDebugX(const char* caption, uint16_t value) {
-  return _winDebugS(caption, "%04X", static_cast<unsigned>(value));
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    return _winDebugS(caption, "%04X", static_cast<unsigned>(value));
+  });
 }
 
 extern "C" int16_t _winDebuglX(const char* caption, uint32_t value) {
-  return _winDebugS(caption, "%08lX", static_cast<unsigned>(value));
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    return _winDebugS(caption, "%08lX", static_cast<unsigned>(value));
+  });
 }

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/base/bounded_fifo.h"
+
 namespace tonekit {
 
 // Holds 199 characters of text, as the formatting buffer does.
@@ -19,15 +21,12 @@ struct FailureBox {
   char text[kFailureTextSize];
 };
 
-struct WaitingFailureBoxes {
-  FailureBox boxes[kWaitingFailureBoxes];
-  int count = 0;  // 0..kWaitingFailureBoxes
-};
+using WaitingFailureBoxes = vellato::base::BoundedFifo<FailureBox, kWaitingFailureBoxes>;
 
 // These three are called with the library lock held.
 bool failureBoxesWaiting();
 void takeWaitingFailureBoxes(WaitingFailureBoxes& out);
 // Called after the lock is released.
-void showFailureBoxes(const WaitingFailureBoxes& boxes);
+void showFailureBoxes(WaitingFailureBoxes& boxes);
 
 }  // namespace tonekit

@@ -1,6 +1,7 @@
 #include "library/frame/library_entry.h"
 
 #include "library/tonekit.h"
+#include "platform/base/guarded.h"
 #include "platform/ui/window.h"
 
 namespace tonekit {
@@ -25,7 +26,9 @@ UINT timerMessage() { return midiTimerMessage; }
 }  // namespace tonekit
 
 extern "C" int16_t WEP(int16_t /*exitType*/) {
-  // A caller about to unload the library must leave no timer event pending.
-  _StopTimer();
-  return 0;
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    // A caller about to unload the library must leave no timer event pending.
+    _StopTimer();
+    return 0;
+  });
 }

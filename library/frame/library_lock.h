@@ -5,6 +5,8 @@
 #include <mutex>
 #include <type_traits>
 
+#include "platform/base/guarded.h"
+
 namespace tonekit {
 
 std::recursive_mutex& libraryMutex();
@@ -22,19 +24,38 @@ class LibraryLock {
   LibraryLock& operator=(const LibraryLock&) = delete;
 };
 
+// An export's body, run under the lock and through guarded(): nothing thrown
+// leaves through the C interface, and a failure inside gives `failure`, the
+// export's failure value (tonekit.h).
+template <typename Body>
+auto locked(std::type_identity_t<std::invoke_result_t<Body&>> failure, Body&& body) noexcept {
+  return vellato::base::guarded(failure, [&] {
+    LibraryLock lock;
+    return body();
+  });
+}
+
+template <typename Body>
+void locked(Body&& body) noexcept {
+  vellato::base::guarded([&] {
+    LibraryLock lock;
+    body();
+  });
+}
+
 // Many exports only read or write one setting under the lock; a setter
 // answers the value it was given.
 template <typename T>
 T lockedGet(const T& field) {
-  LibraryLock lock;
-  return field;
+  return locked(T{}, [&] { return field; });
 }
 
 template <typename T>
 T lockedSet(T& field, std::type_identity_t<T> value) {
-  LibraryLock lock;
-  field = value;
-  return value;
+  return locked(T{}, [&] {
+    field = value;
+    return value;
+  });
 }
 
 }  // namespace tonekit

@@ -18,48 +18,53 @@ constexpr int16_t kMaxTextLength = 999;
 }  // namespace
 
 extern "C" void _InitMessageBuf(void) {
-  tonekit::LibraryLock lock;
-  tonekit::messageRing().init();
+  tonekit::locked([&] {
+    tonekit::messageRing().init();
+  });
 }
 
 extern "C" void _TermMessageBuf(void) {
-  tonekit::LibraryLock lock;
-  tonekit::messageRing().term();
+  tonekit::locked([&] {
+    tonekit::messageRing().term();
+  });
 }
 
 extern "C" int16_t _SetChunkMessage(int16_t chunk, const char* text, int16_t length) {
-  tonekit::LibraryLock lock;
-  char copied[kMaxTextLength + 1];
-  // A negative length or a missing text stores an empty text.
-  const int16_t n = (text == nullptr || length < 0) ? 0 : (length < kMaxTextLength ? length : kMaxTextLength);
-  if (n > 0) memcpy(copied, text, static_cast<size_t>(n));
-  copied[n] = '\0';
+  return tonekit::locked(0, [&]() -> int16_t {
+    char copied[kMaxTextLength + 1];
+    // A negative length or a missing text stores an empty text.
+    const int16_t n = (text == nullptr || length < 0) ? 0 : (length < kMaxTextLength ? length : kMaxTextLength);
+    if (n > 0) memcpy(copied, text, static_cast<size_t>(n));
+    copied[n] = '\0';
 
-  const int32_t tick = tonekit::currentTick();
-  const int16_t measure = tonekit::ticksToMeasure(tick);
-  char line[tonekit::kTextLineBytes];
-  if (tonekit::debugFlag() != 0) {
-    const auto intoMeasure =
-        static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(tonekit::measureToTicks(measure)));
-    tonekit::formatLine(line, "[trk:%3d meas:%4d/%05ld] %s", chunk, measure, static_cast<long>(intoMeasure), copied);
-  } else {
-    tonekit::formatLine(line, "[meas:%4d] %s", measure, copied);
-  }
-  tonekit::messageRing().put(line);
-  return 0;
+    const int32_t tick = tonekit::currentTick();
+    const int16_t measure = tonekit::ticksToMeasure(tick);
+    char line[tonekit::kTextLineBytes];
+    if (tonekit::debugFlag() != 0) {
+      const auto intoMeasure =
+          static_cast<int32_t>(static_cast<uint32_t>(tick) - static_cast<uint32_t>(tonekit::measureToTicks(measure)));
+      tonekit::formatLine(line, "[trk:%3d meas:%4d/%05ld] %s", chunk, measure, static_cast<long>(intoMeasure), copied);
+    } else {
+      tonekit::formatLine(line, "[meas:%4d] %s", measure, copied);
+    }
+    tonekit::messageRing().put(line);
+    return 0;
+  });
 }
 
 extern "C" int16_t _SetDebugMessage(int16_t chunk, const char* text) {
-  tonekit::LibraryLock lock;
-  if (tonekit::debugFlag() == 0 || text == nullptr) return 0;
-  const size_t length = strnlen(text, kMaxTextLength);
-  return _SetChunkMessage(chunk, text, static_cast<int16_t>(length));
+  return tonekit::locked(0, [&]() -> int16_t {
+    if (tonekit::debugFlag() == 0 || text == nullptr) return 0;
+    const size_t length = strnlen(text, kMaxTextLength);
+    return _SetChunkMessage(chunk, text, static_cast<int16_t>(length));
+  });
 }
 
 extern "C" int16_t _DisplayMessage(void) {
-  tonekit::LibraryLock lock;
-  char line[tonekit::kTextLineBytes];
-  if (!tonekit::messageRing().take(line) || line[0] == '\0') return 0;
-  tonekit::appendToPanelTextList(line);
-  return 1;
+  return tonekit::locked(0, [&]() -> int16_t {
+    char line[tonekit::kTextLineBytes];
+    if (!tonekit::messageRing().take(line) || line[0] == '\0') return 0;
+    tonekit::appendToPanelTextList(line);
+    return 1;
+  });
 }

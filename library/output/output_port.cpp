@@ -1,9 +1,9 @@
 #include "library/output/output_port.h"
 
-#include <cstring>
-
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/midi/midiout.h"
 
 namespace tonekit {
@@ -41,66 +41,70 @@ int16_t putMidiMessage(int16_t status, int16_t data1, int16_t data2) {
 using tonekit::port;
 
 extern "C" int16_t _OpenMidi(int16_t device) {
-  tonekit::LibraryLock lock;
-  if (port.portHandle != 0) return 0;
-  port.deviceId = device;
-  HMIDIOUT handle = 0;
-  UINT result = midiOutOpen(&handle, tonekit::platformDevice(device), 0, 0, 0);
-  port.portHandle = result == MMSYSERR_NOERROR ? handle : 0;
-  port.reopenDevice = device;
-  port.canReopen = true;
-  if (result != MMSYSERR_NOERROR) {
-    _winDebugX("MidiOpenOutput Error", static_cast<uint16_t>(result));
-    port.reopenDevice = 0;
-    port.canReopen = false;
-  }
-  return static_cast<int16_t>(result);
+  return tonekit::locked(MMSYSERR_NOMEM, [&]() -> int16_t {
+    if (port.portHandle != 0) return 0;
+    port.deviceId = device;
+    HMIDIOUT handle = 0;
+    UINT result = midiOutOpen(&handle, tonekit::platformDevice(device), 0, 0, 0);
+    port.portHandle = result == MMSYSERR_NOERROR ? handle : 0;
+    port.reopenDevice = device;
+    port.canReopen = true;
+    if (result != MMSYSERR_NOERROR) {
+      _winDebugX("MidiOpenOutput Error", static_cast<uint16_t>(result));
+      port.reopenDevice = 0;
+      port.canReopen = false;
+    }
+    return static_cast<int16_t>(result);
+  });
 }
 
 extern "C" int16_t _CloseMidi(void) {
-  tonekit::LibraryLock lock;
-  if (port.portHandle != 0) {
-    midiOutReset(port.portHandle);
-    midiOutClose(port.portHandle);
-    port.portHandle = 0;
-  }
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    if (port.portHandle != 0) {
+      midiOutReset(port.portHandle);
+      midiOutClose(port.portHandle);
+      port.portHandle = 0;
+    }
+    return 0;
+  });
 }
 
 extern "C" int16_t _PutMidiMessage(int16_t status, int16_t data1, int16_t data2) {
-  tonekit::LibraryLock lock;
-  return tonekit::putMidiMessage(status, data1, data2);
+  return tonekit::locked(MMSYSERR_NOMEM, [&]() -> int16_t {
+    return tonekit::putMidiMessage(status, data1, data2);
+  });
 }
 
-extern "C" int16_t _GetMidiMessage(void) { return 0; }
+extern "C" int16_t _GetMidiMessage(void) {
+  return vellato::base::guarded(0, [&]() -> int16_t { return 0; });
+}
 
 extern "C" int16_t _GetNumberMidiOut(void) {
-  tonekit::LibraryLock lock;
-  return static_cast<int16_t>(midiOutGetNumDevs());
+  return tonekit::locked(0, [&]() -> int16_t {
+    return static_cast<int16_t>(midiOutGetNumDevs());
+  });
 }
 
 extern "C" int16_t _GetMidiOutDevCaps(int16_t device, char* name) {
-  tonekit::LibraryLock lock;
-  UINT result = midiOutGetDevCaps(tonekit::platformDevice(device), &port.deviceCaps, sizeof port.deviceCaps);
-  if (name != nullptr) {
-    if (result == MMSYSERR_NOERROR) {
-      std::memcpy(name, port.deviceCaps.szPname, MAXPNAMELEN - 1);
-      name[MAXPNAMELEN - 1] = '\0';
-    } else {
-      name[0] = '\0';
+  return tonekit::locked(MMSYSERR_NOMEM, [&]() -> int16_t {
+    UINT result = midiOutGetDevCaps(tonekit::platformDevice(device), &port.deviceCaps, sizeof port.deviceCaps);
+    if (name != nullptr) {
+      vellato::base::copyText(name, MAXPNAMELEN, result == MMSYSERR_NOERROR ? port.deviceCaps.szPname : "");
     }
-  }
-  return static_cast<int16_t>(result);
+    return static_cast<int16_t>(result);
+  });
 }
 
 extern "C" uint32_t _GetMidiVolume(void) {
-  tonekit::LibraryLock lock;
-  DWORD volume = 0;
-  if (midiOutGetVolume(tonekit::platformDevice(port.deviceId), &volume) != MMSYSERR_NOERROR) return 0;
-  return volume;
+  return tonekit::locked(0, [&]() -> uint32_t {
+    DWORD volume = 0;
+    if (midiOutGetVolume(tonekit::platformDevice(port.deviceId), &volume) != MMSYSERR_NOERROR) return 0;
+    return volume;
+  });
 }
 
 extern "C" int16_t _SetMidiVolume(uint32_t volume) {
-  tonekit::LibraryLock lock;
-  return static_cast<int16_t>(midiOutSetVolume(tonekit::platformDevice(port.deviceId), volume));
+  return tonekit::locked(MMSYSERR_NOMEM, [&]() -> int16_t {
+    return static_cast<int16_t>(midiOutSetVolume(tonekit::platformDevice(port.deviceId), volume));
+  });
 }

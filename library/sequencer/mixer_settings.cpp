@@ -21,13 +21,15 @@ using tonekit::settings;
 // Channel numbers are the caller's 0..15; the two senders pass them on in the
 // status byte's low four bits, the mute setter ignores any other number.
 extern "C" int16_t _SetVoice(int16_t channel, int16_t program) {
-  tonekit::LibraryLock lock;
-  return _PutMidiMessage(static_cast<int16_t>(0xC0 | (channel & 0x0F)), program, 0);
+  return tonekit::locked(0, [&]() -> int16_t {
+    return _PutMidiMessage(static_cast<int16_t>(0xC0 | (channel & 0x0F)), program, 0);
+  });
 }
 
 extern "C" int16_t _SetChanVolume(int16_t channel, int16_t value) {
-  tonekit::LibraryLock lock;
-  return _PutMidiMessage(static_cast<int16_t>(0xB0 | (channel & 0x0F)), 7, value);
+  return tonekit::locked(0, [&]() -> int16_t {
+    return _PutMidiMessage(static_cast<int16_t>(0xB0 | (channel & 0x0F)), 7, value);
+  });
 }
 
 extern "C" int16_t _SetMasterVolume(int16_t volume) { return tonekit::lockedSet(settings.masterVolume, volume); }
@@ -37,9 +39,10 @@ extern "C" int16_t _GetAbsVolume(void) { return tonekit::lockedGet(settings.absV
 extern "C" int16_t _SetAbsVolume(int16_t flag) { return tonekit::lockedSet(settings.absVolume, flag); }
 
 extern "C" int16_t _SetChanMute(int16_t channel, int16_t flag) {
-  tonekit::LibraryLock lock;
-  if (channel >= 0 && channel < 16) settings.channelMute[channel] = flag;
-  return flag;
+  return tonekit::locked(0, [&]() -> int16_t {
+    if (channel >= 0 && channel < 16) settings.channelMute[channel] = flag;
+    return flag;
+  });
 }
 
 extern "C" int16_t _GetTranspose(void) { return tonekit::lockedGet(settings.globalTranspose); }

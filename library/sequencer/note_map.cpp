@@ -37,22 +37,24 @@ int16_t soundingCount(int channel, int key) { return inMap(channel, key) ? noteM
 }  // namespace tonekit
 
 extern "C" void _InitNoteMap(void) {
-  tonekit::LibraryLock lock;
-  for (auto& channel : tonekit::noteMap) {
-    for (int16_t& count : channel) count = 0;
-  }
-  tonekit::setGlobalTranspose(0);
+  tonekit::locked([&] {
+    for (auto& channel : tonekit::noteMap) {
+      for (int16_t& count : channel) count = 0;
+    }
+    tonekit::setGlobalTranspose(0);
+  });
 }
 
 extern "C" void _AllOff(void) {
-  tonekit::LibraryLock lock;
-  for (int channel = 0; channel < tonekit::kChannels; ++channel) {
-    for (int key = 0; key < tonekit::kKeys; ++key) {
-      int16_t& count = tonekit::noteMap[channel][key];
-      while (count > 0) {
-        tonekit::putMidiMessage(static_cast<int16_t>(0x80 + channel), static_cast<int16_t>(key), 0);
-        --count;
+  tonekit::locked([&] {
+    for (int channel = 0; channel < tonekit::kChannels; ++channel) {
+      for (int key = 0; key < tonekit::kKeys; ++key) {
+        int16_t& count = tonekit::noteMap[channel][key];
+        while (count > 0) {
+          tonekit::putMidiMessage(static_cast<int16_t>(0x80 + channel), static_cast<int16_t>(key), 0);
+          --count;
+        }
       }
     }
-  }
+  });
 }

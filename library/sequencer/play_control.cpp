@@ -87,15 +87,17 @@ PlayState& playState() { return state; }
 using tonekit::state;
 
 extern "C" int16_t _Play(int32_t startTick) {
-  tonekit::LibraryLock lock;
-  _SetTempo(_GetTempo());
-  _InitPlay(startTick);
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    _SetTempo(_GetTempo());
+    _InitPlay(startTick);
+    return 0;
+  });
 }
 
 extern "C" int32_t _InitPlay(int32_t startTick) {
-  tonekit::LibraryLock lock;
-  return tonekit::startPlay(startTick, false);
+  return tonekit::locked(0, [&]() -> int32_t {
+    return tonekit::startPlay(startTick, false);
+  });
 }
 
 extern "C" int16_t _TestPlay(void) { return tonekit::lockedGet(state.playing); }
@@ -103,46 +105,50 @@ extern "C" int16_t _TestPlay(void) { return tonekit::lockedGet(state.playing); }
 extern "C" int16_t _IsPaused(void) { return tonekit::lockedGet(state.started); }
 
 extern "C" int16_t _StopPlay(void) {
-  tonekit::LibraryLock lock;
-  if (state.playing != 0) {
-    // Cleared before the timer stops: a wake-up that still runs dispatches nothing.
-    state.playing = 0;
-    state.stopTick = _GetTicks();
-    _StopTimer();
-    _AllOff();
-  }
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    if (state.playing != 0) {
+      // Cleared before the timer stops: a wake-up that still runs dispatches nothing.
+      state.playing = 0;
+      state.stopTick = _GetTicks();
+      _StopTimer();
+      _AllOff();
+    }
+    return 0;
+  });
 }
 
 extern "C" int16_t _ResumePlay(void) {
-  tonekit::LibraryLock lock;
-  if (state.started == 0) return 0;
-  if (state.playing != 0) {
-    tonekit::startPlay(state.stopTick, true);  // refused, the song plays on untouched
+  return tonekit::locked(0, [&]() -> int16_t {
+    if (state.started == 0) return 0;
+    if (state.playing != 0) {
+      tonekit::startPlay(state.stopTick, true);  // refused, the song plays on untouched
+      return state.started;
+    }
+    _SetTempo(_GetTempo());
+    if (_GetCurrMeasure() == 0) _SetCurrMeasure(1);
+    const int16_t measure = _GetCurrMeasure();
+    if (_TicksToMeasure(state.stopTick) == measure) {
+      tonekit::startPlay(state.stopTick, true);
+    } else {
+      tonekit::startPlay(_MeasureToTicks(measure), false);
+    }
     return state.started;
-  }
-  _SetTempo(_GetTempo());
-  if (_GetCurrMeasure() == 0) _SetCurrMeasure(1);
-  const int16_t measure = _GetCurrMeasure();
-  if (_TicksToMeasure(state.stopTick) == measure) {
-    tonekit::startPlay(state.stopTick, true);
-  } else {
-    tonekit::startPlay(_MeasureToTicks(measure), false);
-  }
-  return state.started;
+  });
 }
 
 extern "C" int16_t _EndPlay(void) {
-  tonekit::LibraryLock lock;
-  _TermPlay();
-  tonekit::postControlCommand(tonekit::kStopCommand, 0);
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    _TermPlay();
+    tonekit::postControlCommand(tonekit::kStopCommand, 0);
+    return 0;
+  });
 }
 
 extern "C" int16_t _TermPlay(void) {
-  tonekit::LibraryLock lock;
-  _StopPlay();
-  state.started = 0;
-  state.stopTick = 0;
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    _StopPlay();
+    state.started = 0;
+    state.stopTick = 0;
+    return 0;
+  });
 }

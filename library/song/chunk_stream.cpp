@@ -38,28 +38,29 @@ void CloseChunk(int16_t chunk) {
 }  // namespace tonekit
 
 extern "C" int16_t _OpenChunk(int16_t chunk) {
-  using namespace tonekit;
-  LibraryLock lock;
-  ChunkRecord* record = chunkAt(chunk);
-  if (record == nullptr) return 0;
-  record->dataStart = chunkDataAddress(record->dataHandle);
-  if (record->kind == kTrackKind && record->dataStart != nullptr) {
-    record->dataEnd = record->dataStart + record->dataLength;
-    record->position = record->dataStart;
-    std::atomic_ref<int16_t>(record->chunkMute).store(0, std::memory_order_relaxed);
-    record->delta = 0;
-    record->tick = 0;
-    record->status = 0;
-    return 1;
-  }
-  if (record->kind == kHeaderKind && record->dataStart != nullptr) {
-    song().format = headerWord(*record, 0);
-    song().trackCount = headerWord(*record, 1);
-    song().division = headerWord(*record, 2);
-  }
-  if (chunk == 0) {
-    debugLine(-1, "Midi File - Chunks : %d", song().chunkCount);
-    debugLine(-1, "Midi File - Time Signature Changes : %d", timeSigCount());
-  }
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    using namespace tonekit;
+    ChunkRecord* record = chunkAt(chunk);
+    if (record == nullptr) return 0;
+    record->dataStart = chunkDataAddress(record->dataHandle);
+    if (record->kind == kTrackKind && record->dataStart != nullptr) {
+      record->dataEnd = record->dataStart + record->dataLength;
+      record->position = record->dataStart;
+      std::atomic_ref<int16_t>(record->chunkMute).store(0, std::memory_order_relaxed);
+      record->delta = 0;
+      record->tick = 0;
+      record->status = 0;
+      return 1;
+    }
+    if (record->kind == kHeaderKind && record->dataStart != nullptr) {
+      song().format = headerWord(*record, 0);
+      song().trackCount = headerWord(*record, 1);
+      song().division = headerWord(*record, 2);
+    }
+    if (chunk == 0) {
+      debugLine(-1, "Midi File - Chunks : %d", song().chunkCount);
+      debugLine(-1, "Midi File - Time Signature Changes : %d", timeSigCount());
+    }
+    return 0;
+  });
 }

@@ -132,37 +132,43 @@ MeasureOrigin measureOrigin() { return state.origin; }
 using tonekit::state;
 
 extern "C" void _ResetMeasures(void) {
-  tonekit::LibraryLock lock;
-  state.origin = {0, 1};
+  tonekit::locked([&] {
+    state.origin = {0, 1};
+  });
 }
 
 extern "C" int16_t _SetMeasureLength(int16_t beats, int16_t unitPower) {
-  tonekit::LibraryLock lock;
-  tonekit::setMeasureLength(beats, unitPower);
-  return 0;
+  return tonekit::locked(0, [&]() -> int16_t {
+    tonekit::setMeasureLength(beats, unitPower);
+    return 0;
+  });
 }
 
 extern "C" int16_t _GetMeasureLength(void) {
-  tonekit::LibraryLock lock;
-  return tonekit::currentLength();
+  return tonekit::locked(0, [&]() -> int16_t {
+    return tonekit::currentLength();
+  });
 }
 
 extern "C" int16_t _GetNumMeasures(void) {
-  tonekit::LibraryLock lock;
-  const tonekit::TimeSigEntry& last = state.table[state.count - 1];
-  const int16_t length = tonekit::currentLength();
-  const int32_t span = tonekit::wrapAdd(tonekit::wrapSub(tonekit::song().songEndTick, last.originTick), length - 1);
-  return tonekit::quotientToMeasure(last.firstMeasure, span, length);
+  return tonekit::locked(0, [&]() -> int16_t {
+    const tonekit::TimeSigEntry& last = state.table[state.count - 1];
+    const int16_t length = tonekit::currentLength();
+    const int32_t span = tonekit::wrapAdd(tonekit::wrapSub(tonekit::song().songEndTick, last.originTick), length - 1);
+    return tonekit::quotientToMeasure(last.firstMeasure, span, length);
+  });
 }
 
 extern "C" int16_t _TicksToMeasure(int32_t tick) {
-  tonekit::LibraryLock lock;
-  return tonekit::ticksToMeasure(tick);
+  return tonekit::locked(0, [&]() -> int16_t {
+    return tonekit::ticksToMeasure(tick);
+  });
 }
 
 extern "C" int32_t _MeasureToTicks(int16_t measure) {
-  tonekit::LibraryLock lock;
-  return tonekit::measureToTicks(measure);
+  return tonekit::locked(0, [&]() -> int32_t {
+    return tonekit::measureToTicks(measure);
+  });
 }
 
 extern "C" int16_t _GetCurrMeasure(void) { return tonekit::lockedGet(state.currentMeasure); }

@@ -127,45 +127,47 @@ void releaseSong() {
 }  // namespace tonekit
 
 extern "C" int16_t _ReadMid(HFILE file) {
-  using namespace tonekit;
-  LibraryLock lock;
-  // A song still loaded is released here rather than lost.
-  releaseSong();
-  SongModel& model = song();
-  model.songEndTick = 0;
-  model.format = model.trackCount = model.division = 0;
-  resetTimeSignatures();
+  return tonekit::locked(0, [&]() -> int16_t {
+    using namespace tonekit;
+    // A song still loaded is released here rather than lost.
+    releaseSong();
+    SongModel& model = song();
+    model.songEndTick = 0;
+    model.format = model.trackCount = model.division = 0;
+    resetTimeSignatures();
 
-  SongFile songFile = openedAt(file);
-  int16_t count = 0;
-  // A file of more than 75 chunks: the first 75 are the song.
-  while (count < kChunkSlots) {
-    ChunkHeader header{};
-    if (!readChunkHeader(songFile, header)) break;
-    ChunkRecord* record = makeRecord();
-    if (record == nullptr) return 0;
-    model.chunkTable[count] = record;
-    record->kind = header.kind;
-    record->dataOffset = header.dataOffset;
-    record->dataLength = header.dataLength;
-    const HGLOBAL block = loadChunkData(songFile, header);
-    if (block == 0) {
-      record->kind = 0;
-      record->dataOffset = 0;
-      record->dataLength = 0;
-      break;
+    SongFile songFile = openedAt(file);
+    int16_t count = 0;
+    // A file of more than 75 chunks: the first 75 are the song.
+    while (count < kChunkSlots) {
+      ChunkHeader header{};
+      if (!readChunkHeader(songFile, header)) break;
+      ChunkRecord* record = makeRecord();
+      if (record == nullptr) return 0;
+      model.chunkTable[count] = record;
+      record->kind = header.kind;
+      record->dataOffset = header.dataOffset;
+      record->dataLength = header.dataLength;
+      const HGLOBAL block = loadChunkData(songFile, header);
+      if (block == 0) {
+        record->kind = 0;
+        record->dataOffset = 0;
+        record->dataLength = 0;
+        break;
+      }
+      record->dataHandle = block;
+      scanChunk(count);
+      ++count;
     }
-    record->dataHandle = block;
-    scanChunk(count);
-    ++count;
-  }
-  model.chunkCount = count;
-  debugLine(-1, "Midi Open - Chunks : %d", count);
-  debugLine(-1, "Midi Open - Time Signature Changes : %d", timeSigCount());
-  return count;
+    model.chunkCount = count;
+    debugLine(-1, "Midi Open - Chunks : %d", count);
+    debugLine(-1, "Midi Open - Time Signature Changes : %d", timeSigCount());
+    return count;
+  });
 }
 
 extern "C" void _CloseMid(void) {
-  tonekit::LibraryLock lock;
-  tonekit::releaseSong();
+  tonekit::locked([&] {
+    tonekit::releaseSong();
+  });
 }

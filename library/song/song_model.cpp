@@ -17,7 +17,8 @@ ChunkRecord* chunkAt(int16_t chunk) {
 }  // namespace tonekit
 
 extern "C" void _CopyChunkTable(ChunkRecord** table) {
-  tonekit::LibraryLock lock;
-  if (table == nullptr) return;
-  for (int16_t i = 0; i < tonekit::kChunkSlots; ++i) table[i] = tonekit::song().chunkTable[i];
+  tonekit::locked([&] {
+    if (table == nullptr) return;
+    for (int16_t i = 0; i < tonekit::kChunkSlots; ++i) table[i] = tonekit::song().chunkTable[i];
+  });
 }

@@ -8,28 +8,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <mutex>
 #include <string>
+
+#include "platform/base/guarded.h"
+#include "platform/base/handle_table.h"
 
 namespace {
 
 // HFILE_ERROR, without the C cast that the warnings refuse.
 constexpr HFILE kFileError = -1;
 
-// Handle n is slot n - 1: handles start at 1 so that 0 can mean "no file".
-constexpr size_t kMaxFiles = 64;
-
+// File handles are positive 16-bit numbers; -1 is the failure.
 class FileTable {
  public:
   // Takes ownership of fd; closes it when the table is full.
   HFILE add(int fd) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = 0; i < fds_.size(); ++i)
-      if (fds_[i] < 0) {
-        fds_[i] = fd;
-        return static_cast<HFILE>(i + 1);
-      }
+    const uint16_t handle = fds_.add(fd);
+    if (handle != 0) return static_cast<HFILE>(handle);
     close(fd);
     return kFileError;
   }
@@ -39,32 +36,23 @@ class FileTable {
   template <typename Result, typename Call>
   Result with(HFILE file, Result failure, Call call) {
     std::lock_guard<std::mutex> lock(mutex_);
-    int* fd = slot(file);
-    return (fd != nullptr && *fd >= 0) ? call(*fd) : failure;
+    const int* fd = file > 0 ? fds_.find(static_cast<uint16_t>(file)) : nullptr;
+    return fd != nullptr ? call(*fd) : failure;
   }
 
   bool remove(HFILE file) {
     std::lock_guard<std::mutex> lock(mutex_);
-    int* fd = slot(file);
-    if (fd == nullptr || *fd < 0) return false;
-    int old = *fd;
-    *fd = -1;
+    const int* fd = file > 0 ? fds_.find(static_cast<uint16_t>(file)) : nullptr;
+    if (fd == nullptr) return false;
+    const int old = *fd;
+    fds_.remove(static_cast<uint16_t>(file));
     // Linux frees the descriptor even when close reports an error.
     return close(old) == 0;
   }
 
  private:
-  int* slot(HFILE file) {
-    if (file < 1 || static_cast<size_t>(file) > fds_.size()) return nullptr;
-    return &fds_[static_cast<size_t>(file) - 1];
-  }
-
   std::mutex mutex_;
-  std::array<int, kMaxFiles> fds_ = [] {
-    std::array<int, kMaxFiles> empty;
-    empty.fill(-1);
-    return empty;
-  }();
+  vellato::base::HandleTable<int, 64, 0x7FFF> fds_;
 };
 
 FileTable& table() {
@@ -143,59 +131,73 @@ HFILE fail(OFSTRUCT* info, int error) {
 }  // namespace
 
 HFILE _lopen(LPCSTR path, int16_t mode) {
-  return openHandle(path, accessFlags(static_cast<unsigned>(mode)));
+  return vellato::base::guarded(kFileError, [&]() -> HFILE {
+    return openHandle(path, accessFlags(static_cast<unsigned>(mode)));
+  });
 }
 
 HFILE _lcreat(LPCSTR path, int16_t attribute) {
-  // Attribute bit 0 is "read-only": the file is made so, the handle still writes.
-  mode_t permissions = (attribute & 1) ? 0444 : 0666;
-  return openHandle(path, O_RDWR | O_CREAT | O_TRUNC, permissions);
+  return vellato::base::guarded(kFileError, [&]() -> HFILE {
+    // Attribute bit 0 is "read-only": the file is made so, the handle still writes.
+    mode_t permissions = (attribute & 1) ? 0444 : 0666;
+    return openHandle(path, O_RDWR | O_CREAT | O_TRUNC, permissions);
+  });
 }
 
 uint32_t _lread(HFILE file, void* buffer, uint32_t count) {
-  if (buffer == nullptr && count > 0) return UINT32_MAX;
-  return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
-    uint32_t done = 0;
-    while (done < count) {
-      ssize_t n = read(fd, static_cast<char*>(buffer) + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return UINT32_MAX;
-      if (n == 0) break;
-      done += static_cast<uint32_t>(n);
-    }
-    return done;
+  return vellato::base::guarded(UINT32_MAX, [&]() -> uint32_t {
+    if (buffer == nullptr && count > 0) return UINT32_MAX;
+    return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
+      uint32_t done = 0;
+      while (done < count) {
+        ssize_t n = read(fd, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return UINT32_MAX;
+        if (n == 0) break;
+        done += static_cast<uint32_t>(n);
+      }
+      return done;
+    });
   });
 }
 
 uint32_t _lwrite(HFILE file, const void* buffer, uint32_t count) {
-  if (buffer == nullptr && count > 0) return UINT32_MAX;
-  return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
-    uint32_t done = 0;
-    while (done < count) {
-      ssize_t n = write(fd, static_cast<const char*>(buffer) + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return UINT32_MAX;
-      done += static_cast<uint32_t>(n);
-    }
-    return done;
+  return vellato::base::guarded(UINT32_MAX, [&]() -> uint32_t {
+    if (buffer == nullptr && count > 0) return UINT32_MAX;
+    return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
+      uint32_t done = 0;
+      while (done < count) {
+        ssize_t n = write(fd, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return UINT32_MAX;
+        done += static_cast<uint32_t>(n);
+      }
+      return done;
+    });
   });
 }
 
 LONG _llseek(HFILE file, LONG offset, int16_t origin) {
-  int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-  if (whence < 0) return -1;
-  return table().with(file, LONG{-1}, [&](int fd) -> LONG {
-    off_t reached = lseek(fd, offset, whence);
-    // A position beyond 2 GiB cannot be reported in 32 bits.
-    return (reached < 0 || reached > INT32_MAX) ? -1 : static_cast<LONG>(reached);
+  return vellato::base::guarded(-1, [&]() -> LONG {
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) return -1;
+    return table().with(file, LONG{-1}, [&](int fd) -> LONG {
+      off_t reached = lseek(fd, offset, whence);
+      // A position beyond 2 GiB cannot be reported in 32 bits.
+      return (reached < 0 || reached > INT32_MAX) ? -1 : static_cast<LONG>(reached);
+    });
   });
 }
 
-HFILE _lclose(HFILE file) { return table().remove(file) ? 0 : kFileError; }
+HFILE _lclose(HFILE file) {
+  return vellato::base::guarded(kFileError, [&]() -> HFILE { return table().remove(file) ? 0 : kFileError; });
+}
 
 HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
-  if (info == nullptr) return kFileError;
-  try {
+  return vellato::base::guarded(kFileError, [&]() -> HFILE {
+    if (info == nullptr) return kFileError;
+    // Reported should the call fail before it knows better (out of memory).
+    info->nErrCode = classicError(ENOMEM);
     std::string target;
     if (style & OF_REOPEN) {
       // The record's path may come from anywhere: never read past its end.
@@ -225,7 +227,5 @@ HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style) {
     // Existence check: the file is closed again and the handle only reports success.
     if (style & OF_EXIST) _lclose(handle);
     return handle;
-  } catch (...) {
-    return fail(info, ENOMEM);
-  }
+  });
 }

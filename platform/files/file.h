@@ -1,4 +1,10 @@
-// File access with 16-bit handles over file descriptors; -1 on failure.
+// File access with 16-bit handles over file descriptors.
+//
+// Failures. Nothing thrown ever leaves these functions. A failing call returns
+// HFILE_ERROR (-1) for a handle or _lclose, (uint32_t)-1 for _lread and
+// _lwrite, and -1 for _llseek; OpenFile also leaves the classic error number
+// in the record's nErrCode (2 not found, 3 no such folder, 4 too many files
+// open, 5 access denied, 31 any other).
 #pragma once
 #include "platform/types.h"
 

@@ -1,7 +1,11 @@
 #include "platform/files/ini_document.h"
 
+#include "platform/base/text.h"
+
 namespace vellato {
 namespace {
+
+using base::sameName;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -9,16 +13,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// ASCII only, so the result does not depend on the locale.
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
 }
 
 bool validName(std::string_view name, std::string_view forbidden) {

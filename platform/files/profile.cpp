@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/ini_document.h"
 #include "platform/files/paths.h"
@@ -50,13 +52,6 @@ int16_t copyList(const std::vector<std::string>& names, LPSTR buffer, int16_t si
   return static_cast<int16_t>(room - 2);
 }
 
-int16_t copyText(const std::string& text, LPSTR buffer, int16_t size) {
-  size_t length = text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size) - 1;
-  memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-  return static_cast<int16_t>(length);
-}
-
 int16_t getString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
                   LPSTR buffer, int16_t size) {
   if (buffer == nullptr || size <= 0) return 0;
@@ -66,7 +61,8 @@ int16_t getString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR de
   if (section == nullptr) return copyList(document.sections(), buffer, size);
   if (key == nullptr) return copyList(document.keys(section), buffer, size);
   std::optional<std::string> found = document.value(section, key);
-  return copyText(found ? *found : std::string(defaultValue ? defaultValue : ""), buffer, size);
+  const std::string_view text = found ? std::string_view(*found) : std::string_view(defaultValue ? defaultValue : "");
+  return static_cast<int16_t>(base::copyText(buffer, static_cast<size_t>(size), text));
 }
 
 // Optional sign, then decimal digits; wraps to 16 bits as the classic call did.
@@ -112,48 +108,38 @@ BOOL write(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR value) {
   return replaceFileAtomically(path, text) ? TRUE : FALSE;
 }
 
-// Nothing may leave a C entry point by exception, the paths included.
-template <typename Result, typename Call>
-Result guarded(Result failure, Call call) {
-  try {
-    return call();
-  } catch (...) {
-    return failure;
-  }
-}
-
 }  // namespace
 }  // namespace vellato
 
 using namespace vellato;
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue) {
-  return guarded(static_cast<UINT>(defaultValue),
+  return base::guarded(static_cast<UINT>(defaultValue),
                  [&] { return getInt(profilePath(), section, key, defaultValue); });
 }
 
 int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int16_t size) {
-  return guarded(int16_t{0}, [&] {
+  return base::guarded(int16_t{0}, [&] {
     return getString(profilePath(), section, key, defaultValue, buffer, size);
   });
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
-  return guarded(BOOL{FALSE}, [&] { return write(profilePath(), section, key, value); });
+  return base::guarded(BOOL{FALSE}, [&] { return write(profilePath(), section, key, value); });
 }
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue, LPCSTR file) {
-  return guarded(static_cast<UINT>(defaultValue),
+  return base::guarded(static_cast<UINT>(defaultValue),
                  [&] { return getInt(privateProfilePath(file), section, key, defaultValue); });
 }
 
 int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
                                 int16_t size, LPCSTR file) {
-  return guarded(int16_t{0}, [&] {
+  return base::guarded(int16_t{0}, [&] {
     return getString(privateProfilePath(file), section, key, defaultValue, buffer, size);
   });
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  return guarded(BOOL{FALSE}, [&] { return write(privateProfilePath(file), section, key, value); });
+  return base::guarded(BOOL{FALSE}, [&] { return write(privateProfilePath(file), section, key, value); });
 }

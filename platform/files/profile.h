@@ -1,5 +1,9 @@
 // The user profile: one INI file ($VELLATO_PROFILE, else
 // $XDG_CONFIG_HOME/vellato/vellato.ini), sections and keys case-insensitive.
+//
+// Failures. Nothing thrown ever leaves these functions. A profile that is
+// missing or cannot be read reads as empty: the getters give the caller's
+// default. A write that fails returns FALSE and leaves the file as it was.
 #pragma once
 #include "platform/types.h"
 

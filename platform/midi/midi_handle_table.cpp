@@ -7,75 +7,57 @@ MidiHandleTable& MidiHandleTable::instance() {
   return table;
 }
 
-MidiHandleTable::Slot* MidiHandleTable::slotOf(HMIDIOUT handle) {
-  return const_cast<Slot*>(static_cast<const MidiHandleTable*>(this)->slotOf(handle));
-}
-
-const MidiHandleTable::Slot* MidiHandleTable::slotOf(HMIDIOUT handle) const {
-  if (handle == 0) return nullptr;
-  for (const Slot& slot : slots_) {
-    if (slot.handle == handle) return &slot;
-  }
-  return nullptr;
-}
-
 HMIDIOUT MidiHandleTable::reserve(MidiOutDevice* device) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Slot* free = nullptr;
-  for (Slot& slot : slots_) {
-    if (slot.handle != 0 && slot.device == device) return 0;
-    if (slot.handle == 0 && free == nullptr) free = &slot;
-  }
-  if (free == nullptr) return 0;
-  HMIDIOUT handle = handles_.next([this](uint16_t id) { return slotOf(id) != nullptr; });
-  if (handle != 0) *free = Slot{handle, device, false, false};
-  return handle;
+  bool taken = false;
+  handles_.forEach([&](uint16_t, const Entry& e) { taken = taken || e.device == device; });
+  return taken ? 0 : handles_.add(Entry{device, false, false});
 }
 
 void MidiHandleTable::confirm(HMIDIOUT handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Slot* slot = slotOf(handle)) slot->usable = true;
+  if (Entry* e = handles_.find(handle)) e->usable = true;
 }
 
 void MidiHandleTable::cancel(HMIDIOUT handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Slot* slot = slotOf(handle)) *slot = Slot{};
+  handles_.remove(handle);
 }
 
 MidiOutDevice* MidiHandleTable::find(HMIDIOUT handle) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  const Slot* slot = slotOf(handle);
-  return slot != nullptr && slot->usable ? slot->device : nullptr;
+  const Entry* e = handles_.find(handle);
+  return e != nullptr && e->usable ? e->device : nullptr;
 }
 
 MidiOutDevice* MidiHandleTable::remove(HMIDIOUT handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  Slot* slot = slotOf(handle);
-  if (slot == nullptr || !slot->usable) return nullptr;
-  MidiOutDevice* device = slot->device;
-  *slot = Slot{};
+  const Entry* e = handles_.find(handle);
+  if (e == nullptr || !e->usable) return nullptr;
+  MidiOutDevice* device = e->device;
+  handles_.remove(handle);
   return device;
 }
 
 bool MidiHandleTable::isOpen(const MidiOutDevice* device) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const Slot& slot : slots_) {
-    if (slot.handle != 0 && slot.device == device) return true;
-  }
-  return false;
+  bool open = false;
+  handles_.forEach([&](uint16_t, const Entry& e) { open = open || e.device == device; });
+  return open;
 }
 
 MidiOutDevice* MidiHandleTable::mappedDevice() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const Slot& slot : slots_) {
-    if (slot.usable && slot.mapped) return slot.device;
-  }
-  return nullptr;
+  MidiOutDevice* mapped = nullptr;
+  handles_.forEach([&](uint16_t, const Entry& e) {
+    if (e.usable && e.mapped) mapped = e.device;
+  });
+  return mapped;
 }
 
 void MidiHandleTable::setMapped(HMIDIOUT handle) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (Slot* slot = slotOf(handle)) slot->mapped = true;
+  if (Entry* e = handles_.find(handle)) e->mapped = true;
 }
 
 }  // namespace vellato::midi

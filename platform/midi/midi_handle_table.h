@@ -2,11 +2,10 @@
 // reserved while its device opens (outside the lock, since the synthesizer's
 // first open loads a SoundFont) and becomes usable only once the open worked.
 #pragma once
-#include <array>
 #include <mutex>
 
+#include "platform/base/handle_table.h"
 #include "platform/midi/midi_out_device.h"
-#include "platform/timer/id_sequence.h"
 
 namespace vellato::midi {
 
@@ -28,20 +27,16 @@ class MidiHandleTable {
   void setMapped(HMIDIOUT handle);
 
  private:
-  struct Slot {
-    HMIDIOUT handle = 0;  // 0 = free
+  struct Entry {
     MidiOutDevice* device = nullptr;
     bool usable = false;
     bool mapped = false;
   };
-  // Invariant: at most one slot per device; handles are unique and non-zero.
+  // Invariant: at most one handle per device.
   static constexpr std::size_t kCapacity = 16;
-  Slot* slotOf(HMIDIOUT handle);
-  const Slot* slotOf(HMIDIOUT handle) const;
 
   mutable std::mutex mutex_;
-  std::array<Slot, kCapacity> slots_{};
-  IdSequence handles_;
+  mutable base::HandleTable<Entry, kCapacity> handles_;
 };
 
 }  // namespace vellato::midi

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/midi/midi_device_list.h"
 #include "platform/midi/midi_handle_table.h"
 
@@ -58,16 +60,12 @@ MidiOutDevice* volumeDevice(UINT deviceId) {
 extern "C" {
 
 UINT midiOutGetNumDevs(void) {
-  try {
-    return MidiDeviceList::instance().count();
-  } catch (...) {
-    return 0;
-  }
+  return vellato::base::guarded(0, [] { return MidiDeviceList::instance().count(); });
 }
 
 UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size) {
-  if (caps == nullptr || size == 0) return MMSYSERR_INVALPARAM;
-  try {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (caps == nullptr || size == 0) return MMSYSERR_INVALPARAM;
     MIDIOUTCAPS filled{};
     filled.vDriverVersion = 0x0100;
     filled.wChannelMask = 0xFFFF;
@@ -85,72 +83,69 @@ UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size) {
       filled.wVoices = device->voices();
       filled.wNotes = device->voices();
     }
-    std::size_t length = std::min(name.size(), std::size_t{MAXPNAMELEN - 1});
-    std::memcpy(filled.szPname, name.data(), length);
+    vellato::base::copyText(filled.szPname, MAXPNAMELEN, std::string_view(name));
     std::memcpy(caps, &filled, std::min<std::size_t>(size, sizeof filled));
     return MMSYSERR_NOERROR;
-  } catch (...) {
-    return MMSYSERR_NOMEM;
-  }
+  });
 }
 
 UINT midiOutOpen(HMIDIOUT* handle, UINT deviceId, DWORD callback, DWORD instance, DWORD flags) {
   (void)callback;
   (void)instance;  // no callback type is supported, so these are never used
-  if (handle == nullptr) return MMSYSERR_INVALPARAM;
-  *handle = 0;
-  if (flags != 0) return MMSYSERR_INVALFLAG;
-  try {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (handle == nullptr) return MMSYSERR_INVALPARAM;
+    *handle = 0;
+    if (flags != 0) return MMSYSERR_INVALFLAG;
     if (deviceId == MIDI_MAPPER) return openMapper(handle);
     MidiOutDevice* device = MidiDeviceList::instance().at(deviceId);
     if (device == nullptr) return MMSYSERR_BADDEVICEID;
     return openDevice(device, handle);
-  } catch (...) {
-    return MMSYSERR_NOMEM;
-  }
+  });
 }
 
 UINT midiOutClose(HMIDIOUT handle) {
-  MidiOutDevice* device = MidiHandleTable::instance().remove(handle);
-  if (device == nullptr) return MMSYSERR_INVALHANDLE;
-  device->close();
-  return MMSYSERR_NOERROR;
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    MidiOutDevice* device = MidiHandleTable::instance().remove(handle);
+    if (device == nullptr) return MMSYSERR_INVALHANDLE;
+    device->close();
+    return MMSYSERR_NOERROR;
+  });
 }
 
 UINT midiOutReset(HMIDIOUT handle) {
-  MidiOutDevice* device = MidiHandleTable::instance().find(handle);
-  if (device == nullptr) return MMSYSERR_INVALHANDLE;
-  device->reset();
-  return MMSYSERR_NOERROR;
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    MidiOutDevice* device = MidiHandleTable::instance().find(handle);
+    if (device == nullptr) return MMSYSERR_INVALHANDLE;
+    device->reset();
+    return MMSYSERR_NOERROR;
+  });
 }
 
 UINT midiOutShortMsg(HMIDIOUT handle, DWORD message) {
-  MidiOutDevice* device = MidiHandleTable::instance().find(handle);
-  if (device == nullptr) return MMSYSERR_INVALHANDLE;
-  ShortMessage unpacked = ShortMessage::unpack(message);
-  if (unpacked.length() == 0) return MMSYSERR_INVALPARAM;
-  return device->send(unpacked);
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    MidiOutDevice* device = MidiHandleTable::instance().find(handle);
+    if (device == nullptr) return MMSYSERR_INVALHANDLE;
+    ShortMessage unpacked = ShortMessage::unpack(message);
+    if (unpacked.length() == 0) return MMSYSERR_INVALPARAM;
+    return device->send(unpacked);
+  });
 }
 
 UINT midiOutGetVolume(UINT deviceId, DWORD* volume) {
-  if (volume == nullptr) return MMSYSERR_INVALPARAM;
-  try {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (volume == nullptr) return MMSYSERR_INVALPARAM;
     MidiOutDevice* device = volumeDevice(deviceId);
     if (device == nullptr) return deviceId == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
     return device->getVolume(volume);
-  } catch (...) {
-    return MMSYSERR_NOMEM;
-  }
+  });
 }
 
 UINT midiOutSetVolume(UINT deviceId, DWORD volume) {
-  try {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
     MidiOutDevice* device = volumeDevice(deviceId);
     if (device == nullptr) return deviceId == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
     return device->setVolume(volume);
-  } catch (...) {
-    return MMSYSERR_NOMEM;
-  }
+  });
 }
 
 }  // extern "C"

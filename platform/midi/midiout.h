@@ -1,4 +1,10 @@
 // MIDI output devices, with C linkage and the classic error numbers.
+//
+// Failures. Nothing thrown ever leaves these functions. Each returns
+// MMSYSERR_NOERROR (0) or the error number of what went wrong: a bad device
+// number or handle, a device already open, one that cannot start (below), the
+// system out of memory (MMSYSERR_NOMEM). midiOutGetNumDevs returns 0 when the
+// devices cannot be listed.
 #pragma once
 #include "platform/types.h"
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/guarded.h"
 #include "platform/timer/period_requests.h"
 #include "platform/timer/timer_engine.h"
 
@@ -34,50 +35,55 @@ unsigned long outstandingPeriodRequests() {
 extern "C" {
 
 UINT timeGetDevCaps(TIMECAPS* caps, UINT size) {
-  if (caps == nullptr || size < sizeof(TIMECAPS)) return TIMERR_STRUCT;
-  caps->wPeriodMin = kPeriodMin;
-  caps->wPeriodMax = kPeriodMax;
-  return TIMERR_NOERROR;
+  return vellato::base::guarded(TIMERR_NOCANDO, [&]() -> UINT {
+    if (caps == nullptr || size < sizeof(TIMECAPS)) return TIMERR_STRUCT;
+    caps->wPeriodMin = kPeriodMin;
+    caps->wPeriodMax = kPeriodMax;
+    return TIMERR_NOERROR;
+  });
 }
 
 UINT timeBeginPeriod(UINT period) {
-  if (!periodInRange(period)) return TIMERR_NOCANDO;
-  try {
+  return vellato::base::guarded(TIMERR_NOCANDO, [&]() -> UINT {
+    if (!periodInRange(period)) return TIMERR_NOCANDO;
     std::lock_guard<std::mutex> lock(periodMutex);
     ++periodRequests[period];
     return TIMERR_NOERROR;
-  } catch (...) {
-    return TIMERR_NOCANDO;
-  }
+  });
 }
 
 UINT timeEndPeriod(UINT period) {
-  if (!periodInRange(period)) return TIMERR_NOCANDO;
-  std::lock_guard<std::mutex> lock(periodMutex);
-  auto it = periodRequests.find(period);
-  if (it == periodRequests.end()) return TIMERR_NOCANDO;
-  if (--it->second == 0) periodRequests.erase(it);
-  return TIMERR_NOERROR;
+  return vellato::base::guarded(TIMERR_NOCANDO, [&]() -> UINT {
+    if (!periodInRange(period)) return TIMERR_NOCANDO;
+    std::lock_guard<std::mutex> lock(periodMutex);
+    auto it = periodRequests.find(period);
+    if (it == periodRequests.end()) return TIMERR_NOCANDO;
+    if (--it->second == 0) periodRequests.erase(it);
+    return TIMERR_NOERROR;
+  });
 }
 
 UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD user, UINT flags) {
   (void)resolution;  // every event runs at the engine's best accuracy
-  if (callback == nullptr || !periodInRange(delay) || (flags & ~TIME_PERIODIC) != 0) return 0;
-  try {
-    return vellato::timer::currentTimerEngine().setEvent(
-        uint64_t{delay} * 1000u, (flags & TIME_PERIODIC) != 0, callback, user);
-  } catch (...) {
-    return 0;  // the timer thread could not start
-  }
+  // 0 too when the timer thread cannot start.
+  return vellato::base::guarded(0, [&]() -> UINT {
+    if (callback == nullptr || !periodInRange(delay) || (flags & ~TIME_PERIODIC) != 0) return 0;
+    return vellato::timer::currentTimerEngine().setEvent(uint64_t{delay} * 1000u, (flags & TIME_PERIODIC) != 0,
+                                                       callback, user);
+  });
 }
 
 UINT timeKillEvent(UINT timerId) {
-  return vellato::timer::currentTimerEngine().killEvent(timerId) ? TIMERR_NOERROR
-                                                                 : TIMERR_NOCANDO;
+  return vellato::base::guarded(TIMERR_NOCANDO, [&]() -> UINT {
+    return vellato::timer::currentTimerEngine().killEvent(timerId) ? TIMERR_NOERROR
+                                                                   : TIMERR_NOCANDO;
+  });
 }
 
 DWORD timeGetTime(void) {
-  return static_cast<DWORD>(vellato::timer::currentTimerEngine().nowMicroseconds() / 1000u);
+  return vellato::base::guarded(0, [&]() -> DWORD {
+    return static_cast<DWORD>(vellato::timer::currentTimerEngine().nowMicroseconds() / 1000u);
+  });
 }
 
 }  // extern "C"

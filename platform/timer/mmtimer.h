@@ -1,4 +1,9 @@
 // The multimedia timer, with C linkage.
+//
+// Failures. Nothing thrown ever leaves these functions. timeSetEvent returns
+// 0 for an event that cannot be set; the others return TIMERR_NOERROR (0) or
+// TIMERR_NOCANDO (TIMERR_STRUCT for a record too small); timeGetTime cannot
+// fail.
 #pragma once
 #include "platform/types.h"
 

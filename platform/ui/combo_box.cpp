@@ -2,9 +2,9 @@
 // whose text is the selected item. Choosing an item opens the list
 // (CBN_DROPDOWN), changes the selection (CBN_SELCHANGE when it changed),
 // confirms it (CBN_SELENDOK) and closes the list (CBN_CLOSEUP).
-#include <algorithm>
-#include <cstring>
+#include <string_view>
 
+#include "platform/base/text.h"
 #include "platform/ui/input_messages.h"
 #include "platform/ui/list_items.h"
 #include "platform/ui/parent_notification.h"
@@ -30,13 +30,8 @@ void choose(HWND hwnd, int16_t index) {
 }
 
 LRESULT selectedText(const Window& w, WPARAM size, LPARAM lParam) {
-  char* buffer = static_cast<char*>(ParamPointer(lParam));
-  if (buffer == nullptr || size == 0) return 0;
-  const std::string text = validItem(w, w.selection()) ? w.items()[w.selection()].text : std::string();
-  const size_t n = std::min<size_t>(text.size(), size - 1u);
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
-  return static_cast<LRESULT>(n);
+  const std::string_view text = validItem(w, w.selection()) ? std::string_view(w.items()[w.selection()].text) : "";
+  return static_cast<LRESULT>(base::copyText(static_cast<char*>(ParamPointer(lParam)), size, text));
 }
 
 }  // namespace

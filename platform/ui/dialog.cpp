@@ -2,6 +2,7 @@
 // a nested loop that EndDialog ends while the owner is disabled).
 #include <vector>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_creation.h"
 #include "platform/ui/program_thread.h"
@@ -120,76 +121,94 @@ HWND WindowModel::activeModalDialog() { return modalStack().empty() ? 0 : modalS
 using namespace vellato::platform;
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
-  return CreateDialogParam(instance, templateName, owner, dialogProc, 0);
+  return vellato::base::guarded(0, [&]() -> HWND {
+    return CreateDialogParam(instance, templateName, owner, dialogProc, 0);
+  });
 }
 
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-  return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc,
-                                  initParam, false, {});
+  return vellato::base::guarded(0, [&]() -> HWND {
+    return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc,
+                                    initParam, false, {});
+  });
 }
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
-  return createDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam, false, {});
+  return vellato::base::guarded(0, [&]() -> HWND {
+    return createDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam, false, {});
+  });
 }
 
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
-  return DialogBoxParam(instance, templateName, owner, dialogProc, 0);
+  return vellato::base::guarded(-1, [&]() -> int16_t {
+    return DialogBoxParam(instance, templateName, owner, dialogProc, 0);
+  });
 }
 
 int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-  return runModalDialog(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, initParam, {});
+  return vellato::base::guarded(-1, [&]() -> int16_t {
+    return runModalDialog(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, initParam, {});
+  });
 }
 
 int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam) {
-  return runModalDialog(instance, dialogTemplate, owner, dialogProc, initParam, {});
+  return vellato::base::guarded(-1, [&]() -> int16_t {
+    return runModalDialog(instance, dialogTemplate, owner, dialogProc, initParam, {});
+  });
 }
 
 BOOL EndDialog(HWND dialog, int16_t result) {
-  Window* d = findWindow(dialog);
-  if (d == nullptr || d->kind() != ControlKind::Dialog) return FALSE;
-  d->dialogResult = result;
-  d->dialogEnded = true;
-  // A modeless dialog only hides; a modal one is destroyed by its loop.
-  if (!d->modal()) ShowWindow(dialog, SW_HIDE);
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    Window* d = findWindow(dialog);
+    if (d == nullptr || d->kind() != ControlKind::Dialog) return FALSE;
+    d->dialogResult = result;
+    d->dialogEnded = true;
+    // A modeless dialog only hides; a modal one is destroyed by its loop.
+    if (!d->modal()) ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+  });
 }
 
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const Window* d = findWindow(dialog);
-  if (d == nullptr) return 0;
-  if (d->dialogProc != nullptr) {
-    BOOL handled = FALSE;
-    try {
-      handled = d->dialogProc(dialog, msg, wParam, lParam);
-    } catch (...) {
-      handled = FALSE;
+  return vellato::base::guarded(0, [&]() -> LRESULT {
+    const Window* d = findWindow(dialog);
+    if (d == nullptr) return 0;
+    if (d->dialogProc != nullptr) {
+      BOOL handled = FALSE;
+      try {
+        handled = d->dialogProc(dialog, msg, wParam, lParam);
+      } catch (...) {
+        handled = FALSE;
+      }
+      if (msg == WM_INITDIALOG || handled != FALSE) return handled;
+      if ((d = findWindow(dialog)) == nullptr) return 0;
     }
-    if (msg == WM_INITDIALOG || handled != FALSE) return handled;
-    if ((d = findWindow(dialog)) == nullptr) return 0;
-  }
-  switch (msg) {
-    case WM_CLOSE: {
-      const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-      PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
-      return 0;
+    switch (msg) {
+      case WM_CLOSE: {
+        const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
+        return 0;
+      }
+      case DM_GETDEFID:
+        return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
+      case DM_SETDEFID:
+        findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
+        return TRUE;
+      case WM_INITDIALOG:
+        return TRUE;
+      default:
+        return DefWindowProc(dialog, msg, wParam, lParam);
     }
-    case DM_GETDEFID:
-      return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
-    case DM_SETDEFID:
-      findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
-      return TRUE;
-    case WM_INITDIALOG:
-      return TRUE;
-    default:
-      return DefWindowProc(dialog, msg, wParam, lParam);
-  }
+  });
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
-  if (!IsWindow(dialog) || rect == nullptr) return FALSE;
-  *rect = dialogUnitsToPixels(rect->left, rect->top, static_cast<int16_t>(rect->right - rect->left),
-                              static_cast<int16_t>(rect->bottom - rect->top));
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (!IsWindow(dialog) || rect == nullptr) return FALSE;
+    *rect = dialogUnitsToPixels(rect->left, rect->top, static_cast<int16_t>(rect->right - rect->left),
+                                static_cast<int16_t>(rect->bottom - rect->top));
+    return TRUE;
+  });
 }

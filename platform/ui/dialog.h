@@ -1,4 +1,9 @@
 // Dialogs from templates, the dialog-item helpers and scroll bars, with C linkage.
+//
+// Failures. Nothing thrown ever leaves these functions. A failing call returns
+// FALSE for a BOOL, 0 for a window handle, a number or an LRESULT, nullptr for
+// a template, -1 for DialogBox and its kin, and does nothing for a void
+// function.
 #pragma once
 #include "platform/types.h"
 #include "platform/ui/messages.h"

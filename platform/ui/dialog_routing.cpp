@@ -4,6 +4,7 @@
 // else for the dialog or its controls is translated and dispatched.
 #include <vector>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
@@ -66,18 +67,20 @@ bool isDialogKey(WPARAM key) { return key == VK_TAB || key == VK_RETURN || key =
 using namespace vellato::platform;
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-  if (msg == nullptr || findWindow(dialog) == nullptr || !belongsTo(msg->hwnd, dialog)) return FALSE;
-  const bool dialogKey = (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && isDialogKey(msg->wParam);
-  if (dialogKey &&
-      (SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTALLKEYS | DLGC_WANTTAB)) == 0) {
-    if (msg->message == WM_KEYDOWN) {
-      if (msg->wParam == VK_TAB) nextTabStop(dialog);
-      if (msg->wParam == VK_RETURN) press(dialog, enterButton(dialog));
-      if (msg->wParam == VK_ESCAPE) press(dialog, IDCANCEL);
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || findWindow(dialog) == nullptr || !belongsTo(msg->hwnd, dialog)) return FALSE;
+    const bool dialogKey = (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && isDialogKey(msg->wParam);
+    if (dialogKey &&
+        (SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTALLKEYS | DLGC_WANTTAB)) == 0) {
+      if (msg->message == WM_KEYDOWN) {
+        if (msg->wParam == VK_TAB) nextTabStop(dialog);
+        if (msg->wParam == VK_RETURN) press(dialog, enterButton(dialog));
+        if (msg->wParam == VK_ESCAPE) press(dialog, IDCANCEL);
+      }
+      return TRUE;  // the key's character is the dialog's too
     }
-    return TRUE;  // the key's character is the dialog's too
-  }
-  TranslateMessage(msg);
-  DispatchMessage(msg);
-  return TRUE;
+    TranslateMessage(msg);
+    DispatchMessage(msg);
+    return TRUE;
+  });
 }

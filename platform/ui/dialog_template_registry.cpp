@@ -2,6 +2,7 @@
 // own; lookups ignore the instance, since one program runs per process.
 #include <map>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/dialog.h"
 
 namespace {
@@ -12,17 +13,17 @@ std::map<UINT, const DLGTEMPLATE*>& templates() {
 }  // namespace
 
 BOOL RegisterDialogTemplate(HINSTANCE, UINT resourceId, const DLGTEMPLATE* dialogTemplate) {
-  if (dialogTemplate == nullptr) return FALSE;
-  try {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (dialogTemplate == nullptr) return FALSE;
     templates()[resourceId] = dialogTemplate;
-  } catch (...) {
-    return FALSE;
-  }
-  return TRUE;
+    return TRUE;
+  });
 }
 
 const DLGTEMPLATE* FindDialogTemplate(HINSTANCE, LPCSTR templateName) {
-  if (!IS_INTRESOURCE(templateName)) return nullptr;
-  const auto it = templates().find(static_cast<UINT>(reinterpret_cast<uintptr_t>(templateName)));
-  return it != templates().end() ? it->second : nullptr;
+  return vellato::base::guarded(nullptr, [&]() -> const DLGTEMPLATE* {
+    if (!IS_INTRESOURCE(templateName)) return nullptr;
+    const auto it = templates().find(static_cast<UINT>(reinterpret_cast<uintptr_t>(templateName)));
+    return it != templates().end() ? it->second : nullptr;
+  });
 }

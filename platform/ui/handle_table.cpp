@@ -1,64 +1,51 @@
-// Windows live in a table indexed by their 16-bit handle. Handles are handed
-// out round-robin so a destroyed window's handle is not reused soon, which
-// keeps stale handles failing instead of reaching a new window.
-#include <array>
-#include <atomic>
+// Windows live in the platform's handle table. Handles are handed out in
+// turn, so a destroyed window's handle is not reused soon, which keeps stale
+// handles failing instead of reaching a new window.
 #include <memory>
 #include <vector>
 
+#include "platform/base/handle_table.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform {
 namespace {
 
-constexpr size_t kHandleCount = 0x10000;
-
-struct HandleTable {
-  std::array<std::unique_ptr<Window>, kHandleCount> windows;
-  // Mirrors windows[h] != nullptr for PostMessage on other threads.
-  std::array<std::atomic<bool>, kHandleCount> live{};
+struct Windows {
+  base::HandleTable<std::unique_ptr<Window>, 0xFFFF> table;
   std::vector<HWND> order;  // creation order of live windows
-  uint32_t next = 1;        // next handle to try; never 0
 };
 
-HandleTable& table() {
-  static HandleTable* t = new HandleTable();  // never freed: posts may race with exit
-  return *t;
+Windows& windows() {
+  static Windows* w = new Windows();  // never freed: posts may race with exit
+  return *w;
 }
 
 }  // namespace
 
 Window* findWindow(HWND hwnd) {
-  if (hwnd == 0) return nullptr;
-  return table().windows[hwnd].get();
+  std::unique_ptr<Window>* w = windows().table.find(hwnd);
+  return w != nullptr ? w->get() : nullptr;
 }
 
-bool isLiveWindow(HWND hwnd) { return hwnd != 0 && table().live[hwnd].load(std::memory_order_acquire); }
+bool isLiveWindow(HWND hwnd) { return windows().table.contains(hwnd); }
 
 Window* allocateWindow() {
-  HandleTable& t = table();
-  for (uint32_t tries = 0; tries < kHandleCount - 1; ++tries) {
-    const HWND h = static_cast<HWND>(t.next);
-    t.next = t.next == kHandleCount - 1 ? 1 : t.next + 1;
-    if (!t.windows[h]) {
-      t.windows[h] = std::make_unique<Window>();
-      t.windows[h]->handle_ = h;
-      t.order.push_back(h);
-      t.live[h].store(true, std::memory_order_release);
-      return t.windows[h].get();
-    }
-  }
-  return nullptr;
+  Windows& w = windows();
+  auto window = std::make_unique<Window>();
+  Window* made = window.get();
+  const HWND h = w.table.add(std::move(window));
+  if (h == 0) return nullptr;
+  made->handle_ = h;
+  w.order.push_back(h);
+  return made;
 }
 
 void releaseWindow(HWND hwnd) {
-  HandleTable& t = table();
-  if (hwnd == 0 || !t.windows[hwnd]) return;
-  t.live[hwnd].store(false, std::memory_order_release);
-  t.windows[hwnd].reset();
-  std::erase(t.order, hwnd);
+  Windows& w = windows();
+  if (!w.table.remove(hwnd)) return;
+  std::erase(w.order, hwnd);
 }
 
-std::vector<HWND> liveWindows() { return table().order; }
+std::vector<HWND> liveWindows() { return windows().order; }
 
 }  // namespace vellato::platform

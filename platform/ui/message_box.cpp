@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/dialog_creation.h"
 #include "platform/ui/message_box_requests.h"
 #include "platform/ui/program_thread.h"
@@ -55,36 +56,38 @@ BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 using namespace vellato::platform;
 
 int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  if (!onProgramThread()) return requestMessageBox(owner, text, caption, type) ? IDOK : 0;
-  const char* body = text != nullptr ? text : "";
-  const std::vector<ButtonSpec> buttons = buttonsOf(type);
-  // Sizes in dialog units: room for the text, and for the buttons in a row.
-  const auto textWidth = static_cast<int16_t>(std::clamp<size_t>(std::strlen(body) * 4, 80, 280));
-  const auto buttonsWidth = static_cast<int16_t>(buttons.size() * 50 - 6);
-  const auto width = static_cast<int16_t>(std::max(textWidth, buttonsWidth) + 20);
-  std::vector<DLGITEMTEMPLATE> items;
-  items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, SS_LEFT});
-  auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
-    items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
-    x = static_cast<int16_t>(x + 50);
-  }
-  const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
-                        WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                        nullptr, 0, items.data(), static_cast<UINT>(items.size())};
-  const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {
-    d.messageBox_ = true;
-    d.messageBoxType_ = type;
-    // Over the middle of its owner, where the user is looking.
-    if (const Window* o = findWindow(owner)) {
-      const RECT of = o->rect();
-      const int boxWidth = d.rect_.right - d.rect_.left;
-      const int boxHeight = d.rect_.bottom - d.rect_.top;
-      const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
-      const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
-      d.rect_ = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    if (!onProgramThread()) return requestMessageBox(owner, text, caption, type) ? IDOK : 0;
+    const char* body = text != nullptr ? text : "";
+    const std::vector<ButtonSpec> buttons = buttonsOf(type);
+    // Sizes in dialog units: room for the text, and for the buttons in a row.
+    const auto textWidth = static_cast<int16_t>(std::clamp<size_t>(std::strlen(body) * 4, 80, 280));
+    const auto buttonsWidth = static_cast<int16_t>(buttons.size() * 50 - 6);
+    const auto width = static_cast<int16_t>(std::max(textWidth, buttonsWidth) + 20);
+    std::vector<DLGITEMTEMPLATE> items;
+    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, SS_LEFT});
+    auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+      items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
+      x = static_cast<int16_t>(x + 50);
     }
+    const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
+                          WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                          nullptr, 0, items.data(), static_cast<UINT>(items.size())};
+    const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {
+      d.messageBox_ = true;
+      d.messageBoxType_ = type;
+      // Over the middle of its owner, where the user is looking.
+      if (const Window* o = findWindow(owner)) {
+        const RECT of = o->rect();
+        const int boxWidth = d.rect_.right - d.rect_.left;
+        const int boxHeight = d.rect_.bottom - d.rect_.top;
+        const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
+        const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
+        d.rect_ = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
+      }
+    });
+    return result > 0 ? result : 0;
   });
-  return result > 0 ? result : 0;
 }

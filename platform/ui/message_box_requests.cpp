@@ -1,10 +1,10 @@
 #include "platform/ui/message_box_requests.h"
 
-#include <array>
 #include <atomic>
-#include <cstring>
 #include <mutex>
 
+#include "platform/base/bounded_fifo.h"
+#include "platform/base/text.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/window.h"
 
@@ -24,25 +24,13 @@ struct Request {
 
 struct Requests {
   std::mutex mutex;
-  // Invariant: count <= kSlots; requests in order are slots[(head + i) % kSlots].
-  std::array<Request, kSlots> slots{};
-  size_t head = 0;
-  size_t count = 0;
+  base::BoundedFifo<Request, kSlots> waiting;
   std::atomic<bool> pending{false};
 };
 
 Requests& requests() {
   static Requests* r = new Requests();  // never freed: other threads may still ask
   return *r;
-}
-
-void copyCut(char* to, const char* from, size_t size) {
-  size_t n = 0;
-  if (from != nullptr) {
-    while (n + 1 < size && from[n] != '\0') ++n;
-    std::memcpy(to, from, n);
-  }
-  to[n] = '\0';
 }
 
 bool showing = false;  // program's thread only: one requested box at a time
@@ -53,13 +41,10 @@ bool requestMessageBox(HWND owner, const char* text, const char* caption, UINT t
   Requests& r = requests();
   {
     std::lock_guard lock(r.mutex);
-    if (r.count == kSlots) return false;
-    Request& q = r.slots[(r.head + r.count) % kSlots];
-    q.owner = owner;
-    q.type = type;
-    copyCut(q.text, text, kTextSize);
-    copyCut(q.caption, caption, kCaptionSize);
-    ++r.count;
+    Request q{owner, type, {}, {}};
+    base::copyText(q.text, kTextSize, text);
+    base::copyText(q.caption, kCaptionSize, caption);
+    if (!r.waiting.pushBack(q)) return false;
     r.pending.store(true, std::memory_order_release);
   }
   frontEnd().wake();
@@ -74,13 +59,10 @@ void showRequestedMessageBoxes() {
     Request q;
     {
       std::lock_guard lock(r.mutex);
-      if (r.count == 0) {
+      if (!r.waiting.popFront(q)) {
         r.pending.store(false, std::memory_order_release);
         break;
       }
-      q = r.slots[r.head];
-      r.head = (r.head + 1) % kSlots;
-      --r.count;
     }
     MessageBox(IsWindow(q.owner) ? q.owner : 0, q.text, q.caption, q.type);
   }
@@ -90,7 +72,7 @@ void showRequestedMessageBoxes() {
 void dropRequestedMessageBoxes() {
   Requests& r = requests();
   std::lock_guard lock(r.mutex);
-  r.count = 0;
+  r.waiting.clear();
   r.pending.store(false, std::memory_order_release);
 }
 

@@ -1,6 +1,7 @@
 // Posting, sending, reading and dispatching messages.
 #include <chrono>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/message_box_requests.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/program_thread.h"
@@ -59,69 +60,85 @@ int characterOfKey(WPARAM key) {
 using namespace vellato::platform;
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
-  if (!messageQueue().post(MSG{hwnd, msg, wParam, lParam, messageTime()})) return FALSE;
-  frontEnd().wake();
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
+    if (!messageQueue().post(MSG{hwnd, msg, wParam, lParam, messageTime()})) return FALSE;
+    frontEnd().wake();
+    return TRUE;
+  });
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!onProgramThread()) return 0;
-  return callProcedure(hwnd, msg, wParam, lParam, true);
+  return vellato::base::guarded(0, [&]() -> LRESULT {
+    if (!onProgramThread()) return 0;
+    return callProcedure(hwnd, msg, wParam, lParam, true);
+  });
 }
 
-BOOL InSendMessage(void) { return deliveringSent ? TRUE : FALSE; }
+BOOL InSendMessage(void) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL { return deliveringSent ? TRUE : FALSE; });
+}
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-  if (msg == nullptr || !onProgramThread()) return FALSE;
-  for (;;) {
-    showRequestedMessageBoxes();
-    if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
-    int16_t code = 0;
-    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
-      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
-      return FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || !onProgramThread()) return FALSE;
+    for (;;) {
+      showRequestedMessageBoxes();
+      if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
+      int16_t code = 0;
+      if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
+        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+        return FALSE;
+      }
+      frontEnd().waitForMessage();
     }
-    frontEnd().waitForMessage();
-  }
+  });
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
-  if (msg == nullptr || !onProgramThread()) return FALSE;
-  const bool remove = (removeFlags & PM_REMOVE) != 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
-    int16_t code = 0;
-    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
-      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
-      return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || !onProgramThread()) return FALSE;
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
+      int16_t code = 0;
+      if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
+        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+        return TRUE;
+      }
+      if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
+        frontEnd().yield();
+      } else {
+        break;
+      }
     }
-    if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
-      frontEnd().yield();
-    } else {
-      break;
-    }
-  }
-  return FALSE;
+    return FALSE;
+  });
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
-  const int ch = characterOfKey(msg->wParam);
-  if (ch < 0) return FALSE;
-  // The character is the next message read, ahead of the key's release.
-  return messageQueue().postFront(
-             MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
-             ? TRUE
-             : FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+    const int ch = characterOfKey(msg->wParam);
+    if (ch < 0) return FALSE;
+    // The character is the next message read, ahead of the key's release.
+    return messageQueue().postFront(
+               MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
+               ? TRUE
+               : FALSE;
+  });
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (msg == nullptr || msg->hwnd == 0 || !onProgramThread()) return 0;
-  return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, false);
+  return vellato::base::guarded(0, [&]() -> LRESULT {
+    if (msg == nullptr || msg->hwnd == 0 || !onProgramThread()) return 0;
+    return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, false);
+  });
 }
 
 void PostQuitMessage(int16_t exitCode) {
-  messageQueue().postQuit(exitCode);
-  frontEnd().wake();
+  vellato::base::guarded([&] {
+    messageQueue().postQuit(exitCode);
+    frontEnd().wake();
+  });
 }

@@ -12,37 +12,17 @@ bool matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
 
 bool MessageQueue::post(const MSG& msg) {
   std::lock_guard lock(mutex_);
-  if (count_ == kCapacity) return false;
-  ring_[(head_ + count_) % kCapacity] = msg;
-  ++count_;
-  return true;
+  return messages_.pushBack(msg);
 }
 
 bool MessageQueue::postFront(const MSG& msg) {
   std::lock_guard lock(mutex_);
-  if (count_ == kCapacity) return false;
-  head_ = (head_ + kCapacity - 1) % kCapacity;
-  ring_[head_] = msg;
-  ++count_;
-  return true;
+  return messages_.pushFront(msg);
 }
 
 bool MessageQueue::take(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
   std::lock_guard lock(mutex_);
-  for (size_t i = 0; i < count_; ++i) {
-    const size_t at = (head_ + i) % kCapacity;
-    if (!matches(ring_[at], hwnd, min, max)) continue;
-    *out = ring_[at];
-    if (remove) {
-      // Close the gap by moving the later messages one place forward.
-      for (size_t j = i; j + 1 < count_; ++j) {
-        ring_[(head_ + j) % kCapacity] = ring_[(head_ + j + 1) % kCapacity];
-      }
-      --count_;
-    }
-    return true;
-  }
-  return false;
+  return messages_.findFirst([&](const MSG& m) { return matches(m, hwnd, min, max); }, *out, remove);
 }
 
 void MessageQueue::postQuit(int16_t exitCode) {
@@ -61,24 +41,19 @@ bool MessageQueue::takeQuit(int16_t* exitCode, bool remove) {
 
 void MessageQueue::purge(HWND hwnd) {
   std::lock_guard lock(mutex_);
-  size_t kept = 0;
-  for (size_t i = 0; i < count_; ++i) {
-    const MSG m = ring_[(head_ + i) % kCapacity];
-    if (m.hwnd != hwnd) ring_[(head_ + kept++) % kCapacity] = m;
-  }
-  count_ = kept;
+  messages_.keepOnly([hwnd](const MSG& m) { return m.hwnd != hwnd; });
 }
 
 void MessageQueue::clear() {
   std::lock_guard lock(mutex_);
-  count_ = 0;
+  messages_.clear();
   quit_ = false;
   quitCode_ = 0;
 }
 
 size_t MessageQueue::size() {
   std::lock_guard lock(mutex_);
-  return count_;
+  return messages_.size();
 }
 
 MessageQueue& messageQueue() {

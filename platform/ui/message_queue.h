@@ -1,10 +1,10 @@
 // The process's one message queue: a fixed-capacity ring behind a mutex.
 // Posting never allocates; a full queue refuses the post.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <mutex>
 
+#include "platform/base/bounded_fifo.h"
 #include "platform/types.h"
 
 namespace vellato::platform {
@@ -29,11 +29,7 @@ class MessageQueue {
 
  private:
   std::mutex mutex_;
-  // Invariant: count_ <= kCapacity; the messages in post order are
-  // ring_[(head_ + i) % kCapacity] for i in [0, count_).
-  std::array<MSG, kCapacity> ring_{};
-  size_t head_ = 0;
-  size_t count_ = 0;
+  base::BoundedFifo<MSG, kCapacity> messages_;  // in post order
   bool quit_ = false;
   int16_t quitCode_ = 0;
 };

@@ -3,8 +3,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/frontend.h"
-#include "platform/ui/text_compare.h"
 
 namespace {
 
@@ -15,30 +16,38 @@ std::atomic<int16_t> customControlUses{0};
 
 }  // namespace
 
-HINSTANCE GetProgramInstance(void) { return kProgramInstance; }
+HINSTANCE GetProgramInstance(void) {
+  return vellato::base::guarded(0, [&]() -> HINSTANCE { return kProgramInstance; });
+}
 
 HINSTANCE LoadLibrary(LPCSTR name) {
-  if (name == nullptr) return kFileNotFound;
-  const char* base = std::strrchr(name, '/');
-  if (const char* back = std::strrchr(name, '\\'); back != nullptr && (base == nullptr || back > base)) base = back;
-  base = base != nullptr ? base + 1 : name;
-  if (!vellato::platform::sameName(base, "bwcc.dll") && !vellato::platform::sameName(base, "bwcc")) {
-    return kFileNotFound;
-  }
-  if (!vellato::platform::frontEnd().providesCustomControls()) return kFileNotFound;
-  ++customControlUses;
-  return kCustomControls;
+  return vellato::base::guarded(kFileNotFound, [&]() -> HINSTANCE {
+    if (name == nullptr) return kFileNotFound;
+    const char* base = std::strrchr(name, '/');
+    if (const char* back = std::strrchr(name, '\\'); back != nullptr && (base == nullptr || back > base)) base = back;
+    base = base != nullptr ? base + 1 : name;
+    if (!vellato::base::sameName(base, "bwcc.dll") && !vellato::base::sameName(base, "bwcc")) {
+      return kFileNotFound;
+    }
+    if (!vellato::platform::frontEnd().providesCustomControls()) return kFileNotFound;
+    ++customControlUses;
+    return kCustomControls;
+  });
 }
 
 void FreeLibrary(HINSTANCE module) {
-  if (module != kCustomControls) return;
-  int16_t uses = customControlUses.load();
-  while (uses > 0 && !customControlUses.compare_exchange_weak(uses, static_cast<int16_t>(uses - 1))) {
-  }
+  vellato::base::guarded([&] {
+    if (module != kCustomControls) return;
+    int16_t uses = customControlUses.load();
+    while (uses > 0 && !customControlUses.compare_exchange_weak(uses, static_cast<int16_t>(uses - 1))) {
+    }
+  });
 }
 
 int16_t GetModuleUsage(HINSTANCE module) {
-  if (module == kProgramInstance) return 1;
-  if (module == kCustomControls) return customControlUses.load();
-  return 0;
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    if (module == kProgramInstance) return 1;
+    if (module == kCustomControls) return customControlUses.load();
+    return 0;
+  });
 }

@@ -1,4 +1,7 @@
 // Modules: the program's own instance and the libraries it loads by name.
+//
+// Failures. Nothing thrown ever leaves these functions. LoadLibrary reports a
+// failure as a number below 32 (2: file not found); the others return 0.
 #pragma once
 #include "platform/types.h"
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <mutex>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -31,21 +32,25 @@ PointerRing& ring() {
 }  // namespace
 
 LPARAM PointerParam(const void* pointer) {
-  if (pointer == nullptr) return 0;
-  PointerRing& r = ring();
-  std::lock_guard lock(r.mutex);
-  const uint32_t sequence = r.next;
-  r.next = (r.next + 1) & kSequenceMask;
-  r.slots[sequence % kSlots] = Slot{sequence, pointer};
-  return static_cast<LPARAM>(kTokenMark | sequence);
+  return vellato::base::guarded(0, [&]() -> LPARAM {
+    if (pointer == nullptr) return 0;
+    PointerRing& r = ring();
+    std::lock_guard lock(r.mutex);
+    const uint32_t sequence = r.next;
+    r.next = (r.next + 1) & kSequenceMask;
+    r.slots[sequence % kSlots] = Slot{sequence, pointer};
+    return static_cast<LPARAM>(kTokenMark | sequence);
+  });
 }
 
 void* ParamPointer(LPARAM lParam) {
-  const auto token = static_cast<uint32_t>(lParam);
-  if ((token & ~kSequenceMask) != kTokenMark) return nullptr;
-  const uint32_t sequence = token & kSequenceMask;
-  PointerRing& r = ring();
-  std::lock_guard lock(r.mutex);
-  const Slot& slot = r.slots[sequence % kSlots];
-  return slot.sequence == sequence ? const_cast<void*>(slot.pointer) : nullptr;
+  return vellato::base::guarded(nullptr, [&]() -> void* {
+    const auto token = static_cast<uint32_t>(lParam);
+    if ((token & ~kSequenceMask) != kTokenMark) return nullptr;
+    const uint32_t sequence = token & kSequenceMask;
+    PointerRing& r = ring();
+    std::lock_guard lock(r.mutex);
+    const Slot& slot = r.slots[sequence % kSlots];
+    return slot.sequence == sequence ? const_cast<void*>(slot.pointer) : nullptr;
+  });
 }

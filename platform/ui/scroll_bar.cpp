@@ -4,6 +4,7 @@
 // bar's handle in its high word.
 #include <algorithm>
 
+#include "platform/base/guarded.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input_messages.h"
 #include "platform/ui/window.h"
@@ -38,34 +39,42 @@ LRESULT scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 using namespace vellato::platform;
 
 int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL) {
-  Window* w = scrollBar(hwnd, bar);
-  if (w == nullptr) return 0;
-  const int16_t old = w->scrollPos();
-  const int16_t clamped = std::clamp(pos, w->scrollMin(), w->scrollMax());
-  if (clamped != old) {
-    w->scrollPos_ = clamped;
-    notifyChange(*w, WindowChange::Scroll);
-  }
-  return old;
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    Window* w = scrollBar(hwnd, bar);
+    if (w == nullptr) return 0;
+    const int16_t old = w->scrollPos();
+    const int16_t clamped = std::clamp(pos, w->scrollMin(), w->scrollMax());
+    if (clamped != old) {
+      w->scrollPos_ = clamped;
+      notifyChange(*w, WindowChange::Scroll);
+    }
+    return old;
+  });
 }
 
 int16_t GetScrollPos(HWND hwnd, int16_t bar) {
-  const Window* w = scrollBar(hwnd, bar);
-  return w != nullptr ? w->scrollPos() : 0;
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    const Window* w = scrollBar(hwnd, bar);
+    return w != nullptr ? w->scrollPos() : 0;
+  });
 }
 
 void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL) {
-  Window* w = scrollBar(hwnd, bar);
-  if (w == nullptr) return;
-  if (maxPos < minPos) std::swap(minPos, maxPos);
-  w->scrollMin_ = minPos;
-  w->scrollMax_ = maxPos;
-  w->scrollPos_ = std::clamp(w->scrollPos(), minPos, maxPos);
-  notifyChange(*w, WindowChange::Scroll);
+  vellato::base::guarded([&] {
+    Window* w = scrollBar(hwnd, bar);
+    if (w == nullptr) return;
+    if (maxPos < minPos) std::swap(minPos, maxPos);
+    w->scrollMin_ = minPos;
+    w->scrollMax_ = maxPos;
+    w->scrollPos_ = std::clamp(w->scrollPos(), minPos, maxPos);
+    notifyChange(*w, WindowChange::Scroll);
+  });
 }
 
 void GetScrollRange(HWND hwnd, int16_t bar, int16_t* minPos, int16_t* maxPos) {
-  const Window* w = scrollBar(hwnd, bar);
-  if (minPos != nullptr) *minPos = w != nullptr ? w->scrollMin() : 0;
-  if (maxPos != nullptr) *maxPos = w != nullptr ? w->scrollMax() : 0;
+  vellato::base::guarded([&] {
+    const Window* w = scrollBar(hwnd, bar);
+    if (minPos != nullptr) *minPos = w != nullptr ? w->scrollMin() : 0;
+    if (maxPos != nullptr) *maxPos = w != nullptr ? w->scrollMax() : 0;
+  });
 }

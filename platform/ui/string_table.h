@@ -1,4 +1,7 @@
 // String resources: the program registers its string table, LoadString reads it.
+//
+// Failures. Nothing thrown ever leaves these functions: RegisterStringTable
+// returns FALSE and LoadString 0 (an empty text).
 #pragma once
 #include "platform/types.h"
 

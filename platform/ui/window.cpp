@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/program_thread.h"
 #include "platform/ui/window_class.h"
@@ -75,254 +77,296 @@ HWND vellato::platform::createWindow(LPCSTR className, LPCSTR windowName, DWORD 
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
                   int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param) {
-  return createWindow(className, windowName, style, x, y, width, height, parent, id, instance, param, {});
+  return vellato::base::guarded(0, [&]() -> HWND {
+    return createWindow(className, windowName, style, x, y, width, height, parent, id, instance, param, {});
+  });
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-  Window* w = findWindow(hwnd);
-  if (w == nullptr || w->destroying || !onProgramThread()) return FALSE;
-  w->destroying = true;
-  // Owned windows and children go first, each with its own WM_DESTROY.
-  for (HWND h : liveWindows()) {
-    const Window* other = findWindow(h);
-    if (other != nullptr && other->owner() == hwnd) DestroyWindow(h);
-  }
-  const std::vector<HWND> children = w->children();
-  for (HWND child : children) DestroyWindow(child);
-  SendMessage(hwnd, WM_DESTROY, 0, 0);
-  w = findWindow(hwnd);
-  if (focusWindow == hwnd) focusWindow = 0;
-  notifyChange(*w, WindowChange::Destroyed);
-  if (Window* parent = findWindow(w->parent())) std::erase(parent->children_, hwnd);
-  w->dialogEnded = true;  // a modal loop waiting on it ends
-  messageQueue().purge(hwnd);
-  releaseWindow(hwnd);
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr || w->destroying || !onProgramThread()) return FALSE;
+    w->destroying = true;
+    // Owned windows and children go first, each with its own WM_DESTROY.
+    for (HWND h : liveWindows()) {
+      const Window* other = findWindow(h);
+      if (other != nullptr && other->owner() == hwnd) DestroyWindow(h);
+    }
+    const std::vector<HWND> children = w->children();
+    for (HWND child : children) DestroyWindow(child);
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    w = findWindow(hwnd);
+    if (focusWindow == hwnd) focusWindow = 0;
+    notifyChange(*w, WindowChange::Destroyed);
+    if (Window* parent = findWindow(w->parent())) std::erase(parent->children_, hwnd);
+    w->dialogEnded = true;  // a modal loop waiting on it ends
+    messageQueue().purge(hwnd);
+    releaseWindow(hwnd);
+    return TRUE;
+  });
 }
 
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow) {
-  Window* w = findWindow(hwnd);
-  if (w == nullptr) return FALSE;
-  const bool wasVisible = w->visible();
-  const bool show = cmdShow != SW_HIDE;
-  bool minimize = w->minimized();
-  if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED) minimize = true;
-  if (cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL) minimize = false;
-  if (show != wasVisible) {
-    w->visible_ = show;
-    notifyChange(*w, WindowChange::Shown);
-    SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
-  }
-  w = findWindow(hwnd);
-  if (w != nullptr && minimize != w->minimized()) {
-    w->minimized_ = minimize;
-    notifyChange(*w, WindowChange::Minimized);
-    const RECT r = w->rect();
-    SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
-                minimize ? 0 : sizeParam(r));
-  }
-  return wasVisible ? TRUE : FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    const bool wasVisible = w->visible();
+    const bool show = cmdShow != SW_HIDE;
+    bool minimize = w->minimized();
+    if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED) minimize = true;
+    if (cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL) minimize = false;
+    if (show != wasVisible) {
+      w->visible_ = show;
+      notifyChange(*w, WindowChange::Shown);
+      SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    }
+    w = findWindow(hwnd);
+    if (w != nullptr && minimize != w->minimized()) {
+      w->minimized_ = minimize;
+      notifyChange(*w, WindowChange::Minimized);
+      const RECT r = w->rect();
+      SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
+                  minimize ? 0 : sizeParam(r));
+    }
+    return wasVisible ? TRUE : FALSE;
+  });
 }
 
 BOOL IsIconic(HWND hwnd) {
-  const Window* w = findWindow(hwnd);
-  return w != nullptr && w->minimized() ? TRUE : FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    const Window* w = findWindow(hwnd);
+    return w != nullptr && w->minimized() ? TRUE : FALSE;
+  });
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  for (const Window* w = findWindow(hwnd); w != nullptr; w = findWindow(w->parent())) {
-    if (!w->visible()) return FALSE;
-    if (w->parent() == 0) return TRUE;
-  }
-  return FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    for (const Window* w = findWindow(hwnd); w != nullptr; w = findWindow(w->parent())) {
+      if (!w->visible()) return FALSE;
+      if (w->parent() == 0) return TRUE;
+    }
+    return FALSE;
+  });
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy, UINT flags) {
-  Window* w = findWindow(hwnd);
-  if (w == nullptr) return FALSE;
-  RECT r = w->rect();
-  const bool move = (flags & SWP_NOMOVE) == 0 && (x != r.left || y != r.top);
-  const bool size = (flags & SWP_NOSIZE) == 0 && (cx != r.right - r.left || cy != r.bottom - r.top);
-  if ((flags & SWP_NOMOVE) == 0) {
-    r.right = static_cast<int16_t>(x + (r.right - r.left));
-    r.bottom = static_cast<int16_t>(y + (r.bottom - r.top));
-    r.left = x;
-    r.top = y;
-  }
-  if ((flags & SWP_NOSIZE) == 0) {
-    r.right = static_cast<int16_t>(r.left + cx);
-    r.bottom = static_cast<int16_t>(r.top + cy);
-  }
-  if ((flags & SWP_NOZORDER) == 0) notifyChange(*w, WindowChange::ZOrder);
-  if (!move && !size) return TRUE;
-  w->rect_ = r;
-  notifyChange(*w, WindowChange::Moved);
-  if (move) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
-  if (size && IsWindow(hwnd)) {
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
-  }
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    RECT r = w->rect();
+    const bool move = (flags & SWP_NOMOVE) == 0 && (x != r.left || y != r.top);
+    const bool size = (flags & SWP_NOSIZE) == 0 && (cx != r.right - r.left || cy != r.bottom - r.top);
+    if ((flags & SWP_NOMOVE) == 0) {
+      r.right = static_cast<int16_t>(x + (r.right - r.left));
+      r.bottom = static_cast<int16_t>(y + (r.bottom - r.top));
+      r.left = x;
+      r.top = y;
+    }
+    if ((flags & SWP_NOSIZE) == 0) {
+      r.right = static_cast<int16_t>(r.left + cx);
+      r.bottom = static_cast<int16_t>(r.top + cy);
+    }
+    if ((flags & SWP_NOZORDER) == 0) notifyChange(*w, WindowChange::ZOrder);
+    if (!move && !size) return TRUE;
+    w->rect_ = r;
+    notifyChange(*w, WindowChange::Moved);
+    if (move) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
+    if (size && IsWindow(hwnd)) {
+      SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
+    }
+    return TRUE;
+  });
 }
 
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t cx, int16_t cy, BOOL) {
-  return SetWindowPos(hwnd, 0, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    return SetWindowPos(hwnd, 0, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  });
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
-  const Window* w = findWindow(hwnd);
-  if (w == nullptr || rect == nullptr) return FALSE;
-  RECT r = w->rect();
-  // Children are placed relative to their parent; the result is on the screen.
-  for (const Window* p = findWindow(w->parent()); p != nullptr; p = findWindow(p->parent())) {
-    const int16_t dx = p->rect().left;
-    const int16_t dy = p->rect().top;
-    r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
-             static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
-  }
-  *rect = r;
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    const Window* w = findWindow(hwnd);
+    if (w == nullptr || rect == nullptr) return FALSE;
+    RECT r = w->rect();
+    // Children are placed relative to their parent; the result is on the screen.
+    for (const Window* p = findWindow(w->parent()); p != nullptr; p = findWindow(p->parent())) {
+      const int16_t dx = p->rect().left;
+      const int16_t dy = p->rect().top;
+      r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
+               static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
+    }
+    *rect = r;
+    return TRUE;
+  });
 }
 
 void SetWindowText(HWND hwnd, LPCSTR text) {
-  if (findWindow(hwnd) == nullptr) return;
-  SendMessage(hwnd, WM_SETTEXT, 0, PointerParam(text != nullptr ? text : ""));
+  vellato::base::guarded([&] {
+    if (findWindow(hwnd) == nullptr) return;
+    SendMessage(hwnd, WM_SETTEXT, 0, PointerParam(text != nullptr ? text : ""));
+  });
 }
 
 int16_t GetWindowText(HWND hwnd, LPSTR buffer, int16_t maxCount) {
-  if (buffer == nullptr || maxCount <= 0) return 0;
-  buffer[0] = '\0';
-  if (findWindow(hwnd) == nullptr) return 0;
-  return static_cast<int16_t>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), PointerParam(buffer)));
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    if (buffer == nullptr || maxCount <= 0) return 0;
+    buffer[0] = '\0';
+    if (findWindow(hwnd) == nullptr) return 0;
+    return static_cast<int16_t>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount), PointerParam(buffer)));
+  });
 }
 
 int16_t GetWindowTextLength(HWND hwnd) {
-  if (findWindow(hwnd) == nullptr) return 0;
-  return static_cast<int16_t>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    if (findWindow(hwnd) == nullptr) return 0;
+    return static_cast<int16_t>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+  });
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = findWindow(hwnd);
-  if (w == nullptr) return FALSE;
-  const bool wasDisabled = !w->enabled();
-  const bool on = enable != FALSE;
-  if (on != w->enabled()) {
-    w->enabled_ = on;
-    notifyChange(*w, WindowChange::Enabled);
-    SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
-  }
-  return wasDisabled ? TRUE : FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    const bool wasDisabled = !w->enabled();
+    const bool on = enable != FALSE;
+    if (on != w->enabled()) {
+      w->enabled_ = on;
+      notifyChange(*w, WindowChange::Enabled);
+      SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
+    }
+    return wasDisabled ? TRUE : FALSE;
+  });
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-  const Window* w = findWindow(hwnd);
-  return w != nullptr && w->enabled() ? TRUE : FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    const Window* w = findWindow(hwnd);
+    return w != nullptr && w->enabled() ? TRUE : FALSE;
+  });
 }
 
-BOOL IsWindow(HWND hwnd) { return findWindow(hwnd) != nullptr ? TRUE : FALSE; }
+BOOL IsWindow(HWND hwnd) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL { return findWindow(hwnd) != nullptr ? TRUE : FALSE; });
+}
 
 HWND GetParent(HWND hwnd) {
-  const Window* w = findWindow(hwnd);
-  if (w == nullptr) return 0;
-  return w->parent() != 0 ? w->parent() : w->owner();
+  return vellato::base::guarded(0, [&]() -> HWND {
+    const Window* w = findWindow(hwnd);
+    if (w == nullptr) return 0;
+    return w->parent() != 0 ? w->parent() : w->owner();
+  });
 }
 
 HWND GetDlgItem(HWND dialog, int16_t id) {
-  const Window* d = findWindow(dialog);
-  if (d == nullptr) return 0;
-  for (HWND child : d->children()) {
-    if (findWindow(child)->id() == id) return child;
-  }
-  return 0;
+  return vellato::base::guarded(0, [&]() -> HWND {
+    const Window* d = findWindow(dialog);
+    if (d == nullptr) return 0;
+    for (HWND child : d->children()) {
+      if (findWindow(child)->id() == id) return child;
+    }
+    return 0;
+  });
 }
 
 int16_t GetDlgCtrlID(HWND hwnd) {
-  const Window* w = findWindow(hwnd);
-  return w != nullptr && w->parent() != 0 ? w->id() : 0;
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    const Window* w = findWindow(hwnd);
+    return w != nullptr && w->parent() != 0 ? w->id() : 0;
+  });
 }
 
 HWND SetFocus(HWND hwnd) {
-  if (hwnd != 0 && findWindow(hwnd) == nullptr) return 0;
-  const HWND old = focusWindow;
-  if (old == hwnd) return old;
-  focusWindow = hwnd;
-  if (const Window* o = findWindow(old)) {
-    notifyChange(*o, WindowChange::Focus);
-    SendMessage(old, WM_KILLFOCUS, hwnd, 0);
-  }
-  if (const Window* n = findWindow(hwnd); n != nullptr && focusWindow == hwnd) {
-    notifyChange(*n, WindowChange::Focus);
-    SendMessage(hwnd, WM_SETFOCUS, old, 0);
-  }
-  return old;
+  return vellato::base::guarded(0, [&]() -> HWND {
+    if (hwnd != 0 && findWindow(hwnd) == nullptr) return 0;
+    const HWND old = focusWindow;
+    if (old == hwnd) return old;
+    focusWindow = hwnd;
+    if (const Window* o = findWindow(old)) {
+      notifyChange(*o, WindowChange::Focus);
+      SendMessage(old, WM_KILLFOCUS, hwnd, 0);
+    }
+    if (const Window* n = findWindow(hwnd); n != nullptr && focusWindow == hwnd) {
+      notifyChange(*n, WindowChange::Focus);
+      SendMessage(hwnd, WM_SETFOCUS, old, 0);
+    }
+    return old;
+  });
 }
 
-HWND GetFocus(void) { return focusWindow; }
+HWND GetFocus(void) {
+  return vellato::base::guarded(0, [&]() -> HWND { return focusWindow; });
+}
 
 BOOL BringWindowToTop(HWND hwnd) {
-  const Window* w = findWindow(hwnd);
-  if (w == nullptr) return FALSE;
-  notifyChange(*w, WindowChange::ZOrder);
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    const Window* w = findWindow(hwnd);
+    if (w == nullptr) return FALSE;
+    notifyChange(*w, WindowChange::ZOrder);
+    return TRUE;
+  });
 }
 
-BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
+BOOL UpdateWindow(HWND hwnd) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL { return IsWindow(hwnd); });
+}
 
 DWORD GetWindowLong(HWND hwnd, int16_t index) {
-  const Window* w = findWindow(hwnd);
-  if (w == nullptr) return 0;
-  if (index == GWL_STYLE) return w->style() | (w->visible() ? WS_VISIBLE : 0) | (w->enabled() ? 0 : WS_DISABLED);
-  if (index == GWL_ID) return static_cast<WORD>(w->id());
-  return 0;
+  return vellato::base::guarded(0, [&]() -> DWORD {
+    const Window* w = findWindow(hwnd);
+    if (w == nullptr) return 0;
+    if (index == GWL_STYLE) return w->style() | (w->visible() ? WS_VISIBLE : 0) | (w->enabled() ? 0 : WS_DISABLED);
+    if (index == GWL_ID) return static_cast<WORD>(w->id());
+    return 0;
+  });
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = findWindow(hwnd);
-  if (w == nullptr) return 0;
-  switch (msg) {
-    case WM_SETTEXT: {
-      const char* text = static_cast<const char*>(ParamPointer(lParam));
-      w->text_ = text != nullptr ? text : "";
-      notifyChange(*w, WindowChange::Text);
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buffer = static_cast<char*>(ParamPointer(lParam));
-      if (buffer == nullptr || wParam == 0) return 0;
-      const size_t n = std::min<size_t>(w->text().size(), wParam - 1u);
-      std::memcpy(buffer, w->text().data(), n);
-      buffer[n] = '\0';
-      return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text().size());
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE:
-          ShowWindow(hwnd, SW_MINIMIZE);
-          break;
-        case SC_RESTORE:
-          // Opening an icon asks the window first; a zero answer keeps it an icon.
-          if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
-          ShowWindow(hwnd, SW_RESTORE);
-          break;
-        case SC_CLOSE:
-          SendMessage(hwnd, WM_CLOSE, 0, 0);
-          break;
-        case SC_MOVE:
-          SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
-                       0, SWP_NOSIZE | SWP_NOZORDER);
-          break;
-        default:
-          break;
+  return vellato::base::guarded(0, [&]() -> LRESULT {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr) return 0;
+    switch (msg) {
+      case WM_SETTEXT: {
+        const char* text = static_cast<const char*>(ParamPointer(lParam));
+        w->text_ = text != nullptr ? text : "";
+        notifyChange(*w, WindowChange::Text);
+        return TRUE;
       }
-      return 0;
-    case WM_QUERYOPEN:
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    default:
-      return 0;
-  }
+      case WM_GETTEXT: {
+        char* buffer = static_cast<char*>(ParamPointer(lParam));
+        return static_cast<LRESULT>(vellato::base::copyText(buffer, wParam, std::string_view(w->text())));
+      }
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text().size());
+      case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+      case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+          case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+          case SC_RESTORE:
+            // Opening an icon asks the window first; a zero answer keeps it an icon.
+            if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+          case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
+          case SC_MOVE:
+            SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
+                         0, SWP_NOSIZE | SWP_NOZORDER);
+            break;
+          default:
+            break;
+        }
+        return 0;
+      case WM_QUERYOPEN:
+      case WM_QUERYENDSESSION:
+        return TRUE;
+      default:
+        return 0;
+    }
+  });
 }

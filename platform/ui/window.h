@@ -1,4 +1,12 @@
 // Windows and the message queue, with C linkage.
+//
+// Failures. Nothing thrown ever leaves these functions. A call that fails
+// (a handle that names no window, a call from another thread than the
+// program's where only that thread may call, a full queue or table, the
+// system out of memory) returns FALSE for a BOOL, 0 for a window handle, a
+// count, a length, a message number or an LRESULT, nullptr for an address,
+// and does nothing for a void function. MessageBox returns 0 when no box
+// could be shown.
 #pragma once
 #include "platform/types.h"
 #include "platform/ui/messages.h"

@@ -2,8 +2,9 @@
 
 #include <vector>
 
+#include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/program_thread.h"
-#include "platform/ui/text_compare.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -40,10 +41,10 @@ std::vector<WindowClassEntry>& programClasses() {
 const WindowClassEntry* findWindowClass(const char* name) {
   if (name == nullptr || IS_INTRESOURCE(name)) return nullptr;
   for (const auto& c : programClasses()) {
-    if (sameName(c.name, name)) return &c;
+    if (base::sameName(c.name, name)) return &c;
   }
   for (const auto& c : standardClasses()) {
-    if (sameName(c.name, name)) return &c;
+    if (base::sameName(c.name, name)) return &c;
   }
   return nullptr;
 }
@@ -55,27 +56,31 @@ void unregisterProgramClasses() { programClasses().clear(); }
 using namespace vellato::platform;
 
 BOOL RegisterClass(const WNDCLASS* wc) {
-  if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
-      IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
-    return FALSE;
-  }
-  if (!onProgramThread()) return FALSE;
-  if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
-  programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
-  return TRUE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
+        IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
+      return FALSE;
+    }
+    if (!onProgramThread()) return FALSE;
+    if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
+    programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
+    return TRUE;
+  });
 }
 
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-  if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
-  auto& classes = programClasses();
-  for (auto it = classes.begin(); it != classes.end(); ++it) {
-    if (!sameName(it->name, className)) continue;
-    for (HWND h : liveWindows()) {
-      const Window* w = findWindow(h);
-      if (w != nullptr && w->proc == it->proc && sameName(w->className(), className)) return FALSE;
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
+    auto& classes = programClasses();
+    for (auto it = classes.begin(); it != classes.end(); ++it) {
+      if (!vellato::base::sameName(it->name, className)) continue;
+      for (HWND h : liveWindows()) {
+        const Window* w = findWindow(h);
+        if (w != nullptr && w->proc == it->proc && vellato::base::sameName(w->className(), className)) return FALSE;
+      }
+      classes.erase(it);
+      return TRUE;
     }
-    classes.erase(it);
-    return TRUE;
-  }
-  return FALSE;
+    return FALSE;
+  });
 }
