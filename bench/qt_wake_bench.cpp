@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/headless/headless_frontend.h"
 #include "platform/qt/qt_frontend.h"
 #include "platform/ui/window.h"
 
@@ -57,7 +58,8 @@ void measure(int rounds, vellato::platform::FrontEnd& qt, std::vector<double>& h
     const double latency = static_cast<double>(nowNs() - sentAt.load(std::memory_order_acquire)) / 1000.0;
     (qtBlock ? inQt : headless).push_back(latency);
     // The next post finds the next block's loop installed.
-    vellato::platform::setFrontEnd(((i + 1) / kBlock) % 2 == 1 ? &qt : nullptr);
+    vellato::platform::setFrontEnd(((i + 1) / kBlock) % 2 == 1 ? static_cast<vellato::platform::FrontEnd*>(&qt)
+                                                                : &vellato::platform::headlessFrontEnd());
     handled.store(i, std::memory_order_release);
   }
   poster.join();
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   std::vector<double> inQt;
   {
     vellato::platform::qt::QtFrontEnd qt;
-    vellato::platform::setFrontEnd(nullptr);  // the first block is headless
+    vellato::platform::setFrontEnd(&vellato::platform::headlessFrontEnd());  // the first block is headless
     measure(rounds, qt, headless, inQt);
   }
   const Figures h = figuresOf(headless);

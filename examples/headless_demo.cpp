@@ -98,6 +98,7 @@ int main() {
   printDialog(dialog);
 
   auto& script = vellato::platform::headlessFrontEnd();
+  vellato::platform::setFrontEnd(&script);
   script.addStep([dialog] { vellato::platform::input::click(GetDlgItem(dialog, kLoop)); });
   script.addStep([dialog] { vellato::platform::input::chooseItem(GetDlgItem(dialog, kPort), 1); });
   script.addStep([dialog] { vellato::platform::input::key(GetDlgItem(dialog, kPort), VK_RETURN); });

@@ -8,6 +8,7 @@
 
 #include "fuzz/support/fuzz_input.h"
 #include "library/tonekit.h"
+#include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"
 
 namespace {
@@ -74,6 +75,8 @@ void runUntilStopped() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A failure box is answered at once instead of waiting for a user.
+  vellato::platform::setFrontEnd(&vellato::platform::headlessFrontEnd());
   vellato::testapi::useVirtualTime();
   vellato::testapi::installCaptureDevice(nullptr);
   _InitMessageBuf();

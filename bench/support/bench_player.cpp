@@ -1,6 +1,7 @@
 #include "bench/support/bench_player.h"
 
 #include "library/tonekit.h"
+#include "platform/headless/headless_frontend.h"
 #include "platform/ui/window.h"
 
 namespace vellato::bench {
@@ -21,6 +22,8 @@ LRESULT procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 bool startLibrary() {
+  // The library's failure boxes are answered (and a failed start reported) rather than waited on.
+  vellato::platform::setFrontEnd(&vellato::platform::headlessFrontEnd());
   WNDCLASS wc{};
   wc.lpfnWndProc = procedure;
   wc.lpszClassName = "BenchControl";

@@ -1,14 +1,39 @@
 // The text-line exports: formatting a line at the current position, storing
-// it in the ring, and handing the oldest line to the control panel's list.
+// it in the ring, and handing the oldest line to the control panel's list;
+// and the debug switch.
+#include "library/frame/text_lines.h"
+
+#include <stdarg.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "library/clock/tick_clock.h"
-#include "library/frame/debug_flag.h"
 #include "library/frame/library_lock.h"
 #include "library/frame/message_ring.h"
-#include "library/frame/panel_text_list.h"
+#include "library/frame/control_window.h"
 #include "library/song/measures.h"
 #include "library/tonekit.h"
+
+namespace tonekit {
+namespace {
+
+int16_t flag = 0;
+
+}  // namespace
+
+int16_t debugFlag() { return flag; }
+
+void debugLine(int16_t chunk, const char* format, ...) {
+  if (flag == 0) return;
+  char text[kTextLineBytes];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  _SetDebugMessage(chunk, text);
+}
+
+}  // namespace tonekit
 
 namespace {
 
@@ -68,3 +93,11 @@ extern "C" int16_t _DisplayMessage(void) {
     return 1;
   });
 }
+
+extern "C" int16_t _GetDebugFlag(void) {
+  return tonekit::locked(0, [&]() -> int16_t {
+    return tonekit::debugFlag();
+  });
+}
+
+extern "C" int16_t _SetDebugFlag(int16_t value) { return tonekit::lockedSet(tonekit::flag, value); }

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "library/clock/tick_clock.h"
-#include "library/frame/debug_flag.h"
+#include "library/frame/text_lines.h"
 #include "library/sequencer/play_state.h"
-#include "library/song/control_window.h"
+#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 #include "platform/ui/messages.h"

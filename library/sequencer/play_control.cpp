@@ -5,7 +5,7 @@
 #include "library/frame/library_lock.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/chunk_stream.h"
-#include "library/song/control_window.h"
+#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 #include "platform/ui/messages.h"

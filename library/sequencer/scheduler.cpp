@@ -4,7 +4,7 @@
 #include "library/clock/timer.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/chunk_stream.h"
-#include "library/song/control_window.h"
+#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 

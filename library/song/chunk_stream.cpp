@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "library/frame/debug_flag.h"
+#include "library/frame/text_lines.h"
 #include "library/frame/library_lock.h"
 #include "library/song/chunk_data.h"
 #include "library/song/measures.h"

@@ -2,7 +2,7 @@
 
 #include "library/clock/tick_clock.h"
 #include "library/frame/library_lock.h"
-#include "library/song/control_window.h"
+#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 

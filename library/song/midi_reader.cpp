@@ -5,7 +5,7 @@
 #include <atomic>
 #include <new>
 
-#include "library/frame/debug_flag.h"
+#include "library/frame/text_lines.h"
 #include "library/frame/library_lock.h"
 #include "library/song/chunk_data.h"
 #include "library/song/chunk_stream.h"

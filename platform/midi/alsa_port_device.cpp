@@ -4,11 +4,13 @@
 #include <rtmidi/RtMidi.h>
 
 #include <cctype>
+#include <mutex>
 
-#include "platform/midi/quiet_alsa.h"
 
 namespace vellato::midi {
 namespace {
+
+void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 constexpr const char* kClientName = "Vellato";
 
@@ -58,6 +60,11 @@ std::string portNameAt(RtMidiOut& out, unsigned index) {
 }
 
 }  // namespace
+
+void silenceAlsaLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { snd_lib_error_set_handler(discardAlsaMessage); });
+}
 
 AlsaPortDevice::AlsaPortDevice(std::string portName) : portName_(std::move(portName)) {}
 

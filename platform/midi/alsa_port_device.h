@@ -2,17 +2,38 @@
 // sequencer client of its own and finds the port again by name, since client
 // numbers change from one start of the system to the next.
 #pragma once
+#include <bitset>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/midi/midi_out_device.h"
-#include "platform/midi/sounding_notes.h"
+#include "platform/midi/short_message.h"
 
 class RtMidiOut;
 
 namespace vellato::midi {
+
+// Which notes a port is sounding, per channel, so that a reset can release
+// exactly those with note-offs (some instruments ignore "all notes off").
+class SoundingNotes {
+ public:
+  void track(const ShortMessage& message) {
+    if (message.kind() != 0x90 && message.kind() != 0x80) return;
+    bool on = message.kind() == 0x90 && (message.data2 & 0x7F) != 0;
+    notes_.set(index(message.channel(), message.data1), on);
+  }
+  bool sounding(uint8_t channel, uint8_t key) const { return notes_.test(index(channel, key)); }
+  void clear() { notes_.reset(); }
+
+ private:
+  static std::size_t index(uint8_t channel, uint8_t key) {
+    return std::size_t{channel} * 128u + (key & 0x7Fu);
+  }
+  std::bitset<16 * 128> notes_;
+};
 
 class AlsaPortDevice final : public MidiOutDevice {
  public:
@@ -35,6 +56,11 @@ class AlsaPortDevice final : public MidiOutDevice {
   std::unique_ptr<RtMidiOut> out_;
   SoundingNotes sounding_;
 };
+
+// The ALSA library reports its errors on stderr unless told otherwise; the
+// platform reports failures through its return codes only. Routes them to
+// nothing (once per process; idempotent).
+void silenceAlsaLibrary();
 
 // Every writable port, in RtMidi's order; none where there is no ALSA sequencer.
 std::vector<std::unique_ptr<MidiOutDevice>> enumerateAlsaPorts();

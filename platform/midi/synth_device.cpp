@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/midi/quiet_alsa.h"
+#include "platform/midi/alsa_port_device.h"
 
 namespace vellato::midi {
 namespace {

@@ -48,11 +48,12 @@ QtFrontEnd::QtFrontEnd()
       programIcon_(defaultProgramIcon()) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(programIcon_);
+  previous_ = &frontEnd();
   setFrontEnd(this);
 }
 
 QtFrontEnd::~QtFrontEnd() {
-  if (&frontEnd() == this) setFrontEnd(nullptr);
+  if (&frontEnd() == this) setFrontEnd(previous_);
   // Top-level widgets own their children; delete those first.
   std::vector<QWidget*> topLevels;
   for (auto& [hwnd, window] : windows_) {

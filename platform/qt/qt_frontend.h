@@ -45,6 +45,7 @@ class QtFrontEnd final : public FrontEnd {
   std::atomic<bool> posted_{false};
   POINT charSize_{8, 16};
   QIcon programIcon_;
+  FrontEnd* previous_ = nullptr;  // installed again when this one goes
 };
 
 // The dialog font's average character size: the mean advance of the 52

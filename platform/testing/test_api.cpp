@@ -1,12 +1,26 @@
 #include "platform/testing/test_api.h"
 
+#include "platform/headless/headless_frontend.h"
 #include "platform/midi/midi_device_list.h"
-#include "platform/timer/period_requests.h"
 #include "platform/timer/timer_engine.h"
-#include "platform/timer/timer_engine_choice.h"
 #include "platform/timer/virtual_timer_engine.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_class.h"
+#include "platform/ui/window_object.h"
 
 namespace vellato::testapi {
+
+void resetUi() {
+  using namespace vellato::platform;
+  if (onProgramThread()) {
+    for (HWND h : WindowModel::topLevelWindows()) DestroyWindow(h);
+  }
+  messageQueue().clear();
+  dropRequestedMessageBoxes();
+  unregisterProgramClasses();
+  headlessFrontEnd().reset();
+}
 
 void useVirtualTime() { timer::chooseVirtualTime(true); }
 

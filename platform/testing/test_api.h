@@ -1,6 +1,6 @@
-// What tests and benchmarks may do to the platform's timer and MIDI devices
-// that a program never does: run time virtually, capture what is sent, and
-// listen to the built-in synthesizer without a sound card.
+// What tests and benchmarks may do to the platform that a program never does:
+// start the window system afresh, run time virtually, capture what is sent,
+// and listen to the built-in synthesizer without a sound card.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,12 @@
 #include "platform/types.h"
 
 namespace vellato::testapi {
+
+// --- Windows --------------------------------------------------------------
+// The window system back to its start: no windows (when called on the
+// program's thread), an empty queue, no waiting message boxes, no program
+// classes, a fresh headless script.
+void resetUi();
 
 // --- Time -----------------------------------------------------------------
 // Both switches kill every timer event and put the virtual clock at 0.

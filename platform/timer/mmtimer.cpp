@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "platform/base/guarded.h"
-#include "platform/timer/period_requests.h"
 #include "platform/timer/timer_engine.h"
 
 namespace {

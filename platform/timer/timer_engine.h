@@ -26,7 +26,14 @@ class TimerEngine {
   virtual uint64_t nowMicroseconds() = 0;
 };
 
-// The engine that timeSetEvent and the MIDI capture device use now.
+// The engine that timeSetEvent and the MIDI capture device use now: real
+// time by default, virtual time for tests and offline rendering. A switch
+// kills every event of both engines and starts the virtual clock at 0.
 TimerEngine& currentTimerEngine();
+void chooseVirtualTime(bool isVirtual);
+bool isVirtualTime();
+
+// How many timeBeginPeriod calls still wait for their timeEndPeriod.
+unsigned long outstandingPeriodRequests();
 
 }  // namespace vellato::timer

@@ -1,11 +1,29 @@
 #include "platform/timer/timer_event_table.h"
 
+#include <cstdint>
 #include <mutex>
-
-#include "platform/timer/id_sequence.h"
 
 namespace vellato::timer {
 namespace {
+
+// Hands out 16-bit identifiers: never 0 (which means "none" to every caller),
+// and never one still in use, so a stale identifier does not name a newer
+// event until the sequence has wrapped.
+class IdSequence {
+ public:
+  // inUse(id) tells whether the owner still holds id; returns 0 when all are taken.
+  template <typename InUse>
+  uint16_t next(InUse inUse) {
+    for (uint32_t tries = 0; tries < 0xFFFFu; ++tries) {
+      last_ = static_cast<uint16_t>(last_ == 0xFFFFu ? 1u : last_ + 1u);
+      if (!inUse(last_)) return last_;
+    }
+    return 0;
+  }
+
+ private:
+  uint16_t last_ = 0;
+};
 
 // One sequence for every engine, so an identifier left over from the engine
 // that was switched away from never names an event of the other.

@@ -1,7 +1,6 @@
 // BUTTON: push, default push, check box, radio button (automatic or not),
 // three-state and group box. A click sends BN_CLICKED to the parent after an
 // automatic button has changed its own check state.
-#include "platform/ui/parent_notification.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
@@ -23,8 +22,8 @@ void setCheck(HWND hwnd, int16_t state) {
   const DWORD type = buttonType(*w);
   if (state > 2 || (state == 2 && type != BS_3STATE && type != BS_AUTO3STATE)) state = BST_CHECKED;
   if (state < 0) state = BST_UNCHECKED;
-  if (w->checked_ != state) {
-    w->checked_ = state;
+  if (w->state().checked != state) {
+    w->state().checked = state;
     notifyChange(*w, WindowChange::Checked);
   }
 }
@@ -105,7 +104,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_GETSTATE:
       return w->checked();
     case BM_SETSTYLE:
-      w->style_ = (w->style() & ~static_cast<DWORD>(BS_TYPEMASK)) | (wParam & BS_TYPEMASK);
+      w->state().style = (w->style() & ~static_cast<DWORD>(BS_TYPEMASK)) | (wParam & BS_TYPEMASK);
       return 0;
     case WM_GETDLGCODE:
       return dialogCode(*w);

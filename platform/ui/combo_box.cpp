@@ -5,9 +5,7 @@
 #include <string_view>
 
 #include "platform/base/text.h"
-#include "platform/ui/input_messages.h"
 #include "platform/ui/list_items.h"
-#include "platform/ui/parent_notification.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
 

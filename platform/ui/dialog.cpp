@@ -1,17 +1,24 @@
 // Dialogs made from templates: modeless (CreateDialog) and modal (DialogBox,
 // a nested loop that EndDialog ends while the owner is disabled).
+#include <map>
 #include <vector>
 
 #include "platform/base/guarded.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_creation.h"
-#include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform {
 namespace {
+
+// Templates by resource number. The program registers its own; lookups
+// ignore the instance, since one program runs per process.
+std::map<UINT, const DLGTEMPLATE*>& templates() {
+  static std::map<UINT, const DLGTEMPLATE*> t;
+  return t;
+}
 
 std::vector<HWND>& modalStack() {
   static std::vector<HWND> stack;
@@ -44,11 +51,11 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
       cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
       static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top), owner, 0, instance, nullptr,
       [&](Window& d) {
-        d.fromTemplate_ = true;
-        d.dialogUnitRect_ = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx), static_cast<int16_t>(t->y + t->cy)};
-        d.fontName_ = t->fontName != nullptr ? t->fontName : "";
-        d.fontPointSize_ = t->pointSize;
-        d.modal_ = modal;
+        d.state().fromTemplate = true;
+        d.state().dialogUnitRect = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx), static_cast<int16_t>(t->y + t->cy)};
+        d.state().fontName = t->fontName != nullptr ? t->fontName : "";
+        d.state().fontPointSize = t->pointSize;
+        d.state().modal = modal;
         if (prepare) prepare(d);
       });
   if (findWindow(dialog) == nullptr) return 0;
@@ -59,8 +66,8 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
         item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, ir.left, ir.top,
         static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
         static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr, [&](Window& c) {
-          c.fromTemplate_ = true;
-          c.dialogUnitRect_ =
+          c.state().fromTemplate = true;
+          c.state().dialogUnitRect =
               RECT{item.x, item.y, static_cast<int16_t>(item.x + item.cx), static_cast<int16_t>(item.y + item.cy)};
         });
     const Window* c = findWindow(control);
@@ -129,7 +136,7 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC d
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
   return vellato::base::guarded(0, [&]() -> HWND {
     return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc,
-                                    initParam, false, {});
+                                  initParam, false, {});
   });
 }
 
@@ -176,30 +183,30 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Window* d = findWindow(dialog);
     if (d == nullptr) return 0;
     if (d->dialogProc != nullptr) {
-      BOOL handled = FALSE;
-      try {
-        handled = d->dialogProc(dialog, msg, wParam, lParam);
-      } catch (...) {
-        handled = FALSE;
-      }
-      if (msg == WM_INITDIALOG || handled != FALSE) return handled;
-      if ((d = findWindow(dialog)) == nullptr) return 0;
+    BOOL handled = FALSE;
+    try {
+      handled = d->dialogProc(dialog, msg, wParam, lParam);
+    } catch (...) {
+      handled = FALSE;
+    }
+    if (msg == WM_INITDIALOG || handled != FALSE) return handled;
+    if ((d = findWindow(dialog)) == nullptr) return 0;
     }
     switch (msg) {
-      case WM_CLOSE: {
-        const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-        PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
-        return 0;
-      }
-      case DM_GETDEFID:
-        return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
-      case DM_SETDEFID:
-        findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
-        return TRUE;
-      case WM_INITDIALOG:
-        return TRUE;
-      default:
-        return DefWindowProc(dialog, msg, wParam, lParam);
+    case WM_CLOSE: {
+      const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+      PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
+      return 0;
+    }
+    case DM_GETDEFID:
+      return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
+    case DM_SETDEFID:
+      findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
+      return TRUE;
+    case WM_INITDIALOG:
+      return TRUE;
+    default:
+      return DefWindowProc(dialog, msg, wParam, lParam);
     }
   });
 }
@@ -208,7 +215,23 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (!IsWindow(dialog) || rect == nullptr) return FALSE;
     *rect = dialogUnitsToPixels(rect->left, rect->top, static_cast<int16_t>(rect->right - rect->left),
-                                static_cast<int16_t>(rect->bottom - rect->top));
+                              static_cast<int16_t>(rect->bottom - rect->top));
     return TRUE;
+  });
+}
+
+BOOL RegisterDialogTemplate(HINSTANCE, UINT resourceId, const DLGTEMPLATE* dialogTemplate) {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (dialogTemplate == nullptr) return FALSE;
+    templates()[resourceId] = dialogTemplate;
+    return TRUE;
+  });
+}
+
+const DLGTEMPLATE* FindDialogTemplate(HINSTANCE, LPCSTR templateName) {
+  return vellato::base::guarded(nullptr, [&]() -> const DLGTEMPLATE* {
+    if (!IS_INTRESOURCE(templateName)) return nullptr;
+    const auto it = templates().find(static_cast<UINT>(reinterpret_cast<uintptr_t>(templateName)));
+    return it != templates().end() ? it->second : nullptr;
   });
 }

@@ -71,13 +71,13 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (msg == nullptr || findWindow(dialog) == nullptr || !belongsTo(msg->hwnd, dialog)) return FALSE;
     const bool dialogKey = (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) && isDialogKey(msg->wParam);
     if (dialogKey &&
-        (SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTALLKEYS | DLGC_WANTTAB)) == 0) {
-      if (msg->message == WM_KEYDOWN) {
-        if (msg->wParam == VK_TAB) nextTabStop(dialog);
-        if (msg->wParam == VK_RETURN) press(dialog, enterButton(dialog));
-        if (msg->wParam == VK_ESCAPE) press(dialog, IDCANCEL);
-      }
-      return TRUE;  // the key's character is the dialog's too
+      (SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, 0) & (DLGC_WANTALLKEYS | DLGC_WANTTAB)) == 0) {
+    if (msg->message == WM_KEYDOWN) {
+      if (msg->wParam == VK_TAB) nextTabStop(dialog);
+      if (msg->wParam == VK_RETURN) press(dialog, enterButton(dialog));
+      if (msg->wParam == VK_ESCAPE) press(dialog, IDCANCEL);
+    }
+    return TRUE;  // the key's character is the dialog's too
     }
     TranslateMessage(msg);
     DispatchMessage(msg);

@@ -3,7 +3,6 @@
 // read-only edit ignores typing; a disabled one gets no input at all.
 #include <algorithm>
 
-#include "platform/ui/parent_notification.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
@@ -20,7 +19,7 @@ void changed(HWND hwnd) {
 }
 
 void typeCharacter(HWND hwnd, Window& w, unsigned char ch) {
-  std::string& text = w.text_;
+  std::string& text = w.state().text;
   size_t& selStart = w.selStart;
   size_t& selEnd = w.selEnd;
   selEnd = std::min(selEnd, text.size());

@@ -1,6 +1,12 @@
 // The front-end interface: told of every model change, and provides the wait
-// of GetMessage and the wake-up of PostMessage. Headless and Qt implement it.
+// of GetMessage and the wake-up of PostMessage. The null front-end here is a
+// process's own until it installs another (the headless one in tests, a
+// console one in command-line tools, the Qt one on the desktop).
 #pragma once
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
 #include "platform/types.h"
 
 namespace vellato::platform {
@@ -43,7 +49,37 @@ class FrontEnd {
   virtual bool providesCustomControls() const { return true; }
 };
 
-// The active front-end; the headless one when none was installed.
+// Draws nothing and waits on the queue until a post wakes it. Front-ends
+// that draw nothing build on it.
+class NullFrontEnd : public FrontEnd {
+ public:
+  void windowChanged(HWND, WindowChange) override {}
+  void waitForMessage() override;
+  void wake() override;
+
+ protected:
+  // Forgets a wake-up that nobody waited for.
+  void forgetWake();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  bool woken_ = false;  // guarded by mutex_
+};
+
+// A message box as a front-end that draws nothing answers it.
+struct MessageBoxRecord {
+  std::string caption;
+  std::string text;
+  UINT type = 0;
+  int16_t answer = 0;  // the button pressed
+};
+// Program's thread: presses the default button of the innermost open message
+// box through the input path, as a user would, and tells what it showed;
+// false, pressing nothing, when no message box is open.
+bool answerMessageBox(MessageBoxRecord& record);
+
+// The active front-end; nullptr installs the null front-end again.
 void setFrontEnd(FrontEnd* frontEnd);
 FrontEnd& frontEnd();
 

@@ -35,7 +35,7 @@ Window* allocateWindow() {
   Window* made = window.get();
   const HWND h = w.table.add(std::move(window));
   if (h == 0) return nullptr;
-  made->handle_ = h;
+  made->state().handle = h;
   w.order.push_back(h);
   return made;
 }

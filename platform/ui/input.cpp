@@ -1,8 +1,8 @@
 #include "platform/ui/input.h"
 
-#include "platform/ui/input_messages.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform::input {

@@ -1,9 +1,7 @@
 // LISTBOX: items with item data, one selection, a top index. Picking an item
 // (click or arrow key) sends LBN_SELCHANGE when the selection changed, and a
 // double click LBN_DBLCLK, both only with LBS_NOTIFY.
-#include "platform/ui/input_messages.h"
 #include "platform/ui/list_items.h"
-#include "platform/ui/parent_notification.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
 

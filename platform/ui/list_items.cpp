@@ -27,11 +27,11 @@ bool validItem(const Window& w, int16_t index) {
 }
 
 LRESULT insertItem(Window& w, int16_t index, const char* text) {
-  if (text == nullptr || w.items_.size() >= kMaxItems) return kError;
-  if (index == -1) index = static_cast<int16_t>(w.items_.size());
-  if (index < 0 || static_cast<size_t>(index) > w.items_.size()) return kError;
-  w.items_.insert(w.items_.begin() + index, ListItem{text, 0});
-  if (w.selection_ >= index) ++w.selection_;
+  if (text == nullptr || w.state().items.size() >= kMaxItems) return kError;
+  if (index == -1) index = static_cast<int16_t>(w.state().items.size());
+  if (index < 0 || static_cast<size_t>(index) > w.state().items.size()) return kError;
+  w.state().items.insert(w.state().items.begin() + index, ListItem{text, 0});
+  if (w.state().selection >= index) ++w.state().selection;
   notifyChange(w, WindowChange::Items);
   return index;
 }
@@ -41,7 +41,7 @@ LRESULT addItem(Window& w, const char* text, bool sorted) {
   if (!sorted) return insertItem(w, -1, text);
   // After every item that does not sort after it: equal texts keep their order.
   int16_t at = 0;
-  while (static_cast<size_t>(at) < w.items_.size() && compareIgnoringCase(w.items_[at].text.c_str(), text) <= 0) {
+  while (static_cast<size_t>(at) < w.state().items.size() && compareIgnoringCase(w.state().items[at].text.c_str(), text) <= 0) {
     ++at;
   }
   return insertItem(w, at, text);
@@ -49,30 +49,30 @@ LRESULT addItem(Window& w, const char* text, bool sorted) {
 
 LRESULT deleteItem(Window& w, int16_t index) {
   if (!validItem(w, index)) return kError;
-  w.items_.erase(w.items_.begin() + index);
-  if (w.selection_ == index) {
-    w.selection_ = -1;
-  } else if (w.selection_ > index) {
-    --w.selection_;
+  w.state().items.erase(w.state().items.begin() + index);
+  if (w.state().selection == index) {
+    w.state().selection = -1;
+  } else if (w.state().selection > index) {
+    --w.state().selection;
   }
-  if (w.topIndex_ > 0 && static_cast<size_t>(w.topIndex_) >= w.items_.size()) {
-    w.topIndex_ = static_cast<int16_t>(w.items_.size() - 1);
+  if (w.state().topIndex > 0 && static_cast<size_t>(w.state().topIndex) >= w.state().items.size()) {
+    w.state().topIndex = static_cast<int16_t>(w.state().items.size() - 1);
   }
   notifyChange(w, WindowChange::Items);
-  return static_cast<LRESULT>(w.items_.size());
+  return static_cast<LRESULT>(w.state().items.size());
 }
 
 void resetItems(Window& w) {
-  w.items_.clear();
-  w.selection_ = -1;
-  w.topIndex_ = 0;
+  w.state().items.clear();
+  w.state().selection = -1;
+  w.state().topIndex = 0;
   notifyChange(w, WindowChange::Items);
 }
 
 LRESULT selectItem(Window& w, int16_t index) {
   const int16_t wanted = validItem(w, index) ? index : -1;
-  if (wanted != w.selection_) {
-    w.selection_ = wanted;
+  if (wanted != w.state().selection) {
+    w.state().selection = wanted;
     notifyChange(w, WindowChange::Selection);
   }
   return index == -1 || wanted != -1 ? index : kError;
@@ -95,14 +95,14 @@ LRESULT itemData(const Window& w, int16_t index) {
 
 LRESULT setItemData(Window& w, int16_t index, DWORD data) {
   if (!validItem(w, index)) return kError;
-  w.items_[index].data = data;
+  w.state().items[index].data = data;
   return 0;
 }
 
 LRESULT setTopIndex(Window& w, int16_t index) {
   if (!validItem(w, index)) return kError;
-  if (w.topIndex_ != index) {
-    w.topIndex_ = index;
+  if (w.state().topIndex != index) {
+    w.state().topIndex = index;
     notifyChange(w, WindowChange::TopIndex);
   }
   return 0;

@@ -2,18 +2,46 @@
 // run modally like any dialog. Asked for on another thread, it is handed to
 // the program's thread and the caller gets IDOK at once.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
+#include "platform/base/bounded_fifo.h"
 #include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/ui/dialog_creation.h"
-#include "platform/ui/message_box_requests.h"
-#include "platform/ui/program_thread.h"
+#include "platform/ui/frontend.h"
+#include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform {
 namespace {
+
+constexpr size_t kSlots = 16;
+constexpr size_t kTextSize = 512;
+constexpr size_t kCaptionSize = 128;
+
+struct Request {
+  HWND owner;
+  UINT type;
+  char text[kTextSize];
+  char caption[kCaptionSize];
+};
+
+struct Requests {
+  std::mutex mutex;
+  base::BoundedFifo<Request, kSlots> waiting;
+  std::atomic<bool> pending{false};
+};
+
+Requests& requests() {
+  static Requests* r = new Requests();  // never freed: other threads may still ask
+  return *r;
+}
+
+bool showing = false;  // program's thread only: one requested box at a time
 
 struct ButtonSpec {
   int16_t id;
@@ -51,6 +79,61 @@ BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 }
 
 }  // namespace
+
+bool requestMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  Requests& r = requests();
+  {
+    std::lock_guard lock(r.mutex);
+    Request q{owner, type, {}, {}};
+    base::copyText(q.text, kTextSize, text);
+    base::copyText(q.caption, kCaptionSize, caption);
+    if (!r.waiting.pushBack(q)) return false;
+    r.pending.store(true, std::memory_order_release);
+  }
+  frontEnd().wake();
+  return true;
+}
+
+void showRequestedMessageBoxes() {
+  Requests& r = requests();
+  if (showing || !r.pending.load(std::memory_order_acquire)) return;
+  showing = true;
+  for (;;) {
+    Request q;
+    {
+      std::lock_guard lock(r.mutex);
+      if (!r.waiting.popFront(q)) {
+        r.pending.store(false, std::memory_order_release);
+        break;
+      }
+    }
+    MessageBox(IsWindow(q.owner) ? q.owner : 0, q.text, q.caption, q.type);
+  }
+  showing = false;
+}
+
+bool answerMessageBox(MessageBoxRecord& record) {
+  const WindowModel* box = WindowModel::find(WindowModel::activeModalDialog());
+  if (box == nullptr || !box->messageBox()) return false;
+  record = MessageBoxRecord{box->text(), {}, box->messageBoxType(), 0};
+  HWND button = 0;
+  for (HWND child : box->children()) {
+    const WindowModel* c = WindowModel::find(child);
+    if (c->kind() == ControlKind::Static && record.text.empty()) record.text = c->text();
+    if (c->kind() == ControlKind::Button && (c->style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON) button = child;
+  }
+  if (button == 0 || !input::click(button)) return false;
+  record.answer = WindowModel::find(button)->id();
+  return true;
+}
+
+void dropRequestedMessageBoxes() {
+  Requests& r = requests();
+  std::lock_guard lock(r.mutex);
+  r.waiting.clear();
+  r.pending.store(false, std::memory_order_release);
+}
+
 }  // namespace vellato::platform
 
 using namespace vellato::platform;
@@ -68,25 +151,25 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, SS_LEFT});
     auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
     for (size_t i = 0; i < buttons.size(); ++i) {
-      const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
-      items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
-      x = static_cast<int16_t>(x + 50);
+    const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+    items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
+    x = static_cast<int16_t>(x + 50);
     }
     const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
-                          WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                          nullptr, 0, items.data(), static_cast<UINT>(items.size())};
+                        WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                        nullptr, 0, items.data(), static_cast<UINT>(items.size())};
     const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {
-      d.messageBox_ = true;
-      d.messageBoxType_ = type;
-      // Over the middle of its owner, where the user is looking.
-      if (const Window* o = findWindow(owner)) {
-        const RECT of = o->rect();
-        const int boxWidth = d.rect_.right - d.rect_.left;
-        const int boxHeight = d.rect_.bottom - d.rect_.top;
-        const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
-        const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
-        d.rect_ = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
-      }
+    d.state().messageBox = true;
+    d.state().messageBoxType = type;
+    // Over the middle of its owner, where the user is looking.
+    if (const Window* o = findWindow(owner)) {
+      const RECT of = o->rect();
+      const int boxWidth = d.state().rect.right - d.state().rect.left;
+      const int boxHeight = d.state().rect.bottom - d.state().rect.top;
+      const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
+      const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
+      d.state().rect = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
+    }
     });
     return result > 0 ? result : 0;
   });

@@ -1,10 +1,12 @@
-// Posting, sending, reading and dispatching messages.
+// Posting, sending, reading and dispatching messages, and registered message names.
 #include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/base/guarded.h"
-#include "platform/ui/message_box_requests.h"
+#include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -19,6 +21,11 @@ DWORD messageTime() {
 bool rangeHasQuit(UINT min, UINT max) { return (min == 0 && max == 0) || (min <= WM_QUIT && WM_QUIT <= max); }
 
 thread_local bool deliveringSent = false;
+
+// Registered messages: one number per name from 0xC000 up, names compared
+// without case, the same number for every caller in the process.
+constexpr UINT kFirstRegisteredMessage = 0xC000;
+constexpr size_t kMaxRegisteredMessages = 0x4000;
 
 LRESULT callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool sent) {
   const Window* w = findWindow(hwnd);
@@ -83,14 +90,14 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (msg == nullptr || !onProgramThread()) return FALSE;
     for (;;) {
-      showRequestedMessageBoxes();
-      if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
-      int16_t code = 0;
-      if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
-        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
-        return FALSE;
-      }
-      frontEnd().waitForMessage();
+    showRequestedMessageBoxes();
+    if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) return msg->message != WM_QUIT ? TRUE : FALSE;
+    int16_t code = 0;
+    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
+      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+      return FALSE;
+    }
+    frontEnd().waitForMessage();
     }
   });
 }
@@ -100,17 +107,17 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     if (msg == nullptr || !onProgramThread()) return FALSE;
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
-      int16_t code = 0;
-      if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
-        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
-        return TRUE;
-      }
-      if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
-        frontEnd().yield();
-      } else {
-        break;
-      }
+    if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) return TRUE;
+    int16_t code = 0;
+    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
+      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+      return TRUE;
+    }
+    if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
+      frontEnd().yield();
+    } else {
+      break;
+    }
     }
     return FALSE;
   });
@@ -123,9 +130,9 @@ BOOL TranslateMessage(const MSG* msg) {
     if (ch < 0) return FALSE;
     // The character is the next message read, ahead of the key's release.
     return messageQueue().postFront(
-               MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
-               ? TRUE
-               : FALSE;
+             MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
+             ? TRUE
+             : FALSE;
   });
 }
 
@@ -140,5 +147,20 @@ void PostQuitMessage(int16_t exitCode) {
   vellato::base::guarded([&] {
     messageQueue().postQuit(exitCode);
     frontEnd().wake();
+  });
+}
+
+UINT RegisterWindowMessage(LPCSTR name) {
+  return vellato::base::guarded(0, [&]() -> UINT {
+    if (name == nullptr || IS_INTRESOURCE(name) || name[0] == '\0') return 0;
+    static std::mutex mutex;
+    static std::vector<std::string> names;
+    std::lock_guard lock(mutex);
+    for (size_t i = 0; i < names.size(); ++i) {
+    if (vellato::base::sameName(names[i], name)) return static_cast<UINT>(kFirstRegisteredMessage + i);
+    }
+    if (names.size() == kMaxRegisteredMessages) return 0;
+    names.emplace_back(name);
+    return static_cast<UINT>(kFirstRegisteredMessage + names.size() - 1);
   });
 }

@@ -6,7 +6,6 @@
 
 #include "platform/base/guarded.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/input_messages.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
@@ -45,8 +44,8 @@ int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL) {
     const int16_t old = w->scrollPos();
     const int16_t clamped = std::clamp(pos, w->scrollMin(), w->scrollMax());
     if (clamped != old) {
-      w->scrollPos_ = clamped;
-      notifyChange(*w, WindowChange::Scroll);
+    w->state().scrollPos = clamped;
+    notifyChange(*w, WindowChange::Scroll);
     }
     return old;
   });
@@ -64,9 +63,9 @@ void SetScrollRange(HWND hwnd, int16_t bar, int16_t minPos, int16_t maxPos, BOOL
     Window* w = scrollBar(hwnd, bar);
     if (w == nullptr) return;
     if (maxPos < minPos) std::swap(minPos, maxPos);
-    w->scrollMin_ = minPos;
-    w->scrollMax_ = maxPos;
-    w->scrollPos_ = std::clamp(w->scrollPos(), minPos, maxPos);
+    w->state().scrollMin = minPos;
+    w->state().scrollMax = maxPos;
+    w->state().scrollPos = std::clamp(w->scrollPos(), minPos, maxPos);
     notifyChange(*w, WindowChange::Scroll);
   });
 }

@@ -1,13 +1,15 @@
 // Window creation, destruction and the window's own state.
 #include "platform/ui/window.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
-#include "platform/ui/program_thread.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
 
@@ -22,7 +24,13 @@ LPARAM sizeParam(const RECT& r) {
 
 void notifyChange(const Window& w, WindowChange what) { frontEnd().windowChanged(w.handle(), what); }
 
-bool WindowModel::focused() const { return handle_ != 0 && handle_ == focusWindow; }
+bool onProgramThread() {
+  // On Linux the main thread's id is the process id.
+  static thread_local const bool isMain = syscall(SYS_gettid) == getpid();
+  return isMain;
+}
+
+bool WindowModel::focused() const { return state_.handle != 0 && state_.handle == focusWindow; }
 
 const WindowModel* WindowModel::find(HWND hwnd) { return findWindow(hwnd); }
 
@@ -49,22 +57,22 @@ HWND vellato::platform::createWindow(LPCSTR className, LPCSTR windowName, DWORD 
   Window* w = allocateWindow();
   if (w == nullptr) return 0;
   const HWND hwnd = w->handle();
-  w->className_ = className;
-  w->kind_ = cls->kind;
+  w->state().className = className;
+  w->state().kind = cls->kind;
   w->proc = cls->proc;
   w->instance = instance;
-  w->style_ = style & ~static_cast<DWORD>(WS_VISIBLE);
+  w->state().style = style & ~static_cast<DWORD>(WS_VISIBLE);
   if ((style & WS_CHILD) != 0) {
-    w->parent_ = parent;
-    w->id_ = static_cast<int16_t>(id);
-    findWindow(parent)->children_.push_back(hwnd);
+    w->state().parent = parent;
+    w->state().id = static_cast<int16_t>(id);
+    findWindow(parent)->state().children.push_back(hwnd);
   } else {
-    w->owner_ = parent;
+    w->state().owner = parent;
   }
-  w->rect_ = RECT{x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
-  w->text_ = windowName != nullptr && !IS_INTRESOURCE(windowName) ? windowName : "";
-  w->enabled_ = (style & WS_DISABLED) == 0;
-  w->minimized_ = (style & WS_MINIMIZE) != 0;
+  w->state().rect = RECT{x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
+  w->state().text = windowName != nullptr && !IS_INTRESOURCE(windowName) ? windowName : "";
+  w->state().enabled = (style & WS_DISABLED) == 0;
+  w->state().minimized = (style & WS_MINIMIZE) != 0;
   if (prepare) prepare(*w);
   notifyChange(*w, WindowChange::Created);
   if (SendMessage(hwnd, WM_CREATE, 0, PointerParam(param)) == -1) {
@@ -89,8 +97,8 @@ BOOL DestroyWindow(HWND hwnd) {
     w->destroying = true;
     // Owned windows and children go first, each with its own WM_DESTROY.
     for (HWND h : liveWindows()) {
-      const Window* other = findWindow(h);
-      if (other != nullptr && other->owner() == hwnd) DestroyWindow(h);
+    const Window* other = findWindow(h);
+    if (other != nullptr && other->owner() == hwnd) DestroyWindow(h);
     }
     const std::vector<HWND> children = w->children();
     for (HWND child : children) DestroyWindow(child);
@@ -98,7 +106,7 @@ BOOL DestroyWindow(HWND hwnd) {
     w = findWindow(hwnd);
     if (focusWindow == hwnd) focusWindow = 0;
     notifyChange(*w, WindowChange::Destroyed);
-    if (Window* parent = findWindow(w->parent())) std::erase(parent->children_, hwnd);
+    if (Window* parent = findWindow(w->parent())) std::erase(parent->state().children, hwnd);
     w->dialogEnded = true;  // a modal loop waiting on it ends
     messageQueue().purge(hwnd);
     releaseWindow(hwnd);
@@ -116,17 +124,17 @@ BOOL ShowWindow(HWND hwnd, int16_t cmdShow) {
     if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED) minimize = true;
     if (cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL) minimize = false;
     if (show != wasVisible) {
-      w->visible_ = show;
-      notifyChange(*w, WindowChange::Shown);
-      SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    w->state().visible = show;
+    notifyChange(*w, WindowChange::Shown);
+    SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
     }
     w = findWindow(hwnd);
     if (w != nullptr && minimize != w->minimized()) {
-      w->minimized_ = minimize;
-      notifyChange(*w, WindowChange::Minimized);
-      const RECT r = w->rect();
-      SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
-                  minimize ? 0 : sizeParam(r));
+    w->state().minimized = minimize;
+    notifyChange(*w, WindowChange::Minimized);
+    const RECT r = w->rect();
+    SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
+                minimize ? 0 : sizeParam(r));
     }
     return wasVisible ? TRUE : FALSE;
   });
@@ -142,8 +150,8 @@ BOOL IsIconic(HWND hwnd) {
 BOOL IsWindowVisible(HWND hwnd) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     for (const Window* w = findWindow(hwnd); w != nullptr; w = findWindow(w->parent())) {
-      if (!w->visible()) return FALSE;
-      if (w->parent() == 0) return TRUE;
+    if (!w->visible()) return FALSE;
+    if (w->parent() == 0) return TRUE;
     }
     return FALSE;
   });
@@ -157,22 +165,22 @@ BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
     const bool move = (flags & SWP_NOMOVE) == 0 && (x != r.left || y != r.top);
     const bool size = (flags & SWP_NOSIZE) == 0 && (cx != r.right - r.left || cy != r.bottom - r.top);
     if ((flags & SWP_NOMOVE) == 0) {
-      r.right = static_cast<int16_t>(x + (r.right - r.left));
-      r.bottom = static_cast<int16_t>(y + (r.bottom - r.top));
-      r.left = x;
-      r.top = y;
+    r.right = static_cast<int16_t>(x + (r.right - r.left));
+    r.bottom = static_cast<int16_t>(y + (r.bottom - r.top));
+    r.left = x;
+    r.top = y;
     }
     if ((flags & SWP_NOSIZE) == 0) {
-      r.right = static_cast<int16_t>(r.left + cx);
-      r.bottom = static_cast<int16_t>(r.top + cy);
+    r.right = static_cast<int16_t>(r.left + cx);
+    r.bottom = static_cast<int16_t>(r.top + cy);
     }
     if ((flags & SWP_NOZORDER) == 0) notifyChange(*w, WindowChange::ZOrder);
     if (!move && !size) return TRUE;
-    w->rect_ = r;
+    w->state().rect = r;
     notifyChange(*w, WindowChange::Moved);
     if (move) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
     if (size && IsWindow(hwnd)) {
-      SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
     }
     return TRUE;
   });
@@ -191,10 +199,10 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     RECT r = w->rect();
     // Children are placed relative to their parent; the result is on the screen.
     for (const Window* p = findWindow(w->parent()); p != nullptr; p = findWindow(p->parent())) {
-      const int16_t dx = p->rect().left;
-      const int16_t dy = p->rect().top;
-      r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
-               static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
+    const int16_t dx = p->rect().left;
+    const int16_t dy = p->rect().top;
+    r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
+             static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
     }
     *rect = r;
     return TRUE;
@@ -231,9 +239,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     const bool wasDisabled = !w->enabled();
     const bool on = enable != FALSE;
     if (on != w->enabled()) {
-      w->enabled_ = on;
-      notifyChange(*w, WindowChange::Enabled);
-      SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
+    w->state().enabled = on;
+    notifyChange(*w, WindowChange::Enabled);
+    SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
     }
     return wasDisabled ? TRUE : FALSE;
   });
@@ -263,7 +271,7 @@ HWND GetDlgItem(HWND dialog, int16_t id) {
     const Window* d = findWindow(dialog);
     if (d == nullptr) return 0;
     for (HWND child : d->children()) {
-      if (findWindow(child)->id() == id) return child;
+    if (findWindow(child)->id() == id) return child;
     }
     return 0;
   });
@@ -283,12 +291,12 @@ HWND SetFocus(HWND hwnd) {
     if (old == hwnd) return old;
     focusWindow = hwnd;
     if (const Window* o = findWindow(old)) {
-      notifyChange(*o, WindowChange::Focus);
-      SendMessage(old, WM_KILLFOCUS, hwnd, 0);
+    notifyChange(*o, WindowChange::Focus);
+    SendMessage(old, WM_KILLFOCUS, hwnd, 0);
     }
     if (const Window* n = findWindow(hwnd); n != nullptr && focusWindow == hwnd) {
-      notifyChange(*n, WindowChange::Focus);
-      SendMessage(hwnd, WM_SETFOCUS, old, 0);
+    notifyChange(*n, WindowChange::Focus);
+    SendMessage(hwnd, WM_SETFOCUS, old, 0);
     }
     return old;
   });
@@ -326,47 +334,47 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = findWindow(hwnd);
     if (w == nullptr) return 0;
     switch (msg) {
-      case WM_SETTEXT: {
-        const char* text = static_cast<const char*>(ParamPointer(lParam));
-        w->text_ = text != nullptr ? text : "";
-        notifyChange(*w, WindowChange::Text);
-        return TRUE;
+    case WM_SETTEXT: {
+      const char* text = static_cast<const char*>(ParamPointer(lParam));
+      w->state().text = text != nullptr ? text : "";
+      notifyChange(*w, WindowChange::Text);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      char* buffer = static_cast<char*>(ParamPointer(lParam));
+      return static_cast<LRESULT>(vellato::base::copyText(buffer, wParam, std::string_view(w->text())));
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->text().size());
+    case WM_CLOSE:
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+          ShowWindow(hwnd, SW_MINIMIZE);
+          break;
+        case SC_RESTORE:
+          // Opening an icon asks the window first; a zero answer keeps it an icon.
+          if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
+          ShowWindow(hwnd, SW_RESTORE);
+          break;
+        case SC_CLOSE:
+          SendMessage(hwnd, WM_CLOSE, 0, 0);
+          break;
+        case SC_MOVE:
+          SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
+                       0, SWP_NOSIZE | SWP_NOZORDER);
+          break;
+        default:
+          break;
       }
-      case WM_GETTEXT: {
-        char* buffer = static_cast<char*>(ParamPointer(lParam));
-        return static_cast<LRESULT>(vellato::base::copyText(buffer, wParam, std::string_view(w->text())));
-      }
-      case WM_GETTEXTLENGTH:
-        return static_cast<LRESULT>(w->text().size());
-      case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-      case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-          case SC_MINIMIZE:
-            ShowWindow(hwnd, SW_MINIMIZE);
-            break;
-          case SC_RESTORE:
-            // Opening an icon asks the window first; a zero answer keeps it an icon.
-            if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
-            ShowWindow(hwnd, SW_RESTORE);
-            break;
-          case SC_CLOSE:
-            SendMessage(hwnd, WM_CLOSE, 0, 0);
-            break;
-          case SC_MOVE:
-            SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
-                         0, SWP_NOSIZE | SWP_NOZORDER);
-            break;
-          default:
-            break;
-        }
-        return 0;
-      case WM_QUERYOPEN:
-      case WM_QUERYENDSESSION:
-        return TRUE;
-      default:
-        return 0;
+      return 0;
+    case WM_QUERYOPEN:
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    default:
+      return 0;
     }
   });
 }

@@ -1,10 +1,11 @@
+// Window classes: the program's registered ones and the standard controls
+// (STATIC is small enough to live here).
 #include "platform/ui/window_class.h"
 
 #include <vector>
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
-#include "platform/ui/program_thread.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -51,6 +52,18 @@ const WindowClassEntry* findWindowClass(const char* name) {
 
 void unregisterProgramClasses() { programClasses().clear(); }
 
+void notifyParent(HWND control, WORD code) {
+  const HWND parent = GetParent(control);
+  if (parent == 0) return;
+  SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(control)), MAKELPARAM(control, code));
+}
+
+// STATIC: a text (left, centred or right) or a frame; it takes no input.
+LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETDLGCODE) return DLGC_STATIC;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 }  // namespace vellato::platform
 
 using namespace vellato::platform;
@@ -58,8 +71,8 @@ using namespace vellato::platform;
 BOOL RegisterClass(const WNDCLASS* wc) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
-        IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
-      return FALSE;
+      IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
+    return FALSE;
     }
     if (!onProgramThread()) return FALSE;
     if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
@@ -73,13 +86,13 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
     auto& classes = programClasses();
     for (auto it = classes.begin(); it != classes.end(); ++it) {
-      if (!vellato::base::sameName(it->name, className)) continue;
-      for (HWND h : liveWindows()) {
-        const Window* w = findWindow(h);
-        if (w != nullptr && w->proc == it->proc && vellato::base::sameName(w->className(), className)) return FALSE;
-      }
-      classes.erase(it);
-      return TRUE;
+    if (!vellato::base::sameName(it->name, className)) continue;
+    for (HWND h : liveWindows()) {
+      const Window* w = findWindow(h);
+      if (w != nullptr && w->proc == it->proc && vellato::base::sameName(w->className(), className)) return FALSE;
+    }
+    classes.erase(it);
+    return TRUE;
     }
     return FALSE;
   });

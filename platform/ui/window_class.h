@@ -20,6 +20,17 @@ const WindowClassEntry* findWindowClass(const char* name);
 // Tests: forget every class the program registered.
 void unregisterProgramClasses();
 
+// Messages that carry user input into a control whose real gesture has no
+// plain classic message (picking a list item, a scroll-bar gesture). They
+// travel the queue like any input; the control turns them into the classic
+// notifications.
+constexpr UINT kInputChooseItem = 0x03F0;  // wParam: item index; lParam: 1 for a double click
+constexpr UINT kInputScroll = 0x03F1;      // wParam: SB_ code; lParam: thumb position
+
+// A control tells its parent what happened: WM_COMMAND with the control's ID,
+// its handle in lParam's low word and the notification code in the high word.
+void notifyParent(HWND control, WORD code);
+
 // Procedures of the standard classes.
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT staticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -17,6 +17,38 @@ struct ListItem {
   DWORD data = 0;
 };
 
+// Everything the model knows of one window. The platform keeps it; front-ends
+// and tests read it through WindowModel.
+struct WindowState {
+  HWND handle = 0;
+  std::string className;
+  ControlKind kind = ControlKind::Window;
+  DWORD style = 0;
+  HWND parent = 0;
+  HWND owner = 0;
+  int16_t id = 0;
+  RECT rect{0, 0, 0, 0};
+  std::string text;
+  bool enabled = true;
+  bool visible = false;
+  bool minimized = false;
+  std::vector<HWND> children;
+  int16_t checked = 0;
+  std::vector<ListItem> items;
+  int16_t selection = -1;
+  int16_t topIndex = 0;
+  int16_t scrollMin = 0;
+  int16_t scrollMax = 100;
+  int16_t scrollPos = 0;
+  bool fromTemplate = false;
+  RECT dialogUnitRect{0, 0, 0, 0};
+  std::string fontName;
+  int16_t fontPointSize = 0;
+  bool modal = false;
+  bool messageBox = false;
+  UINT messageBoxType = 0;
+};
+
 class WindowModel {
  public:
   // nullptr when hwnd is not a window.
@@ -26,70 +58,44 @@ class WindowModel {
   // The innermost dialog run by DialogBox, 0 when none runs.
   static HWND activeModalDialog();
 
-  HWND handle() const { return handle_; }
-  const std::string& className() const { return className_; }  // as given to CreateWindow
-  ControlKind kind() const { return kind_; }
-  DWORD style() const { return style_; }
-  HWND parent() const { return parent_; }  // 0 for top-level windows
-  HWND owner() const { return owner_; }    // owner of a top-level window, else 0
-  int16_t id() const { return id_; }
-  RECT rect() const { return rect_; }  // relative to the parent, screen for top-level windows
-  const std::string& text() const { return text_; }
-  bool enabled() const { return enabled_; }
-  bool visible() const { return visible_; }
-  bool minimized() const { return minimized_; }
+  HWND handle() const { return state_.handle; }
+  const std::string& className() const { return state_.className; }  // as given to CreateWindow
+  ControlKind kind() const { return state_.kind; }
+  DWORD style() const { return state_.style; }
+  HWND parent() const { return state_.parent; }  // 0 for top-level windows
+  HWND owner() const { return state_.owner; }    // owner of a top-level window, else 0
+  int16_t id() const { return state_.id; }
+  RECT rect() const { return state_.rect; }  // relative to the parent, screen for top-level windows
+  const std::string& text() const { return state_.text; }
+  bool enabled() const { return state_.enabled; }
+  bool visible() const { return state_.visible; }
+  bool minimized() const { return state_.minimized; }
   bool focused() const;
-  const std::vector<HWND>& children() const { return children_; }  // creation order
+  const std::vector<HWND>& children() const { return state_.children; }  // creation order
 
   // BUTTON: BST_UNCHECKED or BST_CHECKED; the low 4 style bits give the button kind.
-  int16_t checked() const { return checked_; }
+  int16_t checked() const { return state_.checked; }
   // LISTBOX and COMBOBOX
-  const std::vector<ListItem>& items() const { return items_; }
-  int16_t selection() const { return selection_; }  // -1 for none
-  int16_t topIndex() const { return topIndex_; }
+  const std::vector<ListItem>& items() const { return state_.items; }
+  int16_t selection() const { return state_.selection; }  // -1 for none
+  int16_t topIndex() const { return state_.topIndex; }
   // SCROLLBAR
-  int16_t scrollMin() const { return scrollMin_; }
-  int16_t scrollMax() const { return scrollMax_; }
-  int16_t scrollPos() const { return scrollPos_; }
+  int16_t scrollMin() const { return state_.scrollMin; }
+  int16_t scrollMax() const { return state_.scrollMax; }
+  int16_t scrollPos() const { return state_.scrollPos; }
 
   // Dialogs and the controls of a dialog template keep their template
   // rectangle in dialog units, so a front-end can lay them out in its font.
-  bool fromTemplate() const { return fromTemplate_; }
-  RECT dialogUnitRect() const { return dialogUnitRect_; }
-  const std::string& fontName() const { return fontName_; }  // dialogs only
-  int16_t fontPointSize() const { return fontPointSize_; }
-  bool modal() const { return modal_; }  // a dialog run by DialogBox
-  bool messageBox() const { return messageBox_; }
-  UINT messageBoxType() const { return messageBoxType_; }  // MB_ buttons and icon
+  bool fromTemplate() const { return state_.fromTemplate; }
+  RECT dialogUnitRect() const { return state_.dialogUnitRect; }
+  const std::string& fontName() const { return state_.fontName; }  // dialogs only
+  int16_t fontPointSize() const { return state_.fontPointSize; }
+  bool modal() const { return state_.modal; }  // a dialog run by DialogBox
+  bool messageBox() const { return state_.messageBox; }
+  UINT messageBoxType() const { return state_.messageBoxType; }  // MB_ buttons and icon
 
  protected:
-  HWND handle_ = 0;
-  std::string className_;
-  ControlKind kind_ = ControlKind::Window;
-  DWORD style_ = 0;
-  HWND parent_ = 0;
-  HWND owner_ = 0;
-  int16_t id_ = 0;
-  RECT rect_{0, 0, 0, 0};
-  std::string text_;
-  bool enabled_ = true;
-  bool visible_ = false;
-  bool minimized_ = false;
-  std::vector<HWND> children_;
-  int16_t checked_ = 0;
-  std::vector<ListItem> items_;
-  int16_t selection_ = -1;
-  int16_t topIndex_ = 0;
-  int16_t scrollMin_ = 0;
-  int16_t scrollMax_ = 100;
-  int16_t scrollPos_ = 0;
-  bool fromTemplate_ = false;
-  RECT dialogUnitRect_{0, 0, 0, 0};
-  std::string fontName_;
-  int16_t fontPointSize_ = 0;
-  bool modal_ = false;
-  bool messageBox_ = false;
-  UINT messageBoxType_ = 0;
+  WindowState state_;
 };
 
 }  // namespace vellato::platform

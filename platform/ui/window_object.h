@@ -1,5 +1,6 @@
 // The model's window object: the read-only view plus what only the platform
-// changes (procedures, dialog state). Internal to the platform.
+// changes (procedures, dialog state), the table of windows and the thread
+// that owns them. Internal to the platform.
 #pragma once
 #include <functional>
 
@@ -11,33 +12,9 @@ namespace vellato::platform {
 
 class Window final : public WindowModel {
  public:
-  using WindowModel::checked_;
-  using WindowModel::children_;
-  using WindowModel::className_;
-  using WindowModel::dialogUnitRect_;
-  using WindowModel::enabled_;
-  using WindowModel::fontName_;
-  using WindowModel::fontPointSize_;
-  using WindowModel::fromTemplate_;
-  using WindowModel::handle_;
-  using WindowModel::id_;
-  using WindowModel::items_;
-  using WindowModel::kind_;
-  using WindowModel::messageBox_;
-  using WindowModel::messageBoxType_;
-  using WindowModel::minimized_;
-  using WindowModel::modal_;
-  using WindowModel::owner_;
-  using WindowModel::parent_;
-  using WindowModel::rect_;
-  using WindowModel::scrollMax_;
-  using WindowModel::scrollMin_;
-  using WindowModel::scrollPos_;
-  using WindowModel::selection_;
-  using WindowModel::style_;
-  using WindowModel::text_;
-  using WindowModel::topIndex_;
-  using WindowModel::visible_;
+  // The model's state, which only the platform writes.
+  WindowState& state() { return state_; }
+
 
   WNDPROC proc = nullptr;
   HINSTANCE instance = 0;
@@ -52,6 +29,11 @@ class Window final : public WindowModel {
   size_t selEnd = 0;
   size_t textLimit = 30000;
 };
+
+// The program's thread owns the windows and runs the loop: it is the
+// process's main thread, where main() runs WinMain and the front-end lives.
+// Other threads may only post (and ask for message boxes).
+bool onProgramThread();
 
 // The handle table. Lookups from the program's thread; isLiveWindow from any.
 Window* findWindow(HWND hwnd);
@@ -69,5 +51,14 @@ HWND createWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, i
 
 // Notifies the front-end of a change; on the program's thread.
 void notifyChange(const Window& w, WindowChange what);
+
+// Message boxes asked for on other threads wait in fixed storage until the
+// program's thread shows them. requestMessageBox: any thread; copies the
+// texts (cut to the storage's size), allocates nothing; false when the
+// storage is full.
+bool requestMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// Program's thread: shows the waiting boxes, one after another.
+void showRequestedMessageBoxes();
+void dropRequestedMessageBoxes();
 
 }  // namespace vellato::platform

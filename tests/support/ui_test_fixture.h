@@ -3,14 +3,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/ui/ui_reset.h"
+#include "platform/testing/test_api.h"
 
 namespace vellato::test {
 
 class UiTest : public ::testing::Test {
  protected:
-  void SetUp() override { vellato::platform::resetUi(); }
-  void TearDown() override { vellato::platform::resetUi(); }
+  void SetUp() override { vellato::testapi::resetUi(); }
+  void TearDown() override { vellato::testapi::resetUi(); }
 };
 
 }  // namespace vellato::test

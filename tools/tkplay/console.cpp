@@ -71,6 +71,15 @@ void Console::timeSignature(int beats, int denominator) {
   redraw();
 }
 
+void ConsoleFrontEnd::waitForMessage() {
+  vellato::platform::MessageBoxRecord box;
+  if (vellato::platform::answerMessageBox(box)) {
+    console_.error(box.caption + ": " + box.text);
+    return;
+  }
+  NullFrontEnd::waitForMessage();
+}
+
 void Console::songEnded() {
   if (terminal_ && statusShown_) std::fputs("\n", stdout);
   statusShown_ = false;

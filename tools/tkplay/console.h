@@ -1,8 +1,12 @@
 // What tkplay prints: text lines and messages scroll on stdout and stderr; the
 // position (measure, song length, tempo, signature) is one status line that a
-// terminal shows in place and a pipe receives only when it changes.
+// terminal shows in place and a pipe receives only when it changes. Message
+// boxes (the library's failure boxes) are printed on stderr by tkplay's own
+// front-end of the window system.
 #pragma once
 #include <string>
+
+#include "platform/ui/frontend.h"
 
 namespace tkplay {
 
@@ -28,6 +32,17 @@ class Console {
   int bpm_ = 0;
   int beats_ = 4;
   int denominator_ = 4;
+};
+
+// Draws nothing and waits on the queue; a message box is printed as an error
+// and answered with its default button, as a user at a terminal cannot.
+class ConsoleFrontEnd final : public vellato::platform::NullFrontEnd {
+ public:
+  explicit ConsoleFrontEnd(Console& console) : console_(console) {}
+  void waitForMessage() override;
+
+ private:
+  Console& console_;
 };
 
 }  // namespace tkplay

@@ -51,6 +51,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tkplay: cannot use the capture file %s\n", options.captureFile.c_str());
     return tkplay::kExitUsage;
   }
+  tkplay::Console console;
+  // The library's failure boxes are printed, not waited on.
+  tkplay::ConsoleFrontEnd frontEnd(console);
+  vellato::platform::setFrontEnd(&frontEnd);
+  struct Uninstall {
+    ~Uninstall() { vellato::platform::setFrontEnd(nullptr); }
+  } uninstall;
   tkplay::Interrupts::install();
 
   const std::vector<std::string> names = deviceNames();
@@ -63,7 +70,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tkplay: %s\n", choice.error.c_str());
     return tkplay::kExitUsage;
   }
-  tkplay::Console console;
   tkplay::Player player(options, choice.device, console);
   return player.run();
 }

@@ -8,7 +8,6 @@
 
 #include "library/tonekit.h"
 #include "platform/files/file.h"
-#include "platform/headless/headless_frontend.h"
 #include "platform/midi/midiout.h"
 #include "platform/ui/window.h"
 #include "tools/tkplay/interrupts.h"
@@ -73,7 +72,6 @@ bool Player::start() {
   _SetDebugFlag(options_.debug ? 1 : 0);
   _SetControlWnd(window_.hwnd());
   const int16_t opened = _OpenMidi(static_cast<int16_t>(device_));
-  reportMessageBoxes();
   if (opened != 0) {
     console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
     if (options_.captureFile.empty()) console_.error("(where nothing can sound, --capture FILE records the messages instead)");
@@ -142,7 +140,6 @@ std::string Player::play(const std::string& path) {
   console_.tempo(_GetTempo());
   ended_ = false;
   _Play(startTick);
-  reportMessageBoxes();
   if (_TestPlay() != 0) console_.position(_TicksToMeasure(_GetTicks()));
   if (_TestPlay() == 0 && !ended_) {
     // Either the start failed (the library said why in a box) or the song
@@ -185,20 +182,12 @@ void Player::loop() {
       }
     }
     while (_DisplayMessage() != 0) takeLines();
-    reportMessageBoxes();
   }
 }
 
 void Player::takeLines() {
   std::string line;
   while (window_.takeLine(line)) console_.line(line);
-}
-
-void Player::reportMessageBoxes() {
-  const auto& boxes = vellato::platform::headlessFrontEnd().messageBoxes();
-  for (; boxesShown_ < boxes.size(); ++boxesShown_) {
-    console_.error("the library reports \"" + boxes[boxesShown_].caption + ": " + boxes[boxesShown_].text + "\"");
-  }
 }
 
 void Player::onPosition(int32_t tick) { console_.position(_TicksToMeasure(tick)); }

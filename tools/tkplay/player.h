@@ -36,7 +36,6 @@ class Player final : public ControlListener {
   std::string load(const std::string& path, int& tracks);
   void loop();
   void takeLines();
-  void reportMessageBoxes();
   std::string outputName() const;
 
   const Options& options_;
@@ -45,7 +44,6 @@ class Player final : public ControlListener {
   ControlWindow window_;
   bool ended_ = false;
   bool interrupted_ = false;
-  size_t boxesShown_ = 0;
 };
 
 }  // namespace tkplay

@@ -143,7 +143,7 @@ TEST_F(ControlsTest, GesturesNotifyTheParentAsTheRealControlWould) {
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.name);
-    vellato::platform::resetUi();
+    vellato::testapi::resetUi();
     RecordingWindow parent;
     ShowWindow(parent.hwnd(), SW_SHOW);
     const HWND control =

@@ -153,7 +153,7 @@ TEST_F(DialogTest, KeyboardRoutingTable) {
   };
   for (const RouteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    vellato::platform::resetUi();
+    vellato::testapi::resetUi();
     seen.clear();
     const HWND dialog = CreateDialog(0, MAKEINTRESOURCE(kTemplateId), 0, recordingDialogProc);
     if (!c.withDefault) {
@@ -267,7 +267,7 @@ TEST_F(DialogTest, MessageBoxButtonsAndAnswers) {
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.type);
-    vellato::platform::resetUi();
+    vellato::testapi::resetUi();
     if (c.pressed != 0) {
       headlessFrontEnd().addStep(
           [&c] { input::click(GetDlgItem(WindowModel::activeModalDialog(), c.pressed)); });

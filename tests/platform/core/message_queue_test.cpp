@@ -90,7 +90,7 @@ TEST_F(MessageQueueTest, PeekMessageFilters) {
   };
   for (const PeekCase& c : cases) {
     SCOPED_TRACE(c.name);
-    vellato::platform::resetUi();
+    vellato::testapi::resetUi();
     RecordingWindow w1;
     RecordingWindow w2;
     ASSERT_TRUE(PostMessage(w1.hwnd(), WM_USER + 1, 0, 0));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/headless/headless_frontend.h"
@@ -76,6 +77,31 @@ TEST_F(MessageThreadTest, SendFromAnotherThreadIsRefused) {
   std::thread([&] { result = SendMessage(w.hwnd(), WM_USER, 1, 2); }).join();
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(w.messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Without a front-end installed, the null one waits on the queue alone: no
+// script, no idle calls, and a post from another thread ends the wait.
+TEST_F(MessageThreadTest, NullFrontEndWaitsForAPostFromAnotherThread) {
+  Watchdog watchdog(60);
+  RecordingWindow w;
+  vellato::platform::setFrontEnd(nullptr);
+  EXPECT_NE(dynamic_cast<vellato::platform::NullFrontEnd*>(&vellato::platform::frontEnd()), nullptr);
+  EXPECT_EQ(dynamic_cast<vellato::platform::HeadlessFrontEnd*>(&vellato::platform::frontEnd()), nullptr);
+  std::thread poster([hwnd = w.hwnd()] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(hwnd, WM_USER + 7, 3, 4);
+  });
+  MSG msg;
+  const BOOL got = GetMessage(&msg, 0, 0, 0);
+  poster.join();
+  vellato::platform::setFrontEnd(&headlessFrontEnd());
+  EXPECT_TRUE(got);
+  EXPECT_EQ(msg.message, WM_USER + 7u);
+  EXPECT_EQ(headlessFrontEnd().idleCount(), 0);
 }
 
 }  // namespace

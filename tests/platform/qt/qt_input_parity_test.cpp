@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless_frontend.h"
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
@@ -251,7 +252,7 @@ class QtInputParityTest : public QtUiTest {
   // One run: the dialog, the gesture, the loop until the queue is empty.
   Outcome run(const Gesture& g, bool qt) {
     Outcome o;
-    if (!qt) vellato::platform::setFrontEnd(nullptr);
+    if (!qt) vellato::platform::setFrontEnd(&vellato::platform::headlessFrontEnd());
     const HWND dialog = CreateDialogIndirectParam(0, &kTemplate, 0, parityProc, 0);
     recordedDialog = dialog;
     const Item item = [dialog](int16_t id) { return id == 0 ? dialog : GetDlgItem(dialog, id); };

@@ -1,4 +1,4 @@
-#include "platform/timer/timer_engine_choice.h"
+#include "platform/timer/timer_engine.h"
 
 #include <atomic>
 

@@ -1,5 +1,7 @@
-// The library's debug switch: while it is non-zero the library writes debug
-// lines and text lines carry the long format.
+// The text lines: text events and the library's debug lines, formatted at the
+// current position and stored in the ring for the control panel's list. The
+// debug switch: while it is non-zero the library writes debug lines and text
+// lines carry the long format.
 #pragma once
 #include <stdint.h>
 

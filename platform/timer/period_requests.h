@@ -1,8 +1,0 @@
-// How many timeBeginPeriod calls still wait for their timeEndPeriod.
-#pragma once
-
-namespace vellato::timer {
-
-unsigned long outstandingPeriodRequests();
-
-}  // namespace vellato::timer
