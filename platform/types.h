@@ -27,6 +27,7 @@ typedef uint16_t HMODULE;
 typedef uint16_t HICON;
 typedef uint16_t HMENU;
 typedef uint16_t HGLOBAL;
+typedef uint16_t HDC;
 typedef int16_t HFILE;
 
 typedef uint16_t WPARAM;

@@ -6,8 +6,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <string>
 
 #include "platform/qt/control_widgets.h"
+#include "platform/qt/mirrored_window.h"
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
 #include "platform/ui/messages.h"
@@ -61,6 +64,12 @@ QtFrontEnd::~QtFrontEnd() {
   }
   windows_.clear();
   for (QWidget* w : topLevels) delete w;
+}
+
+POINT QtFrontEnd::textExtent(const char* text, int16_t count) const {
+  const QFontMetrics fm(QApplication::font());
+  const int width = fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
+  return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
 }
 
 void QtFrontEnd::setProgramIcon(const QIcon& icon) {
