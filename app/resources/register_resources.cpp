@@ -5,6 +5,7 @@
 void RegisterResources(HINSTANCE instance) {
   RegisterDialogTemplate(instance, kPanelTemplate, &kPanelDialog);
   RegisterDialogTemplate(instance, kConfigTemplate, &kConfigDialog);
+  RegisterDialogTemplate(instance, kChooserTemplate, &kChooserDialog);
   RegisterIcon(instance, kProgramIcon, kProgramIconImage, kProgramIconImageSize);
   RegisterHelpFile(instance, kHelpFile, "Vellato Help", kHelpPage);
 }

@@ -7,7 +7,9 @@
 
 // Resource numbers.
 inline constexpr UINT kPanelTemplate = 1000;
+inline constexpr UINT kTrackTemplate = 1002;
 inline constexpr UINT kConfigTemplate = 1004;
+inline constexpr UINT kChooserTemplate = 1536;
 inline constexpr UINT kProgramIcon = 3000;
 inline constexpr const char* kHelpFile = "vellato.hlp";
 
@@ -56,9 +58,13 @@ inline constexpr int16_t kExtendedMode = 113;
 inline constexpr int16_t kAllChannelsMode = 114;
 inline constexpr int16_t kAbsVolumeBox = 133;
 
+// MIDI file chooser (template 1536): the files added while it is open.
+inline constexpr int16_t kSelectedFiles = 1039;
+
 // The templates and the icon's image, as data.
 extern const DLGTEMPLATE kPanelDialog;
 extern const DLGTEMPLATE kConfigDialog;
+extern const DLGTEMPLATE kChooserDialog;
 extern const unsigned char kProgramIconImage[];
 extern const unsigned kProgramIconImageSize;
 extern const char kHelpPage[];
