@@ -1,5 +1,6 @@
 // The control panel window: creation, the position that follows the library,
 // its place on the screen, minimizing to the program's icon, and closing.
+#include <initializer_list>
 #include <cstdio>
 
 #include "app/app.h"

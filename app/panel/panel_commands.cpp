@@ -28,7 +28,7 @@ constexpr TransportRule kTransportRules[] = {
 void SetControlEnabled(int16_t id, bool enabled) {
   const HWND control = GetDlgItem(app.hPanel, id);
   const DWORD style = GetWindowLong(control, GWL_STYLE);
-  SetWindowLong(control, GWL_STYLE, enabled ? style & ~WS_DISABLED : style | WS_DISABLED);
+  SetWindowLong(control, GWL_STYLE, enabled ? style & ~static_cast<DWORD>(WS_DISABLED) : style | WS_DISABLED);
   EnableWindow(control, enabled ? TRUE : FALSE);
   RedrawWindow(control, nullptr, 0, RDW_UPDATENOW | RDW_INVALIDATE);
 }

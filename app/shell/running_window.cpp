@@ -1,6 +1,8 @@
 // The running window: never shown open. It starts the library from a posted
 // command, stands as the program's icon while the panel is minimized, and
 // its destruction ends the message loop.
+#include <initializer_list>
+
 #include "app/app.h"
 #include "app/panel/panel.h"
 #include "app/resources/resources.h"

@@ -1,5 +1,7 @@
 // Start-up, the message loop and the shutdown, in the order the library
 // expects them.
+#include <initializer_list>
+
 #include "app/app.h"
 #include "app/shell/shell.h"
 #include "platform/ui/dialog.h"

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/guarded.h"
 #include "platform/help/help_window.h"
-#include "platform/ui/program_thread.h"
+#include "platform/ui/window_object.h"
 
 namespace vellato::platform {
 namespace {
@@ -75,9 +76,9 @@ void resetHelp() {
 using namespace vellato::platform;
 
 BOOL RegisterHelpFile(HINSTANCE, LPCSTR fileName, LPCSTR title, LPCSTR html) {
-  if (fileName == nullptr || html == nullptr || !onProgramThread()) return FALSE;
-  try {
-    HelpFile file{baseName(fileName), title != nullptr ? title : "Help", html};
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (fileName == nullptr || html == nullptr || !onProgramThread()) return FALSE;
+    const HelpFile file{baseName(fileName), title != nullptr ? title : "Help", html};
     for (HelpFile& known : state().files) {
       if (strcasecmp(known.name.c_str(), file.name.c_str()) == 0) {
         known = file;
@@ -86,14 +87,12 @@ BOOL RegisterHelpFile(HINSTANCE, LPCSTR fileName, LPCSTR title, LPCSTR html) {
     }
     state().files.push_back(file);
     return TRUE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }
 
 BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, uintptr_t data) {
-  if (helpFile == nullptr || !onProgramThread()) return FALSE;
-  try {
+  return vellato::base::guarded(FALSE, [&]() -> BOOL {
+    if (helpFile == nullptr || !onProgramThread()) return FALSE;
     const HelpFile* file = findFile(helpFile);
     if (file == nullptr) return FALSE;
     HelpState& s = state();
@@ -109,7 +108,5 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, uintptr_t data) {
       default:
         return FALSE;
     }
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files/profile.h"
 #include "platform/midi/alsa_port_device.h"
@@ -54,8 +55,13 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
   GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred,
                    sizeof preferred);
   if (preferred[0] != '\0') {
+    // The name as stored, or as the device's capabilities cut it (a program
+    // remembers the name it was shown).
+    const std::size_t length = std::strlen(preferred);
     for (const auto& device : devices_) {
-      if (strcasecmp(device->name().c_str(), preferred) == 0) {
+      const std::string& name = device->name();
+      const bool cut = length == MAXPNAMELEN - 1 && name.size() > length;
+      if (strncasecmp(name.c_str(), preferred, cut ? length : name.size() + 1) == 0) {
         add(device.get());
         break;
       }

@@ -196,8 +196,7 @@ ListBoxWidget::ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(true);
   setFrameShape((style & WS_BORDER) != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
-  constexpr DWORD kNoScrollDisabled = 0x1000;  // LBS_DISABLENOSCROLL: the bar always shows
-  setVerticalScrollBarPolicy((style & kNoScrollDisabled) != 0 ? Qt::ScrollBarAlwaysOn
+  setVerticalScrollBarPolicy((style & LBS_DISABLENOSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
                              : (style & WS_VSCROLL) != 0     ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -63,7 +63,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
     const DLGITEMTEMPLATE& item = t->items[i];
     const RECT ir = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
     const HWND control = createWindow(
-        item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, ir.left, ir.top,
+        item.className, item.text, item.style | WS_CHILD, ir.left, ir.top,
         static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
         static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr, [&](Window& c) {
           c.state().fromTemplate = true;

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/guarded.h"
+
 namespace vellato::platform {
 namespace {
 
@@ -35,10 +37,11 @@ IconImage iconImage(HICON icon) {
 }  // namespace vellato::platform
 
 using namespace vellato::platform;
+using vellato::base::guarded;
 
 BOOL RegisterIcon(HINSTANCE instance, UINT resourceId, const unsigned char* image, uint32_t size) {
-  if (image == nullptr || size == 0) return FALSE;
-  try {
+  return guarded(FALSE, [&]() -> BOOL {
+    if (image == nullptr || size == 0) return FALSE;
     std::lock_guard lock(iconsMutex);
     for (IconEntry& entry : icons()) {
       if (entry.instance == instance && entry.id == resourceId) {
@@ -49,23 +52,25 @@ BOOL RegisterIcon(HINSTANCE instance, UINT resourceId, const unsigned char* imag
     if (icons().size() >= kApplicationIcon - 1u) return FALSE;
     icons().push_back(IconEntry{instance, resourceId, IconImage{image, size}});
     return TRUE;
-  } catch (...) {
-    return FALSE;
-  }
+  });
 }
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  if (name == nullptr || !IS_INTRESOURCE(name)) return 0;
-  const auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
-  if (instance == 0) return id == kSystemResource ? kApplicationIcon : 0;
-  std::lock_guard lock(iconsMutex);
-  for (size_t i = 0; i < icons().size(); ++i) {
-    if (icons()[i].instance == instance && icons()[i].id == id) return static_cast<HICON>(i + 1);
-  }
-  return 0;
+  return guarded(0, [&]() -> HICON {
+    if (name == nullptr || !IS_INTRESOURCE(name)) return 0;
+    const auto id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
+    if (instance == 0) return id == kSystemResource ? kApplicationIcon : 0;
+    std::lock_guard lock(iconsMutex);
+    for (size_t i = 0; i < icons().size(); ++i) {
+      if (icons()[i].instance == instance && icons()[i].id == id) return static_cast<HICON>(i + 1);
+    }
+    return 0;
+  });
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
-  if (instance != 0 || name == nullptr || !IS_INTRESOURCE(name)) return 0;
-  return reinterpret_cast<uintptr_t>(name) == kSystemResource ? kArrowCursor : 0;
+  return guarded(0, [&]() -> HCURSOR {
+    if (instance != 0 || name == nullptr || !IS_INTRESOURCE(name)) return 0;
+    return reinterpret_cast<uintptr_t>(name) == kSystemResource ? kArrowCursor : 0;
+  });
 }

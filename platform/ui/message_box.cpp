@@ -148,10 +148,10 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const auto buttonsWidth = static_cast<int16_t>(buttons.size() * 50 - 6);
     const auto width = static_cast<int16_t>(std::max(textWidth, buttonsWidth) + 20);
     std::vector<DLGITEMTEMPLATE> items;
-    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, SS_LEFT});
+    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, WS_VISIBLE | SS_LEFT});
     auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
     for (size_t i = 0; i < buttons.size(); ++i) {
-    const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+    const DWORD style = WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
     items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
     x = static_cast<int16_t>(x + 50);
     }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ui/program_thread.h"
+#include "platform/base/guarded.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
@@ -48,13 +48,13 @@ void markWindow(HWND hwnd, UINT flags, bool withChildren) {
   for (HWND child : children) markWindow(child, flags, true);
 }
 
-void updateWindow(HWND hwnd, UINT flags, bool withChildren) {
+void updateWindow(HWND hwnd, bool withChildren) {
   const Window* w = findWindow(hwnd);
   if (w == nullptr) return;
   if (w->paintPending) SendMessage(hwnd, WM_PAINT, 0, 0);
   if (!withChildren || (w = findWindow(hwnd)) == nullptr) return;
   const std::vector<HWND> children = w->children();
-  for (HWND child : children) updateWindow(child, flags, true);
+  for (HWND child : children) updateWindow(child, true);
 }
 
 }  // namespace
@@ -67,11 +67,12 @@ DrawnIcon lastDrawnIcon(HWND hwnd) {
 }  // namespace vellato::platform
 
 using namespace vellato::platform;
+using vellato::base::guarded;
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
-  Window* w = findWindow(hwnd);
-  if (w == nullptr || paint == nullptr || !onProgramThread()) return 0;
-  try {
+  return guarded(0, [&]() -> HDC {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr || paint == nullptr || !onProgramThread()) return 0;
     const bool erase = w->erasePending;
     w->paintPending = w->erasePending = false;
     *paint = PAINTSTRUCT{};
@@ -84,50 +85,60 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
       paint->fErase = SendMessage(hwnd, message, paint->hdc, 0) == 0 ? TRUE : FALSE;
     }
     return paint->hdc;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
-  if (paint == nullptr) return FALSE;
-  std::erase_if(contexts(), [&](const DeviceContext& c) { return c.handle == paint->hdc; });
-  return TRUE;
+  return guarded(FALSE, [&]() -> BOOL {
+    if (paint == nullptr) return FALSE;
+    return std::erase_if(contexts(), [&](const DeviceContext& c) { return c.handle == paint->hdc; }) != 0 ? TRUE
+                                                                                                       : FALSE;
+  });
 }
 
 int16_t SetMapMode(HDC dc, int16_t mode) {
-  DeviceContext* c = findContext(dc);
-  if (c == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
-  const int16_t old = c->mapMode;
-  c->mapMode = mode;
-  return old;
+  return guarded(0, [&]() -> int16_t {
+    DeviceContext* c = findContext(dc);
+    if (c == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    const int16_t old = c->mapMode;
+    c->mapMode = mode;
+    return old;
+  });
 }
 
 int16_t GetMapMode(HDC dc) {
-  const DeviceContext* c = findContext(dc);
-  return c != nullptr ? c->mapMode : 0;
+  return guarded(0, [&]() -> int16_t {
+    const DeviceContext* c = findContext(dc);
+    return c != nullptr ? c->mapMode : 0;
+  });
 }
 
 BOOL DrawIcon(HDC dc, int16_t, int16_t, HICON icon) {
-  const DeviceContext* c = findContext(dc);
-  Window* w = c != nullptr ? findWindow(c->window) : nullptr;
-  if (w == nullptr || icon == 0) return FALSE;
-  w->drawnIcon = DrawnIcon{icon, c->mapMode};
-  return TRUE;
+  return guarded(FALSE, [&]() -> BOOL {
+    const DeviceContext* c = findContext(dc);
+    Window* w = c != nullptr ? findWindow(c->window) : nullptr;
+    if (w == nullptr || icon == 0) return FALSE;
+    w->drawnIcon = DrawnIcon{icon, c->mapMode};
+    return TRUE;
+  });
 }
 
 void InvalidateRect(HWND hwnd, const RECT*, BOOL erase) {
-  markWindow(hwnd, RDW_INVALIDATE | (erase ? RDW_ERASE : 0), false);
+  guarded([&] { markWindow(hwnd, RDW_INVALIDATE | (erase ? RDW_ERASE : 0), false); });
 }
 
-void ValidateRect(HWND hwnd, const RECT*) { markWindow(hwnd, RDW_VALIDATE, false); }
+void ValidateRect(HWND hwnd, const RECT*) {
+  guarded([&] { markWindow(hwnd, RDW_VALIDATE, false); });
+}
 
 BOOL RedrawWindow(HWND hwnd, const RECT*, HRGN, UINT flags) {
-  if (findWindow(hwnd) == nullptr || !onProgramThread()) return FALSE;
-  const bool children = (flags & RDW_ALLCHILDREN) != 0 && (flags & RDW_NOCHILDREN) == 0;
-  markWindow(hwnd, flags, children);
-  if ((flags & RDW_UPDATENOW) != 0) updateWindow(hwnd, flags, children);
-  return TRUE;
+  return guarded(FALSE, [&]() -> BOOL {
+    if (findWindow(hwnd) == nullptr || !onProgramThread()) return FALSE;
+    const bool children = (flags & RDW_ALLCHILDREN) != 0 && (flags & RDW_NOCHILDREN) == 0;
+    markWindow(hwnd, flags, children);
+    if ((flags & RDW_UPDATENOW) != 0) updateWindow(hwnd, children);
+    return TRUE;
+  });
 }
 
 HGDIOBJ GetStockObject(int16_t object) {

@@ -7,7 +7,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
-#include "support/program_test.h"
+#include "app/support/program_fixture.h"
 
 namespace vellato::test {
 namespace {
@@ -22,6 +22,10 @@ std::string deviceName(int16_t device) {
   _GetMidiOutDevCaps(device, name);
   return name;
 }
+
+// The list entry of the capture device, the last device.
+constexpr int16_t kCaptureEntry = 100;
+int16_t captureDevice() { return static_cast<int16_t>(_GetNumberMidiOut() - 1); }
 
 std::vector<std::string> channelMutes(const char* low, const char* middle, const char* high) {
   std::vector<std::string> calls;
@@ -71,7 +75,7 @@ struct Choice {
   const char* name;
   int16_t mode;         // radio button clicked, 0 for none
   int absVolClicks;
-  int16_t listEntry;    // -1 for none
+  int16_t listEntry;    // -1 for none, kCaptureEntry for the capture device's
   int16_t button;       // IDOK or IDCANCEL
   // Expected afterwards:
   int16_t configMode;
@@ -79,8 +83,8 @@ struct Choice {
   std::vector<std::string> mutes;
   size_t allOffs;
   int16_t outputDevice;
-  std::vector<std::string> reopened;  // _CloseMidi and _OpenMidi
-  const char* deviceStatus;            // nullptr: the name of device 0
+  bool reopened;        // _CloseMidi and _OpenMidi with the chosen device at once
+  const char* deviceStatus;            // nullptr: the capture device's name
   const char* modeStatus;
   const char* volumeStatus;
   bool remembered;                     // MidiOutDevice written
@@ -93,9 +97,14 @@ TEST_P(ConfigChoices, ApplyOnlyWithOk) {
   then([&] { click(kConfigureButton); });
   then([&] {
     const HWND dialog = configDialog();
-    if (c.mode != 0) EXPECT_TRUE(input::click(GetDlgItem(dialog, c.mode)));
+    if (c.mode != 0) {
+      EXPECT_TRUE(input::click(GetDlgItem(dialog, c.mode)));
+    }
     for (int i = 0; i < c.absVolClicks; ++i) EXPECT_TRUE(input::click(GetDlgItem(dialog, kAbsVolumeBox)));
-    if (c.listEntry >= 0) EXPECT_TRUE(input::chooseItem(GetDlgItem(dialog, kDeviceList), c.listEntry));
+    if (c.listEntry >= 0) {
+      const int16_t entry = c.listEntry == kCaptureEntry ? static_cast<int16_t>(captureDevice() + 1) : c.listEntry;
+      EXPECT_TRUE(input::chooseItem(GetDlgItem(dialog, kDeviceList), entry));
+    }
   });
   then([&] {
     clearLibraryCalls();
@@ -107,12 +116,14 @@ TEST_P(ConfigChoices, ApplyOnlyWithOk) {
     EXPECT_EQ(_GetAbsVolume() != 0 ? 1 : 0, c.absVolume);
     EXPECT_EQ(libraryCallsTo({"_SetChanMute"}), c.mutes);
     EXPECT_EQ(libraryCallsTo({"_AllOff"}).size(), c.allOffs);
-    EXPECT_EQ(app.outputDevice, c.outputDevice);
-    EXPECT_EQ(libraryCallsTo({"_CloseMidi", "_OpenMidi"}), c.reopened);
-    EXPECT_EQ(panelText(kDeviceStatus), c.deviceStatus != nullptr ? c.deviceStatus : deviceName(0));
+    const int16_t device = c.outputDevice == kCaptureEntry ? captureDevice() : c.outputDevice;
+    EXPECT_EQ(app.outputDevice, device);
+    const std::vector<std::string> reopened{"_CloseMidi()", "_OpenMidi(" + std::to_string(device) + ")"};
+    EXPECT_EQ(libraryCallsTo({"_CloseMidi", "_OpenMidi"}), c.reopened ? reopened : std::vector<std::string>{});
+    EXPECT_EQ(panelText(kDeviceStatus), c.deviceStatus != nullptr ? c.deviceStatus : deviceName(captureDevice()));
     EXPECT_EQ(panelText(kChannelModeStatus), c.modeStatus);
     EXPECT_EQ(panelText(kVolumeModeStatus), c.volumeStatus);
-    EXPECT_EQ(profileValue("MidiOutDevice"), c.remembered ? deviceName(0) : "");
+    EXPECT_EQ(profileValue("MidiOutDevice"), c.remembered ? deviceName(captureDevice()) : "");
   });
   EXPECT_EQ(runProgram(), 0);
 }
@@ -125,22 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ConfigChoices,
     ::testing::Values(
         // OK at once: the modes stay (their mutes are applied again) and the mapper is the device for the next Play.
-        Choice{"OkAtOnce", 0, 0, -1, IDOK, 114, 0, kAllPlaying, 0, -1, {}, "MIDI_MAPPER", "All Channels",
+        Choice{"OkAtOnce", 0, 0, -1, IDOK, 114, 0, kAllPlaying, 0, -1, false, "MIDI_MAPPER", "All Channels",
                "Relative Vol", false},
-        Choice{"Base", kBaseMode, 0, -1, IDOK, 112, 0, kBaseMutes, 1, -1, {}, "MIDI_MAPPER", "Base Seqncr",
+        Choice{"Base", kBaseMode, 0, -1, IDOK, 112, 0, kBaseMutes, 1, -1, false, "MIDI_MAPPER", "Base Seqncr",
                "Relative Vol", false},
-        Choice{"ExtendedAbsolute", kExtendedMode, 1, -1, IDOK, 113, 1, kExtendedMutes, 1, -1, {}, "MIDI_MAPPER",
+        Choice{"ExtendedAbsolute", kExtendedMode, 1, -1, IDOK, 113, 1, kExtendedMutes, 1, -1, false, "MIDI_MAPPER",
                "Extnd Seqncr", "Absolute Vol", false},
-        Choice{"AbsVolTwice", 0, 2, -1, IDOK, 114, 0, kAllPlaying, 0, -1, {}, "MIDI_MAPPER", "All Channels",
+        Choice{"AbsVolTwice", 0, 2, -1, IDOK, 114, 0, kAllPlaying, 0, -1, false, "MIDI_MAPPER", "All Channels",
                "Relative Vol", false},
         // A device is used at once and remembered by name.
-        Choice{"FirstDevice", 0, 0, 1, IDOK, 114, 0, kAllPlaying, 0, 0, {"_CloseMidi()", "_OpenMidi(0)"}, nullptr,
+        Choice{"ADevice", 0, 0, kCaptureEntry, IDOK, 114, 0, kAllPlaying, 0, kCaptureEntry, true, nullptr,
                "All Channels", "Relative Vol", true},
-        Choice{"MapperChosen", 0, 0, 0, IDOK, 114, 0, kAllPlaying, 0, -1, {"_CloseMidi()", "_OpenMidi(-1)"},
-               "MIDI_MAPPER", "All Channels", "Relative Vol", false},
-        Choice{"CancelAfterChanges", kBaseMode, 1, 1, IDCANCEL, 114, 0, {}, 0, -1, {}, "MIDI_MAPPER",
-               "All Channels", "Relative Vol", false}),
-    [](const ::testing::TestParamInfo<Choice>& info) { return std::string(info.param.name); });
+        Choice{"MapperChosen", 0, 0, 0, IDOK, 114, 0, kAllPlaying, 0, -1, true, "MIDI_MAPPER", "All Channels",
+               "Relative Vol", false},
+        Choice{"CancelAfterChanges", kBaseMode, 1, kCaptureEntry, IDCANCEL, 114, 0, {}, 0, -1, false,
+               "MIDI_MAPPER", "All Channels", "Relative Vol", false}),
+    [](const ::testing::TestParamInfo<Choice>& choice) { return std::string(choice.param.name); });
 
 TEST_F(ConfigDialog, IsNotOpenedWhileASongPlays) {
   then([&] {

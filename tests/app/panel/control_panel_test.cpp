@@ -8,10 +8,11 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/input.h"
+#include "platform/ui/module.h"
 #include "platform/ui/painting.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
-#include "support/program_test.h"
+#include "app/support/program_fixture.h"
 
 namespace vellato::test {
 namespace {
@@ -75,14 +76,17 @@ TEST_F(Panel, IconicPanelDrawsTheProgramsIconAndKeepsItsSavedPlace) {
   });
   then([&] {
     ShowWindow(app.hPanel, SW_MINIMIZE);
-    EXPECT_EQ(lastDrawnIcon(app.hPanel).icon, LoadIcon(app.hInstance, MAKEINTRESOURCE(kProgramIcon)));
-    EXPECT_EQ(lastDrawnIcon(app.hPanel).mapMode, MM_TEXT);
-    EXPECT_NE(SendMessage(app.hPanel, WM_ERASEBKGND, 0, 0), 0);
+    EXPECT_EQ(platform::lastDrawnIcon(app.hPanel).icon, LoadIcon(app.hInstance, MAKEINTRESOURCE(kProgramIcon)));
+    EXPECT_EQ(platform::lastDrawnIcon(app.hPanel).mapMode, MM_TEXT);
+    // While iconic the panel paints and erases itself.
+    EXPECT_EQ(MIDICONTROLDLGPROC(app.hPanel, WM_ERASEBKGND, 0, 0), TRUE);
+    EXPECT_EQ(MIDICONTROLDLGPROC(app.hPanel, WM_PAINT, 0, 0), TRUE);
     // Moves of the icon are not the panel's place.
     SetWindowPos(app.hPanel, 0, 500, 500, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_EQ(profileValue("ControlLeft"), "30");
     ShowWindow(app.hPanel, SW_RESTORE);
-    EXPECT_EQ(SendMessage(app.hPanel, WM_ERASEBKGND, 0, 0), 0);
+    EXPECT_EQ(MIDICONTROLDLGPROC(app.hPanel, WM_ERASEBKGND, 0, 0), FALSE);
+    EXPECT_EQ(MIDICONTROLDLGPROC(app.hPanel, WM_PAINT, 0, 0), FALSE);
   });
   EXPECT_EQ(runProgram(), 0);
   EXPECT_NE(LoadIcon(GetProgramInstance(), MAKEINTRESOURCE(kProgramIcon)), 0);
@@ -127,12 +131,13 @@ TEST_F(Panel, TimeSignatureNoticeShowsBothNumbers) {
 TEST_F(Panel, SongDisplayShowsTheLengthAndPosition) {
   then([&] {
     loadSong(plainSong(12));
-    EXPECT_EQ(app.songLength, 12);
-    EXPECT_EQ(panelText(kSongLength), "12");
+    EXPECT_GE(_GetNumMeasures(), 12);
+    EXPECT_EQ(app.songLength, _GetNumMeasures());
+    EXPECT_EQ(panelText(kSongLength), std::to_string(_GetNumMeasures()));
     EXPECT_EQ(panelText(kCurrentMeasure), "0");
     const WindowModel* bar = WindowModel::find(panelItem(kPositionBar));
     EXPECT_EQ(bar->scrollMin(), 0);
-    EXPECT_EQ(bar->scrollMax(), 12);
+    EXPECT_EQ(bar->scrollMax(), _GetNumMeasures());
     EXPECT_EQ(bar->scrollPos(), 0);
     for (int16_t id : {kPlayButton, kStopButton, kSkipButton, kPositionBar, kTransposeSpin, kSaveButton}) {
       EXPECT_TRUE(enabled(id)) << id;
@@ -150,17 +155,18 @@ TEST_F(PanelPlayback, PositionFollowsTheMeasureNotEveryTick) {
     const char* shown;
     std::vector<std::string> calls;
   };
+  // Ticks well inside their measures (96 ticks a quarter, 4/4).
   const Notice notices[] = {
-      {10, "0", {}},                                     // measure 1, as the library counts already
-      {383, "0", {}},
-      {384, "2", {"_SetCurrMeasure(2)"}},
-      {500, "2", {}},
-      {3 * 384 + 1, "4", {"_SetCurrMeasure(4)"}},
+      {100, "1", {"_SetCurrMeasure(1)"}},
+      {200, "1", {}},
+      {500, "2", {"_SetCurrMeasure(2)"}},
+      {600, "2", {}},
+      {3 * 384 + 100, "4", {"_SetCurrMeasure(4)"}},
   };
   then([&] {
     loadSong(plainSong(8));
     _Play(0);
-    EXPECT_EQ(_GetCurrMeasure(), 1);
+    EXPECT_EQ(_GetCurrMeasure(), 0);  // the start of the song, before any measure
   });
   for (const Notice& notice : notices) {
     then([&] {

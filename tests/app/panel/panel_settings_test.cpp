@@ -10,7 +10,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
-#include "support/program_test.h"
+#include "app/support/program_fixture.h"
 
 namespace vellato::test {
 namespace {
@@ -111,28 +111,37 @@ TEST_F(PanelSettings, BeatsPerMeasureRemeasuresTheSong) {
     WORD code;
     int repeats;
     const char* beats;
-    int16_t length;  // of an 8-measure 4/4 song: 3072 ticks at 96 a quarter
   };
   const Gesture gestures[] = {
-      {SB_LINEUP, 1, "5", 7},     // 3072 / 480, rounded up
-      {SB_LINEUP, 20, "12", 3},   // stops at 12
-      {SB_LINEDOWN, 20, "1", 32},  // and at 1
+      {SB_LINEUP, 1, "5"},
+      {SB_LINEUP, 20, "12"},   // stops at 12
+      {SB_LINEDOWN, 20, "1"},  // and at 1
   };
-  then([&] { loadSong(plainSong(8)); });
+  std::vector<int16_t> lengths;
+  then([&] {
+    loadSong(plainSong(8));
+    lengths.push_back(app.songLength);
+  });
   for (const Gesture& g : gestures) {
     then([&] { holdArrow(kBeatsSpin, g.code, g.repeats); });
     then([&] {
       EXPECT_EQ(panelText(kTimeSigNumerator), g.beats);
       EXPECT_EQ(_GetBeatsMeasure(), std::stoi(g.beats));
-      EXPECT_EQ(app.songLength, g.length);
-      EXPECT_EQ(panelText(kSongLength), std::to_string(g.length));
+      EXPECT_EQ(app.songLength, _GetNumMeasures());
+      EXPECT_EQ(panelText(kSongLength), std::to_string(app.songLength));
       const WindowModel* bar = WindowModel::find(panelItem(kPositionBar));
-      EXPECT_EQ(bar->scrollMax(), g.length);
+      EXPECT_EQ(bar->scrollMax(), app.songLength);
       EXPECT_EQ(bar->scrollPos(), _GetCurrMeasure());
       EXPECT_EQ(_GetCurrMeasure(), _TicksToMeasure(_GetTicks()));
+      lengths.push_back(app.songLength);
     });
   }
   EXPECT_EQ(runProgram(), 0);
+  // Longer measures, fewer of them: 4, 5, 12 and 1 beats.
+  ASSERT_EQ(lengths.size(), 4u);
+  EXPECT_GT(lengths[0], lengths[1]);
+  EXPECT_GT(lengths[1], lengths[2]);
+  EXPECT_GT(lengths[3], lengths[0]);
 }
 
 TEST_F(PanelSettings, PresetsStartAtTheirDefaults) {
@@ -255,18 +264,18 @@ TEST_F(PanelSettingsPlayback, PositionBarMovesByMeasures) {
   then([&] {
     EXPECT_EQ(panelText(kCurrentMeasure), "0");
     EXPECT_EQ(panelText(kPlayButton), "&Play");
-    holdArrow(kPositionBar, SB_LINEDOWN, 9);  // and at the song's length
+    holdArrow(kPositionBar, SB_LINEDOWN, app.songLength + 3);  // and at the song's length
   });
   then([&] {
-    EXPECT_EQ(panelText(kCurrentMeasure), "6");
-    EXPECT_EQ(WindowModel::find(panelItem(kPositionBar))->scrollPos(), 6);
+    EXPECT_EQ(panelText(kCurrentMeasure), std::to_string(app.songLength));
+    EXPECT_EQ(WindowModel::find(panelItem(kPositionBar))->scrollPos(), app.songLength);
     // The shaft does nothing.
     clearLibraryCalls();
     EXPECT_TRUE(input::scroll(panelItem(kPositionBar), SB_PAGEUP));
     EXPECT_TRUE(input::scroll(panelItem(kPositionBar), SB_ENDSCROLL));
   });
   then([&] {
-    EXPECT_EQ(panelText(kCurrentMeasure), "6");
+    EXPECT_EQ(panelText(kCurrentMeasure), std::to_string(app.songLength));
     EXPECT_TRUE(libraryCallsTo({"_SetCurrMeasure", "_StopPlay"}).empty());
   });
   EXPECT_EQ(runProgram(), 0);

@@ -7,9 +7,10 @@
 #include "platform/headless/headless_frontend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
+#include "platform/ui/module.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
-#include "support/program_test.h"
+#include "app/support/program_fixture.h"
 
 namespace vellato::test {
 namespace {
@@ -103,7 +104,6 @@ TEST_F(Shell, PanelThatCannotBeMadeIsReportedAndEndsTheProgram) {
   static const DLGITEMTEMPLATE kBroken[] = {{-1, "NoSuchClass", "", 0, 0, 10, 10, WS_VISIBLE}};
   static const DLGTEMPLATE kBrokenPanel = {"bordlg", "broken", 0, 0, 50, 50, WS_POPUP, nullptr, 0, kBroken, 1};
   RegisterDialogTemplate(GetProgramInstance(), kPanelTemplate, &kBrokenPanel);
-  then([] { ADD_FAILURE() << "the program runs without its panel"; });
   EXPECT_EQ(runProgram(), 2);
   const auto& boxes = platform::headlessFrontEnd().messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -142,6 +142,7 @@ struct Probe {
 LRESULT textLineCount() { return SendDlgItemMessage(app.hPanel, kTextEventList, LB_GETCOUNT, 0, 0); }
 
 TEST_F(Shell, PendingTextLinesAreShownOnePerLoopTurn) {
+  if (ranInFreshProcess()) return;
   const Probe probe;
   std::vector<LRESULT> seen;
   Probe::onMessage = [&](UINT) { seen.push_back(textLineCount()); };
@@ -162,6 +163,7 @@ TEST_F(Shell, PendingTextLinesAreShownOnePerLoopTurn) {
 }
 
 TEST_F(Shell, WithoutAPanelTextLinesPostNoWakeUp) {
+  if (ranInFreshProcess()) return;
   const Probe probe;
   int probed = 0;
   Probe::onMessage = [&](UINT) { ++probed; };

@@ -1,4 +1,4 @@
-#include "support/library_calls.h"
+#include "app/support/library_calls.h"
 
 #include <dlfcn.h>
 

@@ -36,7 +36,9 @@ TEST_F(WindowTest, CreationNeedsAKnownClassAndALiveParent) {
 }
 
 TEST_F(WindowTest, RegisteringAClassTwiceFailsAndAClassInUseStays) {
-  WNDCLASS wc{0, DefWindowProc, 0, 0, "VellatoPlain"};
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "VellatoPlain";
   EXPECT_TRUE(RegisterClass(&wc));
   EXPECT_FALSE(RegisterClass(&wc));
   const HWND w = CreateWindow("VELLATOPLAIN", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
@@ -45,7 +47,9 @@ TEST_F(WindowTest, RegisteringAClassTwiceFailsAndAClassInUseStays) {
   DestroyWindow(w);
   EXPECT_TRUE(UnregisterClass("VellatoPlain", 0));
   EXPECT_FALSE(UnregisterClass("VellatoPlain", 0));
-  WNDCLASS builtin{0, DefWindowProc, 0, 0, "EDIT"};
+  WNDCLASS builtin{};
+  builtin.lpfnWndProc = DefWindowProc;
+  builtin.lpszClassName = "EDIT";
   EXPECT_FALSE(RegisterClass(&builtin));
 }
 

@@ -27,16 +27,16 @@ namespace {
 enum : int16_t { kButton = 10, kCheck, kRadioA, kRadioB, kEdit, kList, kCombo, kBar, kSpin };
 
 const DLGITEMTEMPLATE kItems[] = {
-    {kButton, "BUTTON", "&Play", 5, 5, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {IDOK, "BUTTON", "OK", 60, 5, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {kCheck, "BorCheck", "&Lock", 5, 24, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {kRadioA, "BorRadio", "&Normal", 60, 24, 50, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
-    {kRadioB, "BorRadio", "So&ft", 115, 24, 50, 10, BS_AUTORADIOBUTTON},
-    {kEdit, "EDIT", "", 5, 38, 60, 12, WS_BORDER | WS_TABSTOP},
-    {kList, "LISTBOX", "", 5, 54, 80, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
-    {kCombo, "COMBOBOX", "", 90, 54, 75, 50, CBS_DROPDOWNLIST | WS_TABSTOP},
-    {kBar, "SCROLLBAR", "", 5, 98, 160, 9, SBS_HORZ},
-    {kSpin, "SCROLLBAR", "", 70, 38, 10, 12, SBS_VERT},
+    {kButton, "BUTTON", "&Play", 5, 5, 50, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDOK, "BUTTON", "OK", 60, 5, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kCheck, "BorCheck", "&Lock", 5, 24, 50, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kRadioA, "BorRadio", "&Normal", 60, 24, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_TABSTOP},
+    {kRadioB, "BorRadio", "So&ft", 115, 24, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {kEdit, "EDIT", "", 5, 38, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP},
+    {kList, "LISTBOX", "", 5, 54, 80, 40, WS_VISIBLE | LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
+    {kCombo, "COMBOBOX", "", 90, 54, 75, 50, WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP},
+    {kBar, "SCROLLBAR", "", 5, 98, 160, 9, WS_VISIBLE | SBS_HORZ},
+    {kSpin, "SCROLLBAR", "", 70, 38, 10, 12, WS_VISIBLE | SBS_VERT},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Parity", 0, 0, 170, 112,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr, 0,

@@ -16,7 +16,7 @@
 
 #include "app/app.h"
 #include "platform/types.h"
-#include "support/library_calls.h"
+#include "app/support/library_calls.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
@@ -31,6 +31,12 @@ class ProgramTest : public ::testing::Test {
   // Runs WinMain on the script; returns its exit code. previous: the handle
   // of another copy of the program, 0 for none.
   int runProgram(HINSTANCE previous = 0);
+
+  // The library's text-line ring stays off once a program has ended in the
+  // process (the library's rule). A test that shows text lines starts with
+  // `if (ranInFreshProcess()) return;`: when programs ran here before, the
+  // test runs in a process of its own and this one only checks its result.
+  bool ranInFreshProcess();
 
   // The panel's controls (or another dialog's).
   HWND panelItem(int16_t id) const;

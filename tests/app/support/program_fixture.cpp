@@ -1,6 +1,9 @@
-#include "support/program_test.h"
+#include "app/support/program_fixture.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include "app/panel/panel.h"
 #include "app/resources/resources.h"
@@ -9,10 +12,10 @@
 #include "platform/files/profile.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/help/help_window.h"
+#include "platform/testing/test_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/module.h"
-#include "platform/ui/ui_reset.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
@@ -23,9 +26,13 @@ namespace vellato::test {
 using platform::headlessFrontEnd;
 namespace input = platform::input;
 
+namespace {
+int programsRun = 0;  // in this process
+}  // namespace
+
 void ProgramTest::SetUp() {
   platform::setFrontEnd(&headlessFrontEnd());
-  platform::resetUi();
+  testapi::resetUi();
   platform::resetHelp();
   // The library as a fresh process has it; WinMain opens the output itself.
   testing::startPlaybackSession();
@@ -37,7 +44,7 @@ void ProgramTest::SetUp() {
 
 void ProgramTest::TearDown() {
   headlessFrontEnd().setIdleHandler(nullptr);
-  platform::resetUi();
+  testapi::resetUi();
   platform::resetHelp();
   testing::endPlaybackSession();
 }
@@ -50,9 +57,25 @@ int ProgramTest::runProgram(HINSTANCE previous) {
   steps_.clear();
   finishes_ = 0;
   headlessFrontEnd().setIdleHandler([this] { finish(); });
+  ++programsRun;
   const int code = WinMain(GetProgramInstance(), previous, nullptr, SW_SHOWNORMAL);
   headlessFrontEnd().setIdleHandler(nullptr);
   return code;
+}
+
+bool ProgramTest::ranInFreshProcess() {
+  if (programsRun == 0) return false;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/proc/self/exe", "test", filter.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test failed in its own process";
+  return true;
 }
 
 void ProgramTest::finish() {
