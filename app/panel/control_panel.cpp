@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/dialogs/dialogs.h"
 #include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
 #include "platform/help/help.h"
@@ -122,6 +124,7 @@ BOOL ResetSongDisplay() {
   const HWND bar = GetDlgItem(app.hPanel, kPositionBar);
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
+  RefreshTrackDialog(-1);
   return TRUE;
 }
 
@@ -162,6 +165,7 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       _TermPlay();
       if (app.loadedChunks != 0) _CloseMid();
+      ClearPlayList();
       EndProgram();
       return FALSE;
     case WM_DESTROY:

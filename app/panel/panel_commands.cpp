@@ -1,9 +1,15 @@
 // The panel's command handler and the enabling of its buttons.
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/app.h"
+#include "app/dialogs/dialogs.h"
 #include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/shell/shell.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/painting.h"
@@ -41,10 +47,22 @@ void Rewind() {
   SetScrollPos(GetDlgItem(app.hPanel, kPositionBar), SB_CTL, _GetCurrMeasure(), TRUE);
 }
 
-// Close empties the play list; with nothing loaded the button is Exit.
+// Ends play or pause: the step that Stop, Skip and the end of a song share.
+void EndSong() {
+  if (_TestPlay() != 0) {
+    _TermPlay();
+    _CloseMidi();
+  } else if (_IsPaused() != 0) {
+    _TermPlay();
+  }
+}
+
+// Close empties the play list; with no entries and nothing loaded the button is Exit.
 void CloseCommand() {
   if (_TestPlay() != 0) return;
-  if (app.loadedChunks == 0) {
+  // Entries whose songs could not be read still make a play list the user
+  // would lose: Close empties it rather than ending the program.
+  if (app.loadedChunks == 0 && app.playListCount == 0) {
     EndProgram();
     return;
   }
@@ -52,7 +70,7 @@ void CloseCommand() {
   app.loadedChunks = 0;
   SetWindowText(app.hPanel, kNoFileCaption);
   SetWindowText(app.hRunningWnd, kNoFileCaption);
-  SendDlgItemMessage(app.hPanel, kPlayList, CB_RESETCONTENT, 0, 0);
+  ClearPlayList();
   app.playListCount = 0;
   app.currentEntry = -1;
   app.settingsEntry = -1;  // nothing is saved back into an entry that is gone
@@ -61,6 +79,112 @@ void CloseCommand() {
   SetDlgItemText(app.hPanel, kOpenButton, "&Open");
   if (_IsPaused() != 0) _TermPlay();
   Rewind();
+}
+
+void OpenCommand() {
+  std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "*.mid");
+  const bool wasEmpty = app.playListCount == 0;
+  if (ChooseMidiFiles(app.fileNameBuffer, app.hPanel) != 1 || app.playListCount <= 0) return;
+  if (wasEmpty) {
+    SelectPlayListEntry(0);
+    SetDlgItemText(app.hPanel, kOpenButton, "A&dd");
+  }
+  SetFocus(GetDlgItem(app.hPanel, kPlayButton));
+}
+
+// With one entry, its file name with ".vlq" for its extension; else a pattern.
+void ProposeSequenceName() {
+  std::string name = "*.vlq";
+  if (app.playListCount == 1) {
+    CopyEntryPath(0);
+    name = app.fileNameBuffer;
+    name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    name += ".vlq";
+  }
+  std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "%s", name.c_str());
+}
+
+void SaveCommand() {
+  ProposeSequenceName();
+  if (ChooseSequenceFile(app.fileNameBuffer, app.hPanel) != 1) return;
+  const std::string path = app.fileNameBuffer;
+  int error = 0;
+  if (WriteSequenceFile(path.c_str(), &error) != 0) return;
+  const std::string text = path + "\nThe play list was not saved: " + std::strerror(error) + ".";
+  MessageBox(app.hPanel, text.c_str(), "Vellato", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// While a song plays the choice waits for the next song; otherwise it loads at once.
+void PlayListChoice(WORD code) {
+  if (code != CBN_SELENDOK) return;
+  const int16_t before = app.currentEntry;
+  app.currentEntry = static_cast<int16_t>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETCURSEL, 0, 0));
+  if (app.currentEntry == before) return;
+  if (_TestPlay() != 0) {
+    --app.currentEntry;
+  } else {
+    SelectPlayListEntry(app.currentEntry);
+  }
+}
+
+void PlayCommand(WORD code) {
+  if (code != 0 || app.playListCount < 1) return;
+  if (_TestPlay() != 0) {
+    _StopPlay();
+    _CloseMidi();  // the device is free while paused
+    SetDlgItemText(app.hPanel, kPlayButton, "&Resume");
+    return;
+  }
+  _CloseMidi();
+  _OpenMidi(app.outputDevice);
+  if (_IsPaused() != 0) {
+    _ResumePlay();
+  } else {
+    for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, 100);
+    const int16_t measure = _GetCurrMeasure();
+    _Play(measure == 0 ? 0 : _MeasureToTicks(measure));
+  }
+  SetDlgItemText(app.hPanel, kPlayButton, "&Pause");
+}
+
+void StopCommand(LPARAM lParam) {
+  if (lParam == 0) {  // the library's end of the song: the automatic step
+    PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
+    return;
+  }
+  EndSong();
+  Rewind();
+}
+
+// Runs what is queued, so that the next song's Play comes after it. A quit
+// request met here is left for the loop.
+void DrainQueue() {
+  MSG msg{};
+  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int16_t>(msg.wParam));
+      return;
+    }
+    RouteMessage(&msg);
+  }
+}
+
+// lParam 0: the step after the end of a song, which always plays the next
+// entry and stops after the last; otherwise the button.
+void SkipCommand(LPARAM lParam) {
+  const bool automatic = lParam == 0;
+  const bool playNext = automatic || _TestPlay() != 0;
+  EndSong();
+  Rewind();
+  if (app.playListCount <= 1) return;
+  if (SelectPlayListEntry(static_cast<int16_t>(app.currentEntry + 1)) == 0) {
+    app.currentEntry = -1;
+    SelectPlayListEntry(0);
+    if (automatic) return;
+  }
+  DrainQueue();
+  if (playNext && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
 }
 
 void ToggleDebugLines() {
@@ -85,8 +209,29 @@ void UpdateTransportButtons() {
 BOOL PanelCommand(WORD id, LPARAM lParam) {
   const WORD code = HIWORD(static_cast<DWORD>(lParam));
   switch (id) {
+    case kOpenButton:
+      OpenCommand();
+      break;
     case kCloseButton:
       CloseCommand();
+      break;
+    case kSaveButton:
+      SaveCommand();
+      break;
+    case kPlayList:
+      PlayListChoice(code);
+      break;
+    case kPlayButton:
+      PlayCommand(code);
+      break;
+    case kStopButton:
+      StopCommand(lParam);
+      break;
+    case kSkipButton:
+      SkipCommand(lParam);
+      break;
+    case kTracksButton:
+      ShowTrackDialog();
       break;
     case kConfigureButton:
       if (_TestPlay() == 0) {
