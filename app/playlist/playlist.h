@@ -25,6 +25,7 @@ struct ChannelEntry {
   uint8_t mute;
   int8_t transpose;
   int8_t xlate;  // -1: not re-mapped
+  bool operator==(const ChannelEntry&) const = default;
 };
 
 // All zero until the entry is first saved. entryCount stays within
@@ -41,6 +42,7 @@ struct EntrySettings {
   uint8_t savedChunkMute[kChunkSlots];
   int16_t entryCount;
   ChannelEntry entries[kMaxChannelEntries];
+  bool operator==(const EntrySettings&) const = default;
 };
 
 // The settings block of play-list entry `entry`, locked while the object

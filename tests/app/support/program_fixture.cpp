@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
 #include "platform/files/file.h"
@@ -40,9 +41,12 @@ void ProgramTest::SetUp() {
   clearLibraryCalls();
   // The executable's image carries its resources before WinMain runs.
   RegisterResources(GetProgramInstance());
+  // The file choosers see the scratch folder only.
+  testapi::useChooserFolders(scratch.path(), scratch.path(), scratch.file("mounts"), scratch.path());
 }
 
 void ProgramTest::TearDown() {
+  testapi::useChooserFolders("", "", "", "");
   headlessFrontEnd().setIdleHandler(nullptr);
   testapi::resetUi();
   platform::resetHelp();
@@ -145,6 +149,27 @@ testing::Bytes ProgramTest::plainSong(int measures, int bpm) {
   for (int m = 0; m < measures; ++m) notes.noteOn(0, 0, 60, 100).noteOff(4 * 96, 0, 60);
   notes.endOfTrack();
   return smf.bytes();
+}
+
+std::string ProgramTest::songFile(const std::string& name, const testing::Bytes& smf) const {
+  scratch.write(name, std::string(smf.begin(), smf.end()));
+  return scratch.file(name);
+}
+
+void ProgramTest::addEntries(const std::vector<std::string>& paths) {
+  const bool wasEmpty = app.playListCount == 0;
+  for (const std::string& path : paths) ASSERT_EQ(AddPlayListEntry(path.c_str()), 1) << path;
+  if (wasEmpty) {
+    SelectPlayListEntry(0);
+    SetDlgItemText(app.hPanel, kOpenButton, "A&dd");
+  }
+  UpdateTransportButtons();
+}
+
+std::vector<std::string> ProgramTest::playListItems() const {
+  std::vector<std::string> items;
+  for (const auto& item : platform::WindowModel::find(panelItem(kPlayList))->items()) items.push_back(item.text);
+  return items;
 }
 
 }  // namespace vellato::test

@@ -59,6 +59,13 @@ class ProgramTest : public ::testing::Test {
   // note in each, and a tempo of `bpm`.
   static testing::Bytes plainSong(int measures, int bpm = 120);
 
+  // The play list as a user builds it: a song written into the scratch
+  // folder (its path returned), entries added as the MIDI file chooser adds
+  // them, with the first one loaded when the list was empty, as Open does.
+  std::string songFile(const std::string& name, const testing::Bytes& smf) const;
+  void addEntries(const std::vector<std::string>& paths);
+  std::vector<std::string> playListItems() const;
+
   testing::ScratchFolder scratch;
 
  private:
