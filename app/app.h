@@ -47,10 +47,14 @@ struct AppState {
   uint16_t pendingMode;
   uint16_t pendingAbsVolume;
 
-  // Track and voice dialogs.
+  // Track and voice dialogs. currentChunk: the track shown, 0 none.
+  // testChannel: -1 after the no-track command. While testNoteOn is set,
+  // testNoteChannel and testNoteKey name the test note that sounds.
   int16_t currentChunk;
   int16_t testChannel;
   uint16_t testNoteOn;
+  int16_t testNoteChannel;
+  int16_t testNoteKey;
   uint16_t moveMode;
 
   // File choosers. Any path Linux allows fits the buffer.

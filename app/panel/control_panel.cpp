@@ -1,7 +1,8 @@
 // The control panel window: creation, the position that follows the library,
 // its place on the screen, minimizing to the program's icon, and closing.
-#include <initializer_list>
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 #include "app/app.h"
 #include "app/dialogs/dialogs.h"
@@ -17,16 +18,8 @@
 
 namespace {
 
-constexpr int16_t kTrackNumberField = 1100;  // in the track dialog
-
 // Kept for the life of the process once loaded.
 HICON panelIcon = 0;
-
-void WriteProfileNumber(const char* key, int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", value);
-  WriteProfileString(kProfileSection, key, text);
-}
 
 void Initialize(HWND panel) {
   const int16_t tempo = _GetTempo();
@@ -34,9 +27,7 @@ void Initialize(HWND panel) {
   app.tempoSpinValue = tempo;
   CheckDlgButton(panel, kDebugBox, _GetDebugFlag() != 0 ? BST_CHECKED : BST_UNCHECKED);
   app.hPanel = panel;
-  const auto left = static_cast<int16_t>(GetProfileInt(kProfileSection, "ControlLeft", 0));
-  const auto top = static_cast<int16_t>(GetProfileInt(kProfileSection, "ControlTop", 0));
-  SetWindowPos(panel, 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  RestorePlace(panel, "ControlLeft", "ControlTop");
   if (app.loadedChunks == 0) SetDlgItemText(panel, kCloseButton, "&Exit");
   SetDlgItemInt(panel, kTempoPercentField, static_cast<UINT>(_GetTempoPercent()), FALSE);
   SetDlgItemInt(panel, kTransposeText, static_cast<UINT>(_GetTranspose()), TRUE);
@@ -66,10 +57,7 @@ void FollowPosition(HWND panel, LPARAM tick) {
 // Returns whether the panel is iconic.
 BOOL MovedOrSized(HWND panel) {
   if (!IsIconic(panel)) {
-    RECT r{};
-    GetWindowRect(panel, &r);
-    WriteProfileNumber("ControlLeft", r.left);
-    WriteProfileNumber("ControlTop", r.top);
+    SavePlace(panel, "ControlLeft", "ControlTop");
     return FALSE;
   }
   RedrawWindow(panel, nullptr, 0, RDW_ALLCHILDREN | RDW_NOINTERNALPAINT | RDW_VALIDATE);
@@ -101,6 +89,23 @@ BOOL Minimize() {
 }
 
 }  // namespace
+
+void RestorePlace(HWND window, const char* leftKey, const char* topKey) {
+  const auto left = static_cast<int16_t>(GetProfileInt(kProfileSection, leftKey, 0));
+  const auto top = static_cast<int16_t>(GetProfileInt(kProfileSection, topKey, 0));
+  SetWindowPos(window, 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void SavePlace(HWND window, const char* leftKey, const char* topKey) {
+  if (IsIconic(window)) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (const auto& [key, value] : {std::pair{leftKey, r.left}, std::pair{topKey, r.top}}) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    WriteProfileString(kProfileSection, key, text);
+  }
+}
 
 BOOL ShowControlPanel() {
   if (app.hPanel != 0) {

@@ -12,6 +12,10 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Closes the help window and every dialog, then ends the program through
 // the running window.
 void EndProgram();
+// A window's place on the screen in the profile's [Vellato] section: moved
+// there when it opens, written at every move while it is not iconic.
+void RestorePlace(HWND window, const char* leftKey, const char* topKey);
+void SavePlace(HWND window, const char* leftKey, const char* topKey);
 
 // Panel settings.
 void SetPanelVolume(int16_t volume);

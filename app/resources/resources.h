@@ -4,10 +4,12 @@
 #include <stdint.h>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/string_table.h"
 
 // Resource numbers.
 inline constexpr UINT kPanelTemplate = 1000;
 inline constexpr UINT kTrackTemplate = 1002;
+inline constexpr UINT kVoiceTemplate = 1003;
 inline constexpr UINT kConfigTemplate = 1004;
 inline constexpr UINT kChooserTemplate = 1536;
 inline constexpr UINT kProgramIcon = 3000;
@@ -58,16 +60,52 @@ inline constexpr int16_t kExtendedMode = 113;
 inline constexpr int16_t kAllChannelsMode = 114;
 inline constexpr int16_t kAbsVolumeBox = 133;
 
+// Track control dialog (template 1002). 1000 is also the no-track command;
+// 1001 + k and 1401 + k are the button and label of output channel k.
+// 128, 1231 and 1200 mean here what they mean on the panel.
+inline constexpr int16_t kNoTrack = 1000;
+inline constexpr int16_t kTrackMuteBox = 114;
+inline constexpr int16_t kTrackNumberField = 1100;
+inline constexpr int16_t kTrackSpin = 1150;
+inline constexpr int16_t kMoveButton = 110;
+inline constexpr int16_t kChannelFrame = 109;
+inline constexpr int16_t kChannelMuteBox = 115;
+inline constexpr int16_t kChannelVolumeField = 112;
+inline constexpr int16_t kChannelVolumeSpin = 113;
+inline constexpr int16_t kChannelRowsFrame = 108;
+inline constexpr int16_t kFirstChannelButton = 1001;
+inline constexpr int16_t kLastChannelButton = 1016;
+inline constexpr int16_t kFirstChannelLabel = 1401;
+inline constexpr int16_t kInstrumentName = 1400;
+inline constexpr int16_t kProgramNumber = 1221;
+inline constexpr int16_t kVoiceButton = 1220;
+inline constexpr int16_t kTestButton = 1210;
+inline constexpr int16_t kResetButton = 121;
+
+// Voice selection dialog (template 1003).
+inline constexpr int16_t kGroupList = 101;
+inline constexpr int16_t kInstrumentList = 102;
+inline constexpr int16_t kCurrentVoice = 127;
+
+// String table: the name of program p is kInstrumentNames + p (p 0..127),
+// of group g (programs 8g..8g+7) kGroupNames + g (g 0..15).
+inline constexpr UINT kInstrumentNames = 2000;
+inline constexpr UINT kGroupNames = 2200;
+
 // MIDI file chooser (template 1536): the files added while it is open.
 inline constexpr int16_t kSelectedFiles = 1039;
 
 // The templates and the icon's image, as data.
 extern const DLGTEMPLATE kPanelDialog;
 extern const DLGTEMPLATE kConfigDialog;
+extern const DLGTEMPLATE kTrackDialog;
+extern const DLGTEMPLATE kVoiceDialog;
 extern const DLGTEMPLATE kChooserDialog;
 extern const unsigned char kProgramIconImage[];
 extern const unsigned kProgramIconImageSize;
 extern const char kHelpPage[];
+extern const STRINGRESOURCE* const kStringTable;
+extern const unsigned kStringTableSize;
 
 // Registers every resource of the program for its instance, as the
 // executable's image would carry them.

@@ -363,18 +363,6 @@ TEST_F(Transport, AQuitRequestMetWhileSkipRunsTheQueueEndsTheProgram) {
   EXPECT_EQ(runProgram(), 0);
 }
 
-TEST_F(Transport, TracksOpensNoDialogWhileTheProgramHasNone) {
-  then([&] {
-    addEntries({songFile("a.mid", Song(60))});
-    click(kTracksButton);
-  });
-  then([&] {
-    EXPECT_EQ(app.hTrackDlg, 0);
-    EXPECT_EQ(WindowModel::activeModalDialog(), 0);
-  });
-  EXPECT_EQ(runProgram(), 0);
-}
-
 TEST_F(Transport, SaveProposesTheOnlyEntrysNameWithTheSequenceExtension) {
   struct Case {
     std::vector<std::string> entries;

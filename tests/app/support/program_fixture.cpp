@@ -131,12 +131,17 @@ void ProgramTest::loadSong(const testing::Bytes& smf) {
   app.currentEntry = 0;
   const HFILE file = _lopen(path.c_str(), OF_READ);
   ASSERT_NE(file, HFILE_ERROR);
-  app.loadedChunks = _ReadMid(file);
+  // As loading an entry does: the displays are reset while no song counts
+  // as loaded, since the program's copy of the chunk table is stale until
+  // the chunks are opened and copied.
+  app.loadedChunks = 0;
+  const int16_t chunks = _ReadMid(file);
   _lclose(file);
   ResetSongDisplay();
   SetDlgItemText(app.hPanel, kCloseButton, "C&lose");
-  for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
+  for (int16_t chunk = 0; chunk < chunks; ++chunk) _OpenChunk(chunk);
   _CopyChunkTable(app.chunkTableCopy);
+  app.loadedChunks = chunks;
   app.settingsEntry = 0;
   UpdateTransportButtons();
 }
