@@ -12,6 +12,7 @@ corpus_dir() {
     midi_*) for d in "$here/../shared/corpus/edge-cases" "$here/../../shared/corpus/edge-cases"; do
               [ -d "$d" ] && { echo "$d"; return; }
             done; echo "" ;;
+    sequence_*) echo "$here/fuzz/corpus/sequence_file" ;;
     *) echo "" ;;
   esac
 }
