@@ -25,7 +25,7 @@ class PushButtonWidget final : public Mirrored<QPushButton> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 // Check boxes and radio buttons: Qt never flips them; the model does.
@@ -37,7 +37,7 @@ class CheckBoxWidget final : public Mirrored<QCheckBox> {
  protected:
   void nextCheckState() override {}
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 class RadioButtonWidget final : public Mirrored<QRadioButton> {
@@ -48,7 +48,7 @@ class RadioButtonWidget final : public Mirrored<QRadioButton> {
  protected:
   void nextCheckState() override {}
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 // Group boxes and shade frames: a thin rounded frame with an optional title.
@@ -88,7 +88,7 @@ class EditWidget final : public Mirrored<QLineEdit> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
 };
@@ -104,6 +104,7 @@ class ListBoxWidget final : public Mirrored<QListWidget> {
   void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
   void mirrorItems(const WindowModel& model);
@@ -117,6 +118,7 @@ class ComboBoxWidget final : public Mirrored<QComboBox> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 }  // namespace vellato::platform::qt
