@@ -23,7 +23,7 @@
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -142,4 +142,4 @@ TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

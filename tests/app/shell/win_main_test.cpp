@@ -12,7 +12,7 @@
 #include "platform/ui/window_model.h"
 #include "app/support/program_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -116,9 +116,9 @@ TEST_F(Shell, PanelThatCannotBeMadeIsReportedAndEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 // A window that tells the test about every message from WM_USER up, at the
@@ -214,4 +214,4 @@ TEST_F(ShellPlayback, PositionNoticesGoAheadOfOtherMessagesOnlyWhilePlaying) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -21,7 +21,7 @@
 #include "support/playback_session.h"
 #include "support/watchdog.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 using platform::headlessFrontEnd;
 namespace input = platform::input;
@@ -147,4 +147,4 @@ testing::Bytes ProgramTest::plainSong(int measures, int bpm) {
   return smf.bytes();
 }
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -19,8 +19,8 @@
 
 namespace input = vellato::platform::input;
 using vellato::platform::qt::ScrollBarWidget;
-using vellato::test::QtUiTest;
-using vellato::test::RecordedMessage;
+using vellato::testing::QtUiTest;
+using vellato::testing::RecordedMessage;
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "support/watchdog.h"
 
 using namespace vellato::platform::qt;
-using vellato::test::QtUiTest;
+using vellato::testing::QtUiTest;
 
 namespace {
 
@@ -260,7 +260,7 @@ TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
 // the program's icon; opening it asks the window first (here it refuses and
 // hides itself, as a window that only stands for the program does).
 TEST_F(QtRenderingTest, MinimizedWindowShowsAsTheProgramIcon) {
-  vellato::test::RecordingWindow running(0, 0, WS_OVERLAPPEDWINDOW);
+  vellato::testing::RecordingWindow running(0, 0, WS_OVERLAPPEDWINDOW);
   running.setHandler([&](UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
     if (msg != WM_QUERYOPEN) return DefWindowProc(running.hwnd(), msg, wParam, lParam);
     ShowWindow(running.hwnd(), SW_HIDE);
@@ -281,7 +281,7 @@ TEST_F(QtRenderingTest, MinimizedWindowShowsAsTheProgramIcon) {
 
   running.clear();
   icon->setWindowState(Qt::WindowNoState);  // the user opens the icon
-  vellato::test::RecordingWindow::pump();
+  vellato::testing::RecordingWindow::pump();
   const auto asked = running.only({WM_SYSCOMMAND, WM_QUERYOPEN});
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].wParam, SC_RESTORE);

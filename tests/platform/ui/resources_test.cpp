@@ -7,7 +7,7 @@
 
 namespace {
 
-class ResourcesTest : public vellato::test::UiTest {};
+class ResourcesTest : public vellato::testing::UiTest {};
 
 const STRINGRESOURCE kStrings[] = {
     {2000, "Acoustic Grand Piano"},

@@ -7,12 +7,12 @@
 #include "support/ui_test_fixture.h"
 
 using vellato::platform::WindowModel;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
 namespace {
 
-class WindowTest : public vellato::test::UiTest {};
+class WindowTest : public vellato::testing::UiTest {};
 
 std::vector<UINT> numbers(const std::vector<RecordedMessage>& messages) {
   std::vector<UINT> result;
@@ -76,7 +76,7 @@ TEST_F(WindowTest, DestroyTakesChildrenFirstAndEachGetsDestroy) {
 
 TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
   RecordingWindow owner;
-  const HWND owned = CreateWindow(vellato::test::kRecorderClass, "", WS_POPUP, 0, 0, 5, 5, owner.hwnd(), 0, 0, nullptr);
+  const HWND owned = CreateWindow(vellato::testing::kRecorderClass, "", WS_POPUP, 0, 0, 5, 5, owner.hwnd(), 0, 0, nullptr);
   ASSERT_NE(owned, 0);
   EXPECT_EQ(GetParent(owned), owner.hwnd());
   EXPECT_EQ(WindowModel::find(owned)->parent(), 0);
