@@ -1,15 +1,14 @@
 #include "library/song/measures.h"
 
 #include "library/clock/tick_clock.h"
-#include "library/frame/library_lock.h"
 #include "library/frame/control_window.h"
+#include "library/frame/library_lock.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 
 namespace tonekit {
 namespace {
 
-constexpr WPARAM kTimeSignatureNotice = 1251;
 constexpr TimeSigEntry kDefaultEntry{4, 2, 0, 1};
 // 4/4 at the 120 ticks per quarter note that the tempo code puts in for a division of 0.
 constexpr int16_t kLastResortLength = 480;
@@ -60,7 +59,7 @@ void setMeasureLength(int16_t beats, int16_t unitPower) {
   state.beatsPerMeasure = beats;
   state.unitPower = unitPower;
   const uint16_t denominator = signatureDenominator(unitPower);
-  postControlCommand(kTimeSignatureNotice, MAKELPARAM(static_cast<WORD>(beats), denominator));
+  postControlCommand(TONEKIT_TIME_SIGNATURE_NOTICE, TONEKIT_NOTICE_LPARAM(static_cast<WORD>(beats), denominator));
 }
 
 }  // namespace

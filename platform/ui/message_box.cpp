@@ -151,25 +151,25 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, WS_VISIBLE | SS_LEFT});
     auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
     for (size_t i = 0; i < buttons.size(); ++i) {
-    const DWORD style = WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
-    items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
-    x = static_cast<int16_t>(x + 50);
+      const DWORD style = WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+      items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
+      x = static_cast<int16_t>(x + 50);
     }
     const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
-                        WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                        nullptr, 0, items.data(), static_cast<UINT>(items.size())};
+                          WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                          nullptr, 0, items.data(), static_cast<UINT>(items.size())};
     const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {
-    d.state().messageBox = true;
-    d.state().messageBoxType = type;
-    // Over the middle of its owner, where the user is looking.
-    if (const Window* o = findWindow(owner)) {
-      const RECT of = o->rect();
-      const int boxWidth = d.state().rect.right - d.state().rect.left;
-      const int boxHeight = d.state().rect.bottom - d.state().rect.top;
-      const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
-      const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
-      d.state().rect = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
-    }
+      d.state().messageBox = true;
+      d.state().messageBoxType = type;
+      // Over the middle of its owner, where the user is looking.
+      if (const Window* o = findWindow(owner)) {
+        const RECT of = o->rect();
+        const int boxWidth = d.state().rect.right - d.state().rect.left;
+        const int boxHeight = d.state().rect.bottom - d.state().rect.top;
+        const auto left = static_cast<int16_t>(std::max(0, (of.left + of.right - boxWidth) / 2));
+        const auto top = static_cast<int16_t>(std::max(0, (of.top + of.bottom - boxHeight) / 2));
+        d.state().rect = RECT{left, top, static_cast<int16_t>(left + boxWidth), static_cast<int16_t>(top + boxHeight)};
+      }
     });
     return result > 0 ? result : 0;
   });

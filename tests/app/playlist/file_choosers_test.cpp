@@ -18,7 +18,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -193,4 +193,4 @@ TEST_F(MidiFileChooser, AFileThePlayListCannotTakeIsNotListedNorCounted) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -19,7 +19,7 @@
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -319,4 +319,4 @@ TEST_F(PlayList, APlayListSavedAndReadBackHasItsEntriesAndSettings) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

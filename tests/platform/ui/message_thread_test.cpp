@@ -12,12 +12,12 @@
 #include "support/watchdog.h"
 
 using vellato::platform::headlessFrontEnd;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordingWindow;
 using vellato::testing::Watchdog;
 
 namespace {
 
-class MessageThreadTest : public vellato::test::UiTest {};
+class MessageThreadTest : public vellato::testing::UiTest {};
 
 TEST_F(MessageThreadTest, PostFromAnotherThreadWakesTheWaitingLoop) {
   Watchdog watchdog(60);

@@ -13,8 +13,8 @@
 namespace input = vellato::platform::input;
 using vellato::platform::headlessFrontEnd;
 using vellato::platform::WindowModel;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
 namespace {
 
@@ -51,7 +51,7 @@ BOOL recordingDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   return FALSE;
 }
 
-class DialogTest : public vellato::test::UiTest {
+class DialogTest : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();

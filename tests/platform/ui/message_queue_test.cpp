@@ -1,18 +1,22 @@
 // The message queue: posting, sending, filters, quit, registered messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
+#include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "support/recording_window.h"
 #include "support/ui_test_fixture.h"
 
 using vellato::platform::MessageQueue;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
 namespace {
 
-class MessageQueueTest : public vellato::test::UiTest {};
+class MessageQueueTest : public vellato::testing::UiTest {};
 
 TEST_F(MessageQueueTest, PostedMessagesArriveInOrderAndSentOnesAtOnce) {
   RecordingWindow w;
@@ -168,6 +172,51 @@ TEST_F(MessageQueueTest, PointerTokensResolveUntilOverwritten) {
   EXPECT_EQ(ParamPointer(12345), nullptr);
   for (int i = 0; i < 5000; ++i) PointerParam(&i);
   EXPECT_EQ(ParamPointer(token), nullptr);  // stale, not another address
+}
+
+}  // namespace
+
+namespace {
+
+// The posted set-text carries its own copy of the text, so neither a flood of
+// tokens between the post and its handling nor a change of the poster's
+// buffer reaches what the window shows; a long text is cut to the room.
+TEST_F(MessageQueueTest, PostedSetTextCarriesItsTextPastAFloodOfTokens) {
+  RecordingWindow panel;
+  const HWND field = CreateWindow("STATIC", "", WS_CHILD, 0, 0, 20, 10, panel.hwnd(), 1241, 0, nullptr);
+  ASSERT_NE(field, 0);
+  const std::string longText(100, 'x');
+  const struct {
+    std::string posted;
+    std::string shown;
+  } cases[] = {{"133", "133"}, {"", ""}, {longText, longText.substr(0, MSG_TEXT_ROOM - 1)}};
+  for (const auto& c : cases) {
+    char buffer[128];
+    vellato::base::copyText(buffer, sizeof buffer, c.posted.c_str());
+    ASSERT_TRUE(PostMessage(field, WM_SETTEXT, 0, PointerParam(buffer)));
+    std::memset(buffer, '?', sizeof buffer - 1);  // the poster's buffer is reused at once
+    for (int i = 0; i < 5000; ++i) PointerParam(&i);  // more than the token ring holds
+    RecordingWindow::pump();
+    char shown[128] = {};
+    GetWindowText(field, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), c.shown);
+  }
+}
+
+TEST_F(MessageQueueTest, ReadSetTextPointsAtItsOwnCopy) {
+  RecordingWindow w;
+  char buffer[8] = "250";
+  ASSERT_TRUE(PostMessage(w.hwnd(), WM_SETTEXT, 0, PointerParam(buffer)));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_SETTEXT, WM_SETTEXT, PM_REMOVE | PM_NOYIELD));
+  EXPECT_TRUE(msg.carriesText);
+  EXPECT_EQ(ParamPointer(msg.lParam), static_cast<void*>(msg.text));
+  EXPECT_STREQ(msg.text, "250");
+  // Any other message keeps its lParam as posted.
+  ASSERT_TRUE(PostMessage(w.hwnd(), WM_USER, 0, 77));
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_USER, WM_USER, PM_REMOVE | PM_NOYIELD));
+  EXPECT_FALSE(msg.carriesText);
+  EXPECT_EQ(msg.lParam, 77);
 }
 
 }  // namespace

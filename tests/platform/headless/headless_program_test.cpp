@@ -94,7 +94,7 @@ HWND item(int16_t id) {
   return 0;
 }
 
-class HeadlessProgramTest : public vellato::test::UiTest {
+class HeadlessProgramTest : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();

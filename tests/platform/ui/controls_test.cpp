@@ -12,12 +12,12 @@
 
 namespace input = vellato::platform::input;
 using vellato::platform::WindowModel;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
 namespace {
 
-class ControlsTest : public vellato::test::UiTest {};
+class ControlsTest : public vellato::testing::UiTest {};
 
 static_assert(LB_ADDSTRING == 0x401 && LB_RESETCONTENT == 1029 && LB_GETCOUNT == 0x40C && LB_SETTOPINDEX == 0x418);
 static_assert(CBN_SELENDOK == 9 && LBN_SELCHANGE == 1 && BN_CLICKED == 0);
