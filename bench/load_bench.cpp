@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     printf("%ld\n", residentKilobytes() - before);
     return 0;
   }
-  const std::string corpusDir = argc > 1 ? argv[1] : "";
+  const std::string corpusDir = argc > 1 ? argv[1] : vellato::testing::corpusFolder();
   char pattern[] = "/tmp/vellato-load-bench-XXXXXX";
   const int fd = mkstemp(pattern);
   if (fd < 0) return 1;
@@ -225,10 +225,12 @@ int main(int argc, char** argv) {
          song.size() / 1024);
   unlink(big.c_str());
 
-  if (!corpusDir.empty()) {
-    std::vector<std::string> paths;
-    for (const std::string& name : vellato::testing::midiFilesIn(corpusDir)) paths.push_back(corpusDir + "/" + name);
-    if (!paths.empty()) report("corpus", measure(paths, 20));
+  std::vector<std::string> paths;
+  for (const std::string& name : vellato::testing::midiFilesIn(corpusDir)) paths.push_back(corpusDir + "/" + name);
+  if (paths.empty()) {
+    fprintf(stderr, "load_bench: no MIDI files in %s\n", corpusDir.c_str());
+    return 1;
   }
+  report("corpus", measure(paths, 20));
   return 0;
 }

@@ -8,7 +8,6 @@
 //   the capture device.
 // Usage: program_bench [start runs, default 10] [song units, default 12: about 180 s; 2: about 30 s]
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QTimer>
@@ -35,24 +34,22 @@
 #include "platform/ui/input.h"
 #include "platform/ui/module.h"
 #include "platform/ui/window.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 namespace testapi = vellato::testapi;
 
-double monotonicSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+using vellato::testing::ChildRun;
+using vellato::testing::monotonicSeconds;
+using vellato::testing::runChild;
 
-double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-double cpuSeconds(int who) {
+double cpuSeconds() {
   rusage usage{};
-  getrusage(who, &usage);
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long residentKiB() {
@@ -109,14 +106,14 @@ int childPlay(int argc, char** argv, const char* songPath, const char* capturePa
     app.playListCount = 1;
     ResetSongDisplay();
     UpdateTransportButtons();
-    cpuStart = cpuSeconds(RUSAGE_SELF);
+    cpuStart = cpuSeconds();
     wallStart = monotonicSeconds();
     _Play(0);
     QObject::connect(&watch, &QTimer::timeout, [] {
       mostResident = std::max(mostResident, residentKiB());
       if (_TestPlay() != 0) return;
       watch.stop();
-      std::printf("play %.6f %.6f %ld\n", cpuSeconds(RUSAGE_SELF) - cpuStart, monotonicSeconds() - wallStart,
+      std::printf("play %.6f %.6f %ld\n", cpuSeconds() - cpuStart, monotonicSeconds() - wallStart,
                   mostResident);
       std::fflush(stdout);
       closePanel();
@@ -126,45 +123,6 @@ int childPlay(int argc, char** argv, const char* songPath, const char* capturePa
 }
 
 // ---- The parent.
-
-struct ChildResult {
-  int status = -1;
-  std::string output;
-  double cpu = 0;   // the child's, user + system
-  double wall = 0;  // from fork to its end
-  double forked = 0;
-};
-
-ChildResult runChild(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
-  ChildResult result;
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
-  result.forked = monotonicSeconds();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], STDOUT_FILENO);
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    for (const std::string& setting : environment) putenv(strdup(setting.c_str()));
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  char buffer[512];
-  ssize_t n = 0;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) result.output.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  rusage usage{};
-  int status = 0;
-  wait4(pid, &status, 0, &usage);
-  result.wall = monotonicSeconds() - result.forked;
-  result.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -197,7 +155,7 @@ int main(int argc, char** argv) {
   exe[length] = '\0';
   const std::vector<std::string> environment = {
       "QT_QPA_PLATFORM=offscreen", "VELLATO_PROFILE=" + scratch.file("vellato.ini"),
-      "XDG_STATE_HOME=" + scratch.path(), "VELLATO_MIDI_CAPTURE="};
+      "XDG_STATE_HOME=" + scratch.path(), "VELLATO_MIDI_CAPTURE"};
   const std::string soundFont = testapi::defaultSoundFont();
   std::printf("program start, %d runs each, SoundFont %s (offline)\n", runs,
               soundFont.empty() ? "none installed" : soundFont.c_str());
@@ -209,16 +167,16 @@ int main(int argc, char** argv) {
     std::vector<double> fromExec;
     std::vector<double> resident;
     for (int i = 0; i < runs; ++i) {
-      const ChildResult r = runChild({exe, "--child", mode}, environment);
+      const ChildRun r = runChild({exe, "--child", mode}, environment);
       double sinceMain = 0;
       double at = 0;
       long kib = 0;
-      if (r.status != 0 || std::sscanf(r.output.c_str(), "panel %lf %lf %ld", &sinceMain, &at, &kib) != 3) {
-        std::fprintf(stderr, "%s: the child failed (status %d): %s\n", mode, r.status, r.output.c_str());
+      if (r.status != 0 || std::sscanf(r.out.c_str(), "panel %lf %lf %ld", &sinceMain, &at, &kib) != 3) {
+        std::fprintf(stderr, "%s: the child failed (status %d): %s\n", mode, r.status, r.out.c_str());
         return 1;
       }
       fromMain.push_back(sinceMain * 1000);
-      fromExec.push_back((at - r.forked) * 1000);
+      fromExec.push_back((at - r.startedAt) * 1000);
       resident.push_back(static_cast<double>(kib) / 1024);
     }
     std::printf("%-15s main() to panel ms: p50 %.1f  max %.1f   exec to panel ms: p50 %.1f  max %.1f   "
@@ -235,24 +193,24 @@ int main(int argc, char** argv) {
       480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
       60);
   scratch.write("song.mid", std::string(song.bytes.begin(), song.bytes.end()));
-  const ChildResult program =
+  const ChildRun program =
       runChild({exe, "--child", "play", scratch.file("song.mid"), scratch.file("program-capture.txt")}, environment);
   double programCpu = 0;
   double programWall = 0;
   long playResident = 0;
   if (program.status != 0 ||
-      std::sscanf(program.output.c_str(), "play %lf %lf %ld", &programCpu, &programWall, &playResident) != 3) {
-    std::fprintf(stderr, "the program's play failed (status %d): %s\n", program.status, program.output.c_str());
+      std::sscanf(program.out.c_str(), "play %lf %lf %ld", &programCpu, &programWall, &playResident) != 3) {
+    std::fprintf(stderr, "the program's play failed (status %d): %s\n", program.status, program.out.c_str());
     return 1;
   }
-  const ChildResult player =
+  const ChildRun player =
       runChild({TKPLAY_PATH, "--capture", scratch.file("tkplay-capture.txt"), scratch.file("song.mid")}, environment);
   if (player.status != 0) {
     std::fprintf(stderr, "tkplay failed (status %d)\n", player.status);
     return 1;
   }
   const double programPercent = 100 * programCpu / programWall;
-  const double playerPercent = 100 * player.cpu / player.wall;
+  const double playerPercent = 100 * player.cpuSeconds / player.wallSeconds;
   std::printf("playing %.1f s into the capture device: program %.3f %% of a core (while playing), tkplay %.3f %% "
               "(whole run): %+.3f points\n",
               programWall, programPercent, playerPercent, programPercent - playerPercent);

@@ -24,6 +24,35 @@ VELLATO_BEGIN_C
 
 #define TONEKIT_CHUNK_SLOTS 75
 
+/* The panel contract: how the library talks to its control window (the
+ * program's panel, set with _SetControlWnd). Nothing is sent or posted while
+ * no control window is set.
+ *   TONEKIT_TEXT_LIST: the panel's text-event list box. Emptied with a sent
+ *     LB_RESETCONTENT when play starts; each _DisplayMessage that takes a
+ *     line appends it (LB_ADDSTRING) and scrolls it into view.
+ *   TONEKIT_TEMPO_FIELD: the panel's tempo field; a played tempo event posts
+ *     it WM_SETTEXT with the tempo in decimal.
+ *   TONEKIT_STOP_COMMAND: posted as WM_COMMAND with lParam 0 when the song
+ *     ends (the program's Stop command, which also comes from the panel's
+ *     button with lParam non-zero).
+ *   TONEKIT_TIME_SIGNATURE_NOTICE: posted as WM_COMMAND when a time signature
+ *     takes effect, at load and in play; lParam holds the beats in its low
+ *     word and the denominator (2, 4, 8, ...) in its high word.
+ *   TONEKIT_TIMER_MESSAGE_NAME: the name of the registered message (both
+ *     sides register it and get the same number) that the timer posts to the
+ *     window of a wake request when its tick is reached: wParam 0, lParam
+ *     the tick reached. */
+enum {
+  TONEKIT_TEXT_LIST = 111,
+  TONEKIT_STOP_COMMAND = 120,
+  TONEKIT_TEMPO_FIELD = 1241,
+  TONEKIT_TIME_SIGNATURE_NOTICE = 1251
+};
+#define TONEKIT_TIMER_MESSAGE_NAME "MIDI_TIMER"
+#define TONEKIT_NOTICE_LPARAM(beats, denominator) MAKELPARAM((beats), (denominator))
+#define TONEKIT_NOTICE_BEATS(lParam) LOWORD(lParam)
+#define TONEKIT_NOTICE_DENOMINATOR(lParam) HIWORD(lParam)
+
 /* Per-channel settings of one track; the program writes them in place while
  * the timer thread reads them (std::atomic_ref on both sides). */
 typedef struct ChannelSettings {

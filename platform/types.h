@@ -80,12 +80,25 @@ typedef struct POINT {
   int16_t x, y;
 } POINT;
 
+// The platform's own fields of a message start empty for C++ callers that
+// fill in only the classic five.
+#ifdef __cplusplus
+#define VELLATO_EMPTY = {}
+#else
+#define VELLATO_EMPTY
+#endif
+
+#define MSG_TEXT_ROOM 64
 typedef struct MSG {
   HWND hwnd;
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
   DWORD time;
+  // A posted WM_SETTEXT carries a copy of its text (cut to MSG_TEXT_ROOM - 1
+  // bytes), so no address waits in the queue; lParam then points at `text`.
+  BOOL carriesText VELLATO_EMPTY;
+  char text[MSG_TEXT_ROOM] VELLATO_EMPTY;
 } MSG;
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);

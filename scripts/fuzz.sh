@@ -7,11 +7,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 bash "$here/scripts/build.sh" fuzz
 out="$here/build/fuzz"
+# The MIDI fuzzers start from the repository's edge-case corpus.
 corpus_dir() {
   case "$1" in
-    midi_*) for d in "$here/../shared/corpus/edge-cases" "$here/../../shared/corpus/edge-cases"; do
-              [ -d "$d" ] && { echo "$d"; return; }
-            done; echo "" ;;
+    midi_*) echo "$here/tests/data/edge-cases" ;;
+    sequence_*) echo "$here/fuzz/corpus/sequence_file" ;;
     *) echo "" ;;
   esac
 }

@@ -244,9 +244,9 @@ BOOL PanelCommand(WORD id, LPARAM lParam) {
     case kDebugBox:
       ToggleDebugLines();
       break;
-    case kTimeSigNumerator:  // the library's notice: numerator low, denominator high
-      SetDlgItemInt(app.hPanel, kTimeSigNumerator, LOWORD(static_cast<DWORD>(lParam)), FALSE);
-      SetDlgItemInt(app.hPanel, kTimeSigDenominator, HIWORD(static_cast<DWORD>(lParam)), FALSE);
+    case kTimeSigNumerator:  // the library's time-signature notice
+      SetDlgItemInt(app.hPanel, kTimeSigNumerator, TONEKIT_NOTICE_BEATS(static_cast<DWORD>(lParam)), FALSE);
+      SetDlgItemInt(app.hPanel, kTimeSigDenominator, TONEKIT_NOTICE_DENOMINATOR(static_cast<DWORD>(lParam)), FALSE);
       break;
     case kNormalPreset:
     case kSoftPreset:

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "library/tonekit.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/string_table.h"
 
@@ -15,8 +16,9 @@ inline constexpr UINT kChooserTemplate = 1536;
 inline constexpr UINT kProgramIcon = 3000;
 inline constexpr const char* kHelpFile = "vellato.hlp";
 
-// Control panel (template 1000).
-inline constexpr int16_t kTextEventList = 111;
+// Control panel (template 1000). The library writes into the text-event
+// list and the tempo field, and its notices share the Stop and time-signature IDs.
+inline constexpr int16_t kTextEventList = TONEKIT_TEXT_LIST;
 inline constexpr int16_t kPlayList = 112;
 inline constexpr int16_t kSaveButton = 113;
 inline constexpr int16_t kLockBox = 114;
@@ -25,7 +27,7 @@ inline constexpr int16_t kTempoSpin = 116;
 inline constexpr int16_t kTempoPercentSpin = 117;
 inline constexpr int16_t kTempoPercentField = 118;
 inline constexpr int16_t kPlayButton = 119;
-inline constexpr int16_t kStopButton = 120;
+inline constexpr int16_t kStopButton = TONEKIT_STOP_COMMAND;
 inline constexpr int16_t kVolumeField = 121;
 inline constexpr int16_t kOpenButton = 122;
 inline constexpr int16_t kBeatsSpin = 123;
@@ -46,8 +48,8 @@ inline constexpr int16_t kChannelModeStatus = 151;
 inline constexpr int16_t kVolumeModeStatus = 152;
 inline constexpr int16_t kCloseButton = 1200;
 inline constexpr int16_t kTransposeText = 1231;
-inline constexpr int16_t kTempoField = 1241;
-inline constexpr int16_t kTimeSigNumerator = 1251;
+inline constexpr int16_t kTempoField = TONEKIT_TEMPO_FIELD;
+inline constexpr int16_t kTimeSigNumerator = TONEKIT_TIME_SIGNATURE_NOTICE;
 inline constexpr int16_t kDebugBox = 1299;
 inline constexpr int16_t kSongLength = 2400;
 

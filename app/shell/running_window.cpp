@@ -59,7 +59,7 @@ BOOL RegisterRunningClass(HINSTANCE instance) {
 }
 
 BOOL CreateRunningWindow() {
-  app.midiTimerMsg = RegisterWindowMessage("MIDI_TIMER");
+  app.midiTimerMsg = RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME);
   app.hRunningWnd = CreateWindow(kRunningClass, kNoFileCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 200,
                                  50, 0, 0, app.hInstance, nullptr);
   return app.hRunningWnd != 0 ? TRUE : FALSE;

@@ -7,12 +7,11 @@
 namespace vellato::bench {
 namespace {
 
-constexpr WPARAM kStopCommand = 120;
 bool ended = false;
 HWND window = 0;
 
 LRESULT procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COMMAND && wParam == kStopCommand && lParam == 0) {
+  if (msg == WM_COMMAND && wParam == TONEKIT_STOP_COMMAND && lParam == 0) {
     ended = true;
     return 0;
   }

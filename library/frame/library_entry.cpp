@@ -16,7 +16,7 @@ UINT midiTimerMessage = 0;
 // process exit the platform's objects are gone before library destructors run,
 // so the program stops the timer itself with _MMDllEnd.
 __attribute__((constructor)) void libraryLoad() {
-  midiTimerMessage = RegisterWindowMessage("MIDI_TIMER");
+  midiTimerMessage = RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME);
 }
 
 }  // namespace

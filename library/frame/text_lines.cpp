@@ -8,9 +8,9 @@
 #include <string.h>
 
 #include "library/clock/tick_clock.h"
+#include "library/frame/control_window.h"
 #include "library/frame/library_lock.h"
 #include "library/frame/message_ring.h"
-#include "library/frame/control_window.h"
 #include "library/song/measures.h"
 #include "library/tonekit.h"
 

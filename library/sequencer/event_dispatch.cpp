@@ -1,27 +1,16 @@
 // What one pending event does: channel messages go to the renderer; text,
 // end-of-track, tempo and time-signature meta events are handled here.
 #include <cstdint>
-#include <cstdio>
 
 #include "library/clock/tick_clock.h"
+#include "library/frame/control_window.h"
 #include "library/frame/text_lines.h"
 #include "library/sequencer/play_state.h"
-#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/window.h"
 
 namespace tonekit {
 namespace {
-
-constexpr int16_t kTempoFieldId = 1241;
-
-// The tempo field of the panel it was found in; the text outlives the posted
-// WM_SETTEXT that points at it.
-HWND tempoField = 0;
-HWND tempoFieldOwner = 0;
-char tempoText[8];
 
 void setTempo(const ChunkRecord& record) {
   // A tempo event shorter than its three bytes is ignored.
@@ -33,11 +22,7 @@ void setTempo(const ChunkRecord& record) {
   const uint32_t spent = tickFraction();
   _SetBeatInterval(interval);
   keepTickFraction(spent);
-  std::snprintf(tempoText, sizeof tempoText, "%d", _GetTempo());
-  const HWND window = controlWindow();
-  if (window != 0 && window == tempoFieldOwner && tempoField != 0) {
-    PostMessage(tempoField, WM_SETTEXT, 0, PointerParam(tempoText));
-  }
+  showTempo(_GetTempo());
 }
 
 void setTimeSignature(int16_t chunk, const ChunkRecord& record) {
@@ -51,11 +36,6 @@ void setTimeSignature(int16_t chunk, const ChunkRecord& record) {
 }
 
 }  // namespace
-
-void findTempoField(HWND window) {
-  tempoFieldOwner = window;
-  tempoField = window != 0 ? GetDlgItem(window, kTempoFieldId) : 0;
-}
 
 void DispatchEvent(int16_t chunk, DispatchMode mode) {
   ChunkRecord* record = chunkAt(chunk);

@@ -2,21 +2,17 @@
 // the position, resume, end and terminate.
 #include "library/clock/tick_clock.h"
 #include "library/clock/timer.h"
+#include "library/frame/control_window.h"
 #include "library/frame/library_lock.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/chunk_stream.h"
-#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/window.h"
 
 namespace tonekit {
 namespace {
 
 constexpr uint16_t kTimerPeriodMs = 4;
-constexpr int16_t kTextListId = 111;
-constexpr WPARAM kStopCommand = 120;
 constexpr int16_t kFallbackBpm = 120;
 
 PlayState state{};
@@ -31,12 +27,7 @@ int32_t startPlay(int32_t start, bool playedAtStart) {
     _winDebug("PLAY", "Start Timer failed");
     return 0;
   }
-  const HWND panel = controlWindow();
-  if (panel != 0) {
-    const HWND list = GetDlgItem(panel, kTextListId);
-    if (list != 0) SendMessage(list, LB_RESETCONTENT, 0, 0);
-  }
-  findTempoField(panel);
+  preparePanelForPlay();
   state.startTick = start;
   state.openChunks = 0;
   // The clock never runs below tick 0: a wake tick of 0 would be no request.
@@ -139,7 +130,7 @@ extern "C" int16_t _ResumePlay(void) {
 extern "C" int16_t _EndPlay(void) {
   return tonekit::locked(0, [&]() -> int16_t {
     _TermPlay();
-    tonekit::postControlCommand(tonekit::kStopCommand, 0);
+    tonekit::postControlCommand(TONEKIT_STOP_COMMAND, 0);
     return 0;
   });
 }

@@ -32,8 +32,4 @@ void DispatchEvent(int16_t chunk, DispatchMode mode);
 // The scheduler, run by the timer when a wake request is due.
 void PlayDueEvents(int32_t now);
 
-// Remembers the panel's tempo field on the program's thread, so the timer
-// thread only posts to it.
-void findTempoField(HWND controlWindow);
-
 }  // namespace tonekit

@@ -2,9 +2,9 @@
 // dispatch, and the scheduler that the timer runs at every due wake-up.
 #include "library/clock/tick_clock.h"
 #include "library/clock/timer.h"
+#include "library/frame/control_window.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/chunk_stream.h"
-#include "library/frame/control_window.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 

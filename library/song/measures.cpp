@@ -1,15 +1,17 @@
 #include "library/song/measures.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "library/clock/tick_clock.h"
-#include "library/frame/library_lock.h"
 #include "library/frame/control_window.h"
+#include "library/frame/library_lock.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
 
 namespace tonekit {
 namespace {
 
-constexpr WPARAM kTimeSignatureNotice = 1251;
 constexpr TimeSigEntry kDefaultEntry{4, 2, 0, 1};
 // 4/4 at the 120 ticks per quarter note that the tempo code puts in for a division of 0.
 constexpr int16_t kLastResortLength = 480;
@@ -60,7 +62,7 @@ void setMeasureLength(int16_t beats, int16_t unitPower) {
   state.beatsPerMeasure = beats;
   state.unitPower = unitPower;
   const uint16_t denominator = signatureDenominator(unitPower);
-  postControlCommand(kTimeSignatureNotice, MAKELPARAM(static_cast<WORD>(beats), denominator));
+  postControlCommand(TONEKIT_TIME_SIGNATURE_NOTICE, TONEKIT_NOTICE_LPARAM(static_cast<WORD>(beats), denominator));
 }
 
 }  // namespace
@@ -155,7 +157,10 @@ extern "C" int16_t _GetNumMeasures(void) {
     const tonekit::TimeSigEntry& last = state.table[state.count - 1];
     const int16_t length = tonekit::currentLength();
     const int32_t span = tonekit::wrapAdd(tonekit::wrapSub(tonekit::song().songEndTick, last.originTick), length - 1);
-    return tonekit::quotientToMeasure(last.firstMeasure, span, length);
+    // A count beyond 16 bits (a huge delta time) stays at the largest one
+    // rather than wrapping to a negative song length.
+    const int32_t count = tonekit::wrapAdd(last.firstMeasure, span / length);
+    return static_cast<int16_t>(std::clamp<int32_t>(count, INT16_MIN, INT16_MAX));
   });
 }
 

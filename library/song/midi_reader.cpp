@@ -5,8 +5,8 @@
 #include <atomic>
 #include <new>
 
-#include "library/frame/text_lines.h"
 #include "library/frame/library_lock.h"
+#include "library/frame/text_lines.h"
 #include "library/song/chunk_data.h"
 #include "library/song/chunk_stream.h"
 #include "library/song/measures.h"

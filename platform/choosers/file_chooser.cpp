@@ -104,7 +104,8 @@ void showFolderText(const Session& s) {
   if (label == 0 || !GetWindowRect(label, &r)) return;
   const HDC dc = GetDC(label);
   const std::string shown = shortenedPath(s.folder, r.right - r.left, [dc](std::string_view text) {
-    return static_cast<int>(LOWORD(GetTextExtent(dc, text.data(), static_cast<int16_t>(text.size()))));
+    const auto count = static_cast<int16_t>(std::min<size_t>(text.size(), 0x7FFF));
+    return static_cast<int>(LOWORD(GetTextExtent(dc, text.data(), count)));
   });
   ReleaseDC(label, dc);
   SetWindowText(label, shown.c_str());

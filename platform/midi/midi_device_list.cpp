@@ -10,6 +10,13 @@
 
 namespace vellato::midi {
 
+bool isRememberedName(const std::string& deviceName, const char* remembered) {
+  if (remembered == nullptr || remembered[0] == '\0') return false;
+  const std::size_t length = std::strlen(remembered);
+  const bool cut = length == MAXPNAMELEN - 1 && deviceName.size() > length;
+  return strncasecmp(deviceName.c_str(), remembered, cut ? length : deviceName.size() + 1) == 0;
+}
+
 MidiDeviceList& MidiDeviceList::instance() {
   static MidiDeviceList* list = new MidiDeviceList;
   return *list;
@@ -55,13 +62,8 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
   GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred,
                    sizeof preferred);
   if (preferred[0] != '\0') {
-    // The name as stored, or as the device's capabilities cut it (a program
-    // remembers the name it was shown).
-    const std::size_t length = std::strlen(preferred);
     for (const auto& device : devices_) {
-      const std::string& name = device->name();
-      const bool cut = length == MAXPNAMELEN - 1 && name.size() > length;
-      if (strncasecmp(name.c_str(), preferred, cut ? length : name.size() + 1) == 0) {
+      if (isRememberedName(device->name(), preferred)) {
         add(device.get());
         break;
       }

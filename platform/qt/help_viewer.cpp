@@ -1,7 +1,5 @@
 #include "platform/qt/help_viewer.h"
 
-#include <QApplication>
-#include <QScreen>
 
 namespace vellato::platform::qt {
 

@@ -49,9 +49,23 @@ HWND keyTarget(HWND hwnd) {
   return hwnd;
 }
 
+bool forwardKey(HWND hwnd, const QKeyEvent* e) {
+  const WORD vk = virtualKey(e->key());
+  if (vk == 0) return false;
+  unsigned modifiers = input::kNoModifier;
+  if ((e->modifiers() & Qt::ShiftModifier) != 0 || e->key() == Qt::Key_Backtab) modifiers |= input::kShift;
+  if ((e->modifiers() & Qt::AltModifier) != 0) modifiers |= input::kAlt;
+  if (e->type() == QEvent::KeyPress) {
+    input::keyDown(hwnd, vk, modifiers, e->isAutoRepeat());
+  } else if (!e->isAutoRepeat()) {
+    input::keyUp(hwnd, vk, modifiers);
+  }
+  return true;
+}
+
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;
-  input::key(keyTarget(hwnd), VK_TAB);
+  forwardKey(keyTarget(hwnd), e);
   return true;
 }
 

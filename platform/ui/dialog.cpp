@@ -136,7 +136,7 @@ HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC d
 HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
   return vellato::base::guarded(0, [&]() -> HWND {
     return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc,
-                                  initParam, false, {});
+                                    initParam, false, {});
   });
 }
 
@@ -183,30 +183,30 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     const Window* d = findWindow(dialog);
     if (d == nullptr) return 0;
     if (d->dialogProc != nullptr) {
-    BOOL handled = FALSE;
-    try {
-      handled = d->dialogProc(dialog, msg, wParam, lParam);
-    } catch (...) {
-      handled = FALSE;
-    }
-    if (msg == WM_INITDIALOG || handled != FALSE) return handled;
-    if ((d = findWindow(dialog)) == nullptr) return 0;
+      BOOL handled = FALSE;
+      try {
+        handled = d->dialogProc(dialog, msg, wParam, lParam);
+      } catch (...) {
+        handled = FALSE;
+      }
+      if (msg == WM_INITDIALOG || handled != FALSE) return handled;
+      if ((d = findWindow(dialog)) == nullptr) return 0;
     }
     switch (msg) {
-    case WM_CLOSE: {
-      const HWND cancel = GetDlgItem(dialog, IDCANCEL);
-      PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
-      return 0;
-    }
-    case DM_GETDEFID:
-      return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
-    case DM_SETDEFID:
-      findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
-      return TRUE;
-    case WM_INITDIALOG:
-      return TRUE;
-    default:
-      return DefWindowProc(dialog, msg, wParam, lParam);
+      case WM_CLOSE: {
+        const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+        PostMessage(dialog, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
+        return 0;
+      }
+      case DM_GETDEFID:
+        return d->defaultId != 0 ? MAKELONG(static_cast<WORD>(d->defaultId), DC_HASDEFID) : 0;
+      case DM_SETDEFID:
+        findWindow(dialog)->defaultId = static_cast<int16_t>(wParam);
+        return TRUE;
+      case WM_INITDIALOG:
+        return TRUE;
+      default:
+        return DefWindowProc(dialog, msg, wParam, lParam);
     }
   });
 }
@@ -215,7 +215,7 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (!IsWindow(dialog) || rect == nullptr) return FALSE;
     *rect = dialogUnitsToPixels(rect->left, rect->top, static_cast<int16_t>(rect->right - rect->left),
-                              static_cast<int16_t>(rect->bottom - rect->top));
+                                static_cast<int16_t>(rect->bottom - rect->top));
     return TRUE;
   });
 }

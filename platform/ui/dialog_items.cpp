@@ -19,9 +19,9 @@ void SetDlgItemInt(HWND dialog, int16_t id, UINT value, BOOL isSigned) {
   vellato::base::guarded([&] {
     char text[8];
     if (isSigned) {
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<int16_t>(value)));
+      std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<int16_t>(value)));
     } else {
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
+      std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
     }
     SetDlgItemText(dialog, id, text);
   });
@@ -41,8 +41,8 @@ UINT GetDlgItemInt(HWND dialog, int16_t id, BOOL* translated, BOOL isSigned) {
     if (*p < '0' || *p > '9') return 0;
     long value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > 65535) return 0;
+      value = value * 10 + (*p - '0');
+      if (value > 65535) return 0;
     }
     if (negative) value = -value;
     if (isSigned ? (value < -32768 || value > 32767) : value > 65535) return 0;
@@ -71,8 +71,8 @@ BOOL CheckRadioButton(HWND dialog, int16_t firstId, int16_t lastId, int16_t chec
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (!IsWindow(dialog)) return FALSE;
     for (int id = firstId; id <= lastId; ++id) {
-    const HWND button = GetDlgItem(dialog, static_cast<int16_t>(id));
-    if (button != 0) SendMessage(button, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+      const HWND button = GetDlgItem(dialog, static_cast<int16_t>(id));
+      if (button != 0) SendMessage(button, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     return TRUE;
   });

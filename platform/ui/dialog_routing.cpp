@@ -32,7 +32,11 @@ LRESULT dialogCode(HWND control, WPARAM key = 0) { return SendMessage(control, W
 
 bool isRadio(HWND control) { return (dialogCode(control) & DLGC_RADIOBUTTON) != 0; }
 
-bool isTabStop(HWND control) { return (findWindow(control)->style() & WS_TABSTOP) != 0 && usable(control); }
+// Frames and labels take no focus, whatever their style says.
+bool isTabStop(HWND control) {
+  return (findWindow(control)->style() & WS_TABSTOP) != 0 && usable(control) &&
+         (dialogCode(control) & DLGC_STATIC) == 0;
+}
 
 // The dialog's control that holds the focus, or contains it.
 HWND focusedControl(HWND dialog) {
@@ -108,7 +112,7 @@ int mnemonicOf(const std::string& text) {
 // The tab stop after a label or frame, in the template's order.
 void focusAfter(const std::vector<HWND>& children, size_t label) {
   for (size_t j = label + 1; j < children.size(); ++j) {
-    if (isTabStop(children[j]) && (dialogCode(children[j]) & DLGC_STATIC) == 0) {
+    if (isTabStop(children[j])) {
       SetFocus(stopOf(children[j]));
       return;
     }

@@ -68,6 +68,19 @@ LRESULT callProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool se
   }
 }
 
+// The text of a posted set-text goes into the message itself.
+void carryText(MSG& msg) {
+  base::copyText(msg.text, sizeof msg.text, static_cast<const char*>(ParamPointer(msg.lParam)));
+  msg.carriesText = TRUE;
+  msg.lParam = 0;
+}
+
+// A message just read points at its own copy of the text.
+bool delivered(MSG* msg) {
+  if (msg->carriesText) msg->lParam = PointerParam(msg->text);
+  return true;
+}
+
 // A key that types a character, as TranslateMessage sees it (no shift state).
 int characterOfKey(WPARAM key) {
   switch (key) {
@@ -93,7 +106,9 @@ using namespace vellato::platform;
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
-    if (!messageQueue().post(MSG{hwnd, msg, wParam, lParam, messageTime()})) return FALSE;
+    MSG queued{hwnd, msg, wParam, lParam, messageTime()};
+    if (msg == WM_SETTEXT) carryText(queued);
+    if (!messageQueue().post(queued)) return FALSE;
     frontEnd().wake();
     return TRUE;
   });
@@ -114,18 +129,18 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (msg == nullptr || !onProgramThread()) return FALSE;
     for (;;) {
-    showRequestedMessageBoxes();
-    if (messageQueue().take(msg, hwnd, filterMin, filterMax, true)) {
-      noteKey(*msg);
-      return msg->message != WM_QUIT ? TRUE : FALSE;
-    }
-    int16_t code = 0;
-    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
-      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
-      return FALSE;
-    }
-    if (pendingPaint(msg, hwnd, filterMin, filterMax)) return TRUE;
-    frontEnd().waitForMessage();
+      showRequestedMessageBoxes();
+      if (messageQueue().take(msg, hwnd, filterMin, filterMax, true) && delivered(msg)) {
+        noteKey(*msg);
+        return msg->message != WM_QUIT ? TRUE : FALSE;
+      }
+      int16_t code = 0;
+      if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
+        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+        return FALSE;
+      }
+      if (pendingPaint(msg, hwnd, filterMin, filterMax)) return TRUE;
+      frontEnd().waitForMessage();
     }
   });
 }
@@ -135,21 +150,21 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     if (msg == nullptr || !onProgramThread()) return FALSE;
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-    if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove)) {
-      if (remove) noteKey(*msg);
-      return TRUE;
-    }
-    int16_t code = 0;
-    if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
-      *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
-      return TRUE;
-    }
-    if (pendingPaint(msg, hwnd, filterMin, filterMax)) return TRUE;
-    if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
-      frontEnd().yield();
-    } else {
-      break;
-    }
+      if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove) && delivered(msg)) {
+        if (remove) noteKey(*msg);
+        return TRUE;
+      }
+      int16_t code = 0;
+      if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
+        *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
+        return TRUE;
+      }
+      if (pendingPaint(msg, hwnd, filterMin, filterMax)) return TRUE;
+      if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
+        frontEnd().yield();
+      } else {
+        break;
+      }
     }
     return FALSE;
   });
@@ -172,7 +187,9 @@ BOOL TranslateMessage(const MSG* msg) {
 LRESULT DispatchMessage(const MSG* msg) {
   return vellato::base::guarded(0, [&]() -> LRESULT {
     if (msg == nullptr || msg->hwnd == 0 || !onProgramThread()) return 0;
-    return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam, false);
+    // A fresh pointer to the carried text, however long ago the message was read.
+    const LPARAM lParam = msg->carriesText ? PointerParam(msg->text) : msg->lParam;
+    return callProcedure(msg->hwnd, msg->message, msg->wParam, lParam, false);
   });
 }
 
@@ -197,7 +214,7 @@ UINT RegisterWindowMessage(LPCSTR name) {
     static std::vector<std::string> names;
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < names.size(); ++i) {
-    if (vellato::base::sameName(names[i], name)) return static_cast<UINT>(kFirstRegisteredMessage + i);
+      if (vellato::base::sameName(names[i], name)) return static_cast<UINT>(kFirstRegisteredMessage + i);
     }
     if (names.size() == kMaxRegisteredMessages) return 0;
     names.emplace_back(name);

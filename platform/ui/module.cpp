@@ -68,7 +68,7 @@ HINSTANCE LoadLibrary(LPCSTR name) {
     if (const char* back = std::strrchr(name, '\\'); back != nullptr && (base == nullptr || back > base)) base = back;
     base = base != nullptr ? base + 1 : name;
     if (!vellato::base::sameName(base, "bwcc.dll") && !vellato::base::sameName(base, "bwcc")) {
-    return kFileNotFound;
+      return kFileNotFound;
     }
     if (!vellato::platform::frontEnd().providesCustomControls()) return kFileNotFound;
     ++customControlUses;

@@ -102,8 +102,8 @@ BOOL DestroyWindow(HWND hwnd) {
     w->destroying = true;
     // Owned windows and children go first, each with its own WM_DESTROY.
     for (HWND h : liveWindows()) {
-    const Window* other = findWindow(h);
-    if (other != nullptr && other->owner() == hwnd) DestroyWindow(h);
+      const Window* other = findWindow(h);
+      if (other != nullptr && other->owner() == hwnd) DestroyWindow(h);
     }
     const std::vector<HWND> children = w->children();
     for (HWND child : children) DestroyWindow(child);
@@ -154,8 +154,8 @@ BOOL IsIconic(HWND hwnd) {
 BOOL IsWindowVisible(HWND hwnd) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     for (const Window* w = findWindow(hwnd); w != nullptr; w = findWindow(w->parent())) {
-    if (!w->visible()) return FALSE;
-    if (w->parent() == 0) return TRUE;
+      if (!w->visible()) return FALSE;
+      if (w->parent() == 0) return TRUE;
     }
     return FALSE;
   });
@@ -169,14 +169,14 @@ BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
     const bool move = (flags & SWP_NOMOVE) == 0 && (x != r.left || y != r.top);
     const bool size = (flags & SWP_NOSIZE) == 0 && (cx != r.right - r.left || cy != r.bottom - r.top);
     if ((flags & SWP_NOMOVE) == 0) {
-    r.right = static_cast<int16_t>(x + (r.right - r.left));
-    r.bottom = static_cast<int16_t>(y + (r.bottom - r.top));
-    r.left = x;
-    r.top = y;
+      r.right = static_cast<int16_t>(x + (r.right - r.left));
+      r.bottom = static_cast<int16_t>(y + (r.bottom - r.top));
+      r.left = x;
+      r.top = y;
     }
     if ((flags & SWP_NOSIZE) == 0) {
-    r.right = static_cast<int16_t>(r.left + cx);
-    r.bottom = static_cast<int16_t>(r.top + cy);
+      r.right = static_cast<int16_t>(r.left + cx);
+      r.bottom = static_cast<int16_t>(r.top + cy);
     }
     if ((flags & SWP_NOZORDER) == 0) notifyChange(*w, WindowChange::ZOrder);
     if (!move && !size) return TRUE;
@@ -184,7 +184,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
     notifyChange(*w, WindowChange::Moved);
     if (move) SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
     if (size && IsWindow(hwnd)) {
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
+      SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, sizeParam(r));
     }
     return TRUE;
   });
@@ -203,10 +203,10 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     RECT r = w->rect();
     // Children are placed relative to their parent; the result is on the screen.
     for (const Window* p = findWindow(w->parent()); p != nullptr; p = findWindow(p->parent())) {
-    const int16_t dx = p->rect().left;
-    const int16_t dy = p->rect().top;
-    r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
-             static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
+      const int16_t dx = p->rect().left;
+      const int16_t dy = p->rect().top;
+      r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
+               static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
     }
     *rect = r;
     return TRUE;
@@ -244,8 +244,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     const bool on = enable != FALSE;
     if (on != w->enabled()) {
     w->state().enabled = on;
-    notifyChange(*w, WindowChange::Enabled);
-    SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
+      notifyChange(*w, WindowChange::Enabled);
+      SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
     }
     return wasDisabled ? TRUE : FALSE;
   });
@@ -275,7 +275,7 @@ HWND GetDlgItem(HWND dialog, int16_t id) {
     const Window* d = findWindow(dialog);
     if (d == nullptr) return 0;
     for (HWND child : d->children()) {
-    if (findWindow(child)->id() == id) return child;
+      if (findWindow(child)->id() == id) return child;
     }
     return 0;
   });
@@ -295,12 +295,12 @@ HWND SetFocus(HWND hwnd) {
     if (old == hwnd) return old;
     focusWindow = hwnd;
     if (const Window* o = findWindow(old)) {
-    notifyChange(*o, WindowChange::Focus);
-    SendMessage(old, WM_KILLFOCUS, hwnd, 0);
+      notifyChange(*o, WindowChange::Focus);
+      SendMessage(old, WM_KILLFOCUS, hwnd, 0);
     }
     if (const Window* n = findWindow(hwnd); n != nullptr && focusWindow == hwnd) {
-    notifyChange(*n, WindowChange::Focus);
-    SendMessage(hwnd, WM_SETFOCUS, old, 0);
+      notifyChange(*n, WindowChange::Focus);
+      SendMessage(hwnd, WM_SETFOCUS, old, 0);
     }
     return old;
   });
@@ -358,57 +358,57 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = findWindow(hwnd);
     if (w == nullptr) return 0;
     switch (msg) {
-    case WM_SETTEXT: {
-      const char* text = static_cast<const char*>(ParamPointer(lParam));
+      case WM_SETTEXT: {
+        const char* text = static_cast<const char*>(ParamPointer(lParam));
       w->state().text = text != nullptr ? text : "";
-      notifyChange(*w, WindowChange::Text);
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      char* buffer = static_cast<char*>(ParamPointer(lParam));
-      return static_cast<LRESULT>(vellato::base::copyText(buffer, wParam, std::string_view(w->text())));
-    }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(w->text().size());
-    case WM_CLOSE:
-      DestroyWindow(hwnd);
-      return 0;
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE:
-          ShowWindow(hwnd, SW_MINIMIZE);
-          break;
-        case SC_RESTORE:
-          // Opening an icon asks the window first; a zero answer keeps it an icon.
-          if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
-          ShowWindow(hwnd, SW_RESTORE);
-          break;
-        case SC_CLOSE:
-          SendMessage(hwnd, WM_CLOSE, 0, 0);
-          break;
-        case SC_MOVE:
-          SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
-                       0, SWP_NOSIZE | SWP_NOZORDER);
-          break;
-        default:
-          break;
+        notifyChange(*w, WindowChange::Text);
+        return TRUE;
       }
-      return 0;
-    case WM_QUERYOPEN:
-    case WM_QUERYENDSESSION:
-      return TRUE;
-    case WM_PAINT: {
-      // The front-end has drawn the window; painting only makes it valid.
-      PAINTSTRUCT paint;
-      BeginPaint(hwnd, &paint);
-      EndPaint(hwnd, &paint);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-    case WM_ICONERASEBKGND:
-      return TRUE;
-    default:
-      return 0;
+      case WM_GETTEXT: {
+        char* buffer = static_cast<char*>(ParamPointer(lParam));
+        return static_cast<LRESULT>(vellato::base::copyText(buffer, wParam, std::string_view(w->text())));
+      }
+      case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text().size());
+      case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+      case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+          case SC_MINIMIZE:
+            ShowWindow(hwnd, SW_MINIMIZE);
+            break;
+          case SC_RESTORE:
+            // Opening an icon asks the window first; a zero answer keeps it an icon.
+            if (IsIconic(hwnd) && SendMessage(hwnd, WM_QUERYOPEN, 0, 0) == 0) break;
+            ShowWindow(hwnd, SW_RESTORE);
+            break;
+          case SC_CLOSE:
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
+          case SC_MOVE:
+            SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
+                         0, SWP_NOSIZE | SWP_NOZORDER);
+            break;
+          default:
+            break;
+        }
+        return 0;
+      case WM_QUERYOPEN:
+      case WM_QUERYENDSESSION:
+        return TRUE;
+      case WM_PAINT: {
+        // The front-end has drawn the window; painting only makes it valid.
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+      case WM_ICONERASEBKGND:
+        return TRUE;
+      default:
+        return 0;
     }
   });
 }

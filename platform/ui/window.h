@@ -76,13 +76,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Addresses travel in lParam (32 bits) as tokens: PointerParam makes one,
 // ParamPointer gives the address back (nullptr for 0 or a stale token). A
-// token stays valid for the next 4096 tokens, ample for the send it rides on.
+// token stays valid for the next 4096 tokens, ample for the send it rides on
+// (and never needed longer: see PostMessage).
 LPARAM PointerParam(const void* pointer);
 void* ParamPointer(LPARAM lParam);
 
 // The queue: one per process, fixed capacity, PostMessage from any thread.
 // PostMessage to 0 posts a message for no window (GetMessage returns it,
 // DispatchMessage ignores it). SendMessage works on the program's thread only.
+// A posted message never carries an address that could go stale: a posted
+// WM_SETTEXT takes a copy of its text into the queued message (MSG's text,
+// cut to fit, nothing allocated), and its lParam points at that copy when
+// the message is read and when it is dispatched. No other posted message may
+// carry an address.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // TRUE while a procedure handles a message that came through SendMessage,

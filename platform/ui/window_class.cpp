@@ -71,8 +71,8 @@ using namespace vellato::platform;
 BOOL RegisterClass(const WNDCLASS* wc) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (wc == nullptr || wc->lpfnWndProc == nullptr || wc->lpszClassName == nullptr ||
-      IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
-    return FALSE;
+        IS_INTRESOURCE(wc->lpszClassName) || wc->lpszClassName[0] == '\0') {
+      return FALSE;
     }
     if (!onProgramThread()) return FALSE;
     if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
@@ -87,16 +87,17 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     if (className == nullptr || IS_INTRESOURCE(className) || !onProgramThread()) return FALSE;
     auto& classes = programClasses();
     for (auto it = classes.begin(); it != classes.end(); ++it) {
-    if (!vellato::base::sameName(it->name, className)) continue;
-    // A window of the class still in use refuses; one in its WM_DESTROY is gone already.
-    for (HWND h : liveWindows()) {
-      const Window* w = findWindow(h);
-      if (w != nullptr && !w->destroying && w->proc == it->proc && vellato::base::sameName(w->className(), className)) {
-        return FALSE;
+      if (!vellato::base::sameName(it->name, className)) continue;
+      // A window of the class still in use refuses; one in its WM_DESTROY is gone already.
+      for (HWND h : liveWindows()) {
+        const Window* w = findWindow(h);
+        if (w != nullptr && !w->destroying && w->proc == it->proc &&
+            vellato::base::sameName(w->className(), className)) {
+          return FALSE;
+        }
       }
-    }
-    classes.erase(it);
-    return TRUE;
+      classes.erase(it);
+      return TRUE;
     }
     return FALSE;
   });

@@ -1,5 +1,5 @@
 // What the song layer tells the control panel: time-signature notices (posted)
-// and text lines added to its list 111 (sent).
+// and text lines added to its text-event list (sent).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,10 +15,10 @@
 
 namespace {
 
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 
-class ControlWindow : public vellato::test::UiTest {
+class ControlWindow : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -36,7 +36,7 @@ class ControlWindow : public vellato::test::UiTest {
 };
 
 RecordedMessage notice(HWND panel, WORD beats, WORD denominator) {
-  return RecordedMessage{panel, WM_COMMAND, 1251, MAKELPARAM(beats, denominator), true};
+  return RecordedMessage{panel, WM_COMMAND, TONEKIT_TIME_SIGNATURE_NOTICE, TONEKIT_NOTICE_LPARAM(beats, denominator), true};
 }
 
 TEST_F(ControlWindow, SetControlWndReturnsTheHandle) {
@@ -74,9 +74,9 @@ TEST_F(ControlWindow, NothingIsPostedWithoutControlWindow) {
   EXPECT_TRUE(bystander.only({WM_COMMAND}).empty());
 }
 
-TEST_F(ControlWindow, DisplayAddsTheLineToList111AndScrollsItIntoView) {
+TEST_F(ControlWindow, DisplayAddsTheLineToTheTextListAndScrollsItIntoView) {
   RecordingWindow panel;
-  RecordingWindow list(panel.hwnd(), 111);
+  RecordingWindow list(panel.hwnd(), TONEKIT_TEXT_LIST);
   std::vector<std::string> added;
   list.setHandler([&added](UINT msg, WPARAM, LPARAM lParam) -> LRESULT {
     if (msg == LB_ADDSTRING) added.push_back(static_cast<const char*>(ParamPointer(lParam)));
@@ -104,7 +104,7 @@ TEST_F(ControlWindow, DisplayAddsTheLineToList111AndScrollsItIntoView) {
 
 TEST_F(ControlWindow, EmptyRingTouchesNoWindow) {
   RecordingWindow panel;
-  RecordingWindow list(panel.hwnd(), 111);
+  RecordingWindow list(panel.hwnd(), TONEKIT_TEXT_LIST);
   _SetControlWnd(panel.hwnd());
   list.clear();
   panel.clear();

@@ -2,7 +2,6 @@
 // follows from the reader's rules, and every chunk loaded decodes to its end.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <random>
 #include <string>
@@ -22,7 +21,7 @@ using vellato::testing::Bytes;
 using vellato::testing::loadSong;
 using vellato::testing::loadSongFile;
 
-const std::string corpus = VELLATO_CORPUS_DIR;
+const std::string corpus = vellato::testing::corpusFolder();
 
 std::vector<std::string> corpusFiles() { return vellato::testing::midiFilesIn(corpus); }
 

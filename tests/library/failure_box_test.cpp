@@ -38,8 +38,6 @@ void noTimerEvent(UINT, UINT, DWORD, DWORD, DWORD) {}
 class FailureBox : public ::testing::Test {
  protected:
   void SetUp() override {
-    MSG msg;
-    PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD);  // this thread is the program's
     headlessFrontEnd().reset();
   }
   void TearDown() override { headlessFrontEnd().reset(); }

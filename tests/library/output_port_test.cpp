@@ -24,8 +24,6 @@ using Stream = std::vector<Sent>;
 class OutputPort : public ::testing::Test {
  protected:
   void SetUp() override {
-    MSG msg;
-    PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD);  // this thread is the program's
     headlessFrontEnd().reset();
     vellato::testing::startPlaybackSession();
   }

@@ -24,8 +24,6 @@ void store(int16_t& field, int16_t value) { std::atomic_ref<int16_t>(field).stor
 
 TEST(PlaybackStress, ProgramWritesSettingsWhileTheTimerPlays) {
   vellato::testing::Watchdog watchdog(120);
-  MSG msg;
-  PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD);
   vellato::testing::startPlaybackSession();
   vellato::testapi::useRealTime();
 

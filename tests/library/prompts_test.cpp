@@ -44,7 +44,7 @@ TEST(GetNum, EmptyTextReadsNothingAndANumberIsStored) {
   EXPECT_EQ(target, 9);
 }
 
-class Prompts : public vellato::test::UiTest {
+class Prompts : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();

@@ -17,8 +17,8 @@
 namespace {
 
 namespace testapi = vellato::testapi;
-using vellato::test::RecordedMessage;
-using vellato::test::RecordingWindow;
+using vellato::testing::RecordedMessage;
+using vellato::testing::RecordingWindow;
 using vellato::testing::Bytes;
 using vellato::testing::Sent;
 using vellato::testing::sentMessages;
@@ -38,8 +38,6 @@ uint64_t dueAt(uint64_t start, uint64_t tick, uint64_t tickMicros = kTickMicros)
 class Sequencer : public ::testing::Test {
  protected:
   void SetUp() override {
-    MSG msg;
-    PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD);  // this thread is the program's
     vellato::testing::startPlaybackSession();
     _InitMessageBuf();
     while (_DisplayMessage() != 0) {
@@ -52,8 +50,8 @@ class Sequencer : public ::testing::Test {
   }
   void withPanel() {
     panel_ = std::make_unique<RecordingWindow>();
-    list_ = std::make_unique<RecordingWindow>(panel_->hwnd(), 111);
-    tempo_ = std::make_unique<RecordingWindow>(panel_->hwnd(), 1241);
+    list_ = std::make_unique<RecordingWindow>(panel_->hwnd(), TONEKIT_TEXT_LIST);
+    tempo_ = std::make_unique<RecordingWindow>(panel_->hwnd(), TONEKIT_TEMPO_FIELD);
     _SetControlWnd(panel_->hwnd());
   }
   static void load(const SmfBuilder& smf) { ASSERT_GT(vellato::testing::loadSong(smf.bytes()), 1); }
@@ -69,7 +67,7 @@ class Sequencer : public ::testing::Test {
   std::vector<RecordedMessage> stopCommands() const {
     std::vector<RecordedMessage> commands;
     for (const RecordedMessage& m : panel_->only({WM_COMMAND})) {
-      if (m.wParam == 120) commands.push_back(m);
+      if (m.wParam == TONEKIT_STOP_COMMAND) commands.push_back(m);
     }
     return commands;
   }
@@ -135,6 +133,24 @@ TEST_F(Sequencer, CatchUpFromAMeasureSendsStateButNoNotes) {
   EXPECT_TRUE(tempo_->only({WM_SETTEXT}).front().posted);
 }
 
+// The tempo that the timer's side posts to the panel's field is shown even
+// when the program handles it only after more tokens than the ring holds.
+TEST_F(Sequencer, TempoIsShownAfterAFloodOfTokensBeforeItIsHandled) {
+  withPanel();
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(96, 250000).endOfTrack(96);  // 240 bpm from tick 96
+  smf.track().noteOn(0, 0, 60, 90).noteOff(384, 0, 60).endOfTrack();
+  load(smf);
+  _InitPlay(0);
+  for (uint32_t ms = 0; _GetTempo() != 240 && ms < 2000; ms += 4) testapi::advanceMilliseconds(4);
+  ASSERT_EQ(_GetTempo(), 240);
+  for (int i = 0; i < 5000; ++i) PointerParam(&i);  // a dialog filling its lists meanwhile
+  RecordingWindow::pump();
+  char text[16] = {};
+  GetWindowText(tempo_->hwnd(), text, sizeof text);
+  EXPECT_STREQ(text, "240");
+}
+
 TEST_F(Sequencer, EndPostsStopAndIdles) {
   withPanel();
   SmfBuilder smf(1, 96);
@@ -146,7 +162,7 @@ TEST_F(Sequencer, EndPostsStopAndIdles) {
   playOn();
   EXPECT_EQ(_IsPaused(), 0);
   EXPECT_EQ(sentMessages(), (Stream{{0x90, 60, 100}, {0x90, 64, 100}, {0x80, 60, 0}, {0x80, 64, 0}}));
-  EXPECT_EQ(stopCommands(), (std::vector<RecordedMessage>{{panel_->hwnd(), WM_COMMAND, 120, 0, true}}));
+  EXPECT_EQ(stopCommands(), (std::vector<RecordedMessage>{{panel_->hwnd(), WM_COMMAND, TONEKIT_STOP_COMMAND, 0, true}}));
   EXPECT_EQ(_ResumePlay(), 0);
   EXPECT_TRUE(vellato::testing::everyNoteReleased(sentMessages()));
 }
@@ -422,26 +438,17 @@ TEST_F(Sequencer, SmpteDivisionPlaysAtItsFrameRate) {
   }
 }
 
-const std::string& corpusDir() {
-  static const std::string dir = VELLATO_CORPUS_DIR;
-  return dir;
-}
-
-std::vector<std::string> corpusFiles() { return vellato::testing::midiFilesIn(corpusDir()); }
-
 TEST_F(Sequencer, EveryCorpusFilePlaysToItsEnd) {
-  const std::vector<std::string> files = corpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no corpus here";
+  const std::string corpus = vellato::testing::corpusFolder();
+  const std::vector<std::string> files = vellato::testing::midiFilesIn(corpus);
+  ASSERT_GT(files.size(), 50u) << "the corpus is missing from " << corpus;
   withPanel();
   for (const std::string& name : files) {
     SCOPED_TRACE(name);
     vellato::testing::startPlaybackSession();
     _SetControlWnd(panel_->hwnd());
     panel_->clear();
-    std::string path = corpusDir();
-    path += '/';
-    path += name;
-    const int16_t chunks = vellato::testing::loadSongFile(path);
+    const int16_t chunks = vellato::testing::loadSongFile(corpus + "/" + name);
     _Play(0);
     const bool played = _TestPlay() != 0;
     for (uint32_t ms = 0; _TestPlay() != 0 && ms < 3600000; ms += 100) {

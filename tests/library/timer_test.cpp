@@ -31,7 +31,7 @@ HWND wakeWindow() {
   return window;
 }
 
-UINT timerMessage() { return RegisterWindowMessage("MIDI_TIMER"); }
+UINT timerMessage() { return RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME); }
 
 // The lParams of the MIDI_TIMER messages posted since the last call.
 std::vector<int32_t> takePosted() {
@@ -86,62 +86,74 @@ TEST_F(Timer, StartRefusesPeriodZeroAndASecondStart) {
   EXPECT_EQ(_GetTicks(), 8);
 }
 
-TEST_F(Timer, IdleAdvancesNothing) {
-  advanceMs(100);
-  EXPECT_EQ(_GetTicks(), 0);
-  EXPECT_EQ(served, Ticks{});
-}
+// One wake request under each timer mode, followed step by step: how long
+// virtual time advances, what the scheduler has been called with by then,
+// and (when given) the tick the clock shows.
+struct Step {
+  uint32_t ms;
+  Ticks served;
+  int32_t ticks = -1;  // -1: not looked at
+};
 
-TEST_F(Timer, PeriodicServesARequestOnceAtTheFirstPeriodReachingIt) {
-  _StartTimer(4);
-  _SetEvent(wakeWindow(), 10);
-  advanceMs(11);
-  EXPECT_EQ(served, Ticks{});
-  advanceMs(1);
-  EXPECT_EQ(served, Ticks{12});
-  EXPECT_EQ(takePosted(), Ticks{12});
-  advanceMs(40);
-  EXPECT_EQ(served, Ticks{12});
-  EXPECT_EQ(takePosted(), Ticks{});
-  EXPECT_EQ(_GetTicks(), 52);
-}
+struct WakeCase {
+  const char* name;
+  int32_t startTick;
+  int32_t tickLength;        // us per tick
+  uint16_t period;           // the periodic timer's, 0 for none
+  bool request;              // _SetEvent is called
+  bool toWindow;             // the request names the wake window
+  int32_t wakeTick;
+  bool periodicAfterRequest;  // else the periodic timer starts first
+  bool stopAfterRequest;
+  std::vector<Step> steps;
+  Ticks posted;  // MIDI_TIMER lParams, in order
+};
 
-TEST_F(Timer, PeriodicWithoutARequestOnlyCounts) {
-  _StartTimer(4);
-  advanceMs(40);
-  EXPECT_EQ(_GetTicks(), 40);
-  EXPECT_EQ(served, Ticks{});
-}
-
-TEST_F(Timer, RequestAtTickZeroIsNeverServed) {
-  _StartTimer(4);
-  _SetEvent(wakeWindow(), 0);
-  advanceMs(40);
-  _StopTimer();
-  _SetTicks(0);
-  _SetEvent(wakeWindow(), 0);  // idle: nothing is armed either
-  advanceMs(1000);
-  EXPECT_EQ(served, Ticks{});
-  EXPECT_EQ(takePosted(), Ticks{});
-}
-
-TEST_F(Timer, RequestAlreadyDueFiresAtTheNextPeriodWithTheCurrentTick) {
-  _SetTicks(100);
-  _StartTimer(4);
-  _SetEvent(wakeWindow(), 50);
-  advanceMs(3);
-  EXPECT_EQ(served, Ticks{});
-  advanceMs(1);
-  EXPECT_EQ(served, Ticks{104});
-  EXPECT_EQ(takePosted(), Ticks{104});
-}
-
-TEST_F(Timer, NoWakeWindowStillCallsTheScheduler) {
-  _StartTimer(4);
-  _SetEvent(0, 8);
-  advanceMs(8);
-  EXPECT_EQ(served, Ticks{8});
-  EXPECT_EQ(takePosted(), Ticks{});
+TEST_F(Timer, WakeRequestsAreServedOnceWhenTheirTickIsReached) {
+  const WakeCase cases[] = {
+      {"idle advances nothing", 0, 1000, 0, false, false, 0, false, false, {{100, {}, 0}}, {}},
+      {"periodic without a request only counts", 0, 1000, 4, false, false, 0, false, false, {{40, {}, 40}}, {}},
+      {"periods over 65 ms count whole", 0, 1000, 100, false, false, 0, false, false, {{200, {}, 200}}, {}},
+      {"periodic serves at the first period reaching the tick, once", 0, 1000, 4, true, true, 10, false, false,
+       {{11, {}}, {1, {12}}, {40, {12}, 52}}, {12}},
+      {"a request already due fires at the next period with the current tick", 100, 1000, 4, true, true, 50, false,
+       false, {{3, {}}, {1, {104}}}, {104}},
+      {"no wake window still calls the scheduler", 0, 1000, 4, true, false, 8, false, false, {{8, {8}}}, {}},
+      {"tick 0 is no request while the timer runs", 0, 1000, 4, true, true, 0, false, false, {{40, {}}}, {}},
+      {"tick 0 arms nothing while idle", 0, 1000, 0, true, true, 0, false, false, {{1000, {}, 0}}, {}},
+      {"one-shot jumps to the wake tick once and is over", 0, 4166, 0, true, true, 10, false, false,
+       {{41, {}}, {1, {10}, 10}, {100, {10}, 10}}, {10}},  // 41,660 us: 42 ms
+      {"one-shot for a due request fires after 1 ms", 500, 1000, 0, true, true, 480, false, false, {{1, {480}}},
+       {480}},
+      {"a stopped one-shot never fires", 0, 1000, 0, true, true, 10, false, true, {{100, {}, 0}}, {}},
+      {"a start while a one-shot is pending serves the request once", 0, 1000, 4, true, true, 10, true, false,
+       {{30, {12}}}, {12}},
+  };
+  for (const WakeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    _StopTimer();
+    _SetEvent(0, 0);
+    _SetTicklen(c.tickLength);
+    _SetTicks(c.startTick);
+    takePosted();
+    served.clear();
+    if (c.period != 0 && !c.periodicAfterRequest) {
+      ASSERT_EQ(_StartTimer(c.period), c.period);
+    }
+    if (c.request) _SetEvent(c.toWindow ? wakeWindow() : 0, c.wakeTick);
+    if (c.period != 0 && c.periodicAfterRequest) {
+      ASSERT_EQ(_StartTimer(c.period), c.period);
+    }
+    if (c.stopAfterRequest) _StopTimer();
+    for (const Step& step : c.steps) {
+      advanceMs(step.ms);
+      EXPECT_EQ(served, step.served) << "after " << step.ms << " ms more";
+      if (step.ticks >= 0) {
+        EXPECT_EQ(_GetTicks(), step.ticks);
+      }
+    }
+    EXPECT_EQ(takePosted(), c.posted);
+  }
 }
 
 TEST_F(Timer, SchedulerLeavingTheNextRequestKeepsPlaying) {
@@ -158,12 +170,6 @@ TEST_F(Timer, SchedulerLeavingTheNextRequestKeepsPlaying) {
   EXPECT_EQ(takePosted(), (Ticks{8, 16, 24}));
 }
 
-TEST_F(Timer, PeriodsOver65MsCountTheirWholeLength) {
-  ASSERT_EQ(_StartTimer(100), 100);
-  advanceMs(200);
-  EXPECT_EQ(_GetTicks(), 200);
-}
-
 TEST_F(Timer, RequestLeftFromBeforeAStopFiresAfterTheNextStart) {
   _StartTimer(4);
   _SetEvent(wakeWindow(), 20);
@@ -176,41 +182,6 @@ TEST_F(Timer, RequestLeftFromBeforeAStopFiresAfterTheNextStart) {
   EXPECT_EQ(served, Ticks{});
   advanceMs(4);
   EXPECT_EQ(served, Ticks{20});
-}
-
-TEST_F(Timer, OneShotJumpsToTheWakeTickOnceAndIsOver) {
-  _SetTicklen(4166);
-  _SetEvent(wakeWindow(), 10);  // 41,660 us: 42 ms
-  advanceMs(41);
-  EXPECT_EQ(served, Ticks{});
-  advanceMs(1);
-  EXPECT_EQ(served, Ticks{10});
-  EXPECT_EQ(takePosted(), Ticks{10});
-  EXPECT_EQ(_GetTicks(), 10);
-  tonekit::LibraryLock lock;
-  EXPECT_EQ(tonekit::currentTimerEvent().id, 0);
-}
-
-TEST_F(Timer, OneShotForADueRequestFiresAfterOneMs) {
-  _SetTicks(500);
-  _SetEvent(wakeWindow(), 480);
-  advanceMs(1);
-  EXPECT_EQ(served, Ticks{480});
-}
-
-TEST_F(Timer, StoppedOneShotNeverFires) {
-  _SetEvent(wakeWindow(), 10);
-  _StopTimer();
-  advanceMs(100);
-  EXPECT_EQ(served, Ticks{});
-  EXPECT_EQ(_GetTicks(), 0);
-}
-
-TEST_F(Timer, StartWhileAOneShotIsPendingServesTheRequestOnce) {
-  _SetEvent(wakeWindow(), 10);  // one-shot due in 10 ms
-  _StartTimer(4);
-  advanceMs(30);
-  EXPECT_EQ(served, Ticks{12});
 }
 
 TEST_F(Timer, CallbackOfAnEventNoLongerCurrentDoesNothing) {

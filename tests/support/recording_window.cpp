@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace vellato::test {
+namespace vellato::testing {
 
 const char* const kRecorderClass = "VellatoRecorder";
 
@@ -74,4 +74,4 @@ LRESULT RecordingWindow::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

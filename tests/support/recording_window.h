@@ -7,7 +7,7 @@
 
 #include "platform/ui/window.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 struct RecordedMessage {
   HWND hwnd = 0;
@@ -48,4 +48,4 @@ class RecordingWindow {
 // The recorder's class name, registered by the first RecordingWindow.
 extern const char* const kRecorderClass;
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -38,4 +38,6 @@ std::vector<std::string> midiFilesIn(const std::string& folder) {
   return names;
 }
 
+std::string corpusFolder() { return VELLATO_SOURCE_DIR "/tests/data/edge-cases"; }
+
 }  // namespace vellato::testing

@@ -17,5 +17,7 @@ int16_t loadSongFile(const std::string& path);
 int16_t loadSong(const Bytes& bytes);
 // The names of the *.mid files in the folder, sorted; none when it cannot be read.
 std::vector<std::string> midiFilesIn(const std::string& folder);
+// The edge-case corpus that the repository carries (tests/data/edge-cases).
+std::string corpusFolder();
 
 }  // namespace vellato::testing

@@ -5,7 +5,7 @@
 
 #include "platform/testing/test_api.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 class UiTest : public ::testing::Test {
  protected:
@@ -13,4 +13,4 @@ class UiTest : public ::testing::Test {
   void TearDown() override { vellato::testapi::resetUi(); }
 };
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

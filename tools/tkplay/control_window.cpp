@@ -1,5 +1,6 @@
 #include "tools/tkplay/control_window.h"
 
+#include "library/tonekit.h"
 #include "platform/ui/window.h"
 #include "tools/tkplay/interrupts.h"
 
@@ -20,11 +21,11 @@ ControlWindow::ControlWindow(ControlListener& listener) : listener_(listener) {
     wc.lpszClassName = kClassName;
     registered = RegisterClass(&wc) != 0;
   }
-  timerMessage_ = RegisterWindowMessage("MIDI_TIMER");
+  timerMessage_ = RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME);
   window_ = CreateWindow(kClassName, "tkplay", 0, 0, 0, 200, 100, 0, 0, 0, nullptr);
   if (window_ == 0) return;
-  list_ = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 200, 80, window_, kTextListId, 0, nullptr);
-  tempoField_ = CreateWindow("STATIC", "", WS_CHILD | SS_LEFT, 0, 80, 40, 12, window_, kTempoFieldId, 0, nullptr);
+  list_ = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 200, 80, window_, TONEKIT_TEXT_LIST, 0, nullptr);
+  tempoField_ = CreateWindow("STATIC", "", WS_CHILD | SS_LEFT, 0, 80, 40, 12, window_, TONEKIT_TEMPO_FIELD, 0, nullptr);
   if (list_ == 0 || tempoField_ == 0) {
     DestroyWindow(window_);
     window_ = 0;
@@ -63,15 +64,15 @@ LRESULT ControlWindow::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   }
   if (msg == WM_COMMAND) {
     switch (wParam) {
-      case kStopCommand:
+      case TONEKIT_STOP_COMMAND:
         if (lParam == 0) self->listener_.onSongEnd();
         return 0;
       case kInterruptCommand:
         self->listener_.onInterrupt();
         return 0;
-      case kTimeSignatureCommand: {
+      case TONEKIT_TIME_SIGNATURE_NOTICE: {
         const auto value = static_cast<DWORD>(lParam);
-        self->listener_.onTimeSignature(LOWORD(value), HIWORD(value));
+        self->listener_.onTimeSignature(TONEKIT_NOTICE_BEATS(value), TONEKIT_NOTICE_DENOMINATOR(value));
         return 0;
       }
       default:

@@ -1,18 +1,13 @@
 // The hidden window that tkplay gives the library as its control window: it
-// holds the text-event list (111) and the tempo field (1241) that the library
-// writes to, and receives the position notices, the time signatures and the
-// end-of-song command.
+// holds the text-event list and the tempo field that the library writes to,
+// and receives the position notices, the time signatures and the end-of-song
+// command (the panel contract of tonekit.h).
 #pragma once
 #include <string>
 
 #include "platform/types.h"
 
 namespace tkplay {
-
-inline constexpr int16_t kTextListId = 111;
-inline constexpr int16_t kTempoFieldId = 1241;
-inline constexpr WPARAM kStopCommand = 120;
-inline constexpr WPARAM kTimeSignatureCommand = 1251;
 
 class ControlListener {
  public:

@@ -9,7 +9,7 @@
 #include "platform/ui/window_model.h"
 #include "app/support/program_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -167,4 +167,4 @@ TEST_F(ConfigDialog, IsNotOpenedWhileASongPlays) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -14,7 +14,7 @@
 #include "platform/ui/window_model.h"
 #include "app/support/program_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -193,4 +193,4 @@ TEST_F(PanelPlayback, PositionFollowsTheMeasureNotEveryTick) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

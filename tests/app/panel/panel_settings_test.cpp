@@ -12,7 +12,7 @@
 #include "support/playback_session.h"
 #include "app/support/program_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -299,4 +299,4 @@ TEST_F(PanelSettingsPlayback, DraggingDuringPlayPausesAndResumesFromTheNewMeasur
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

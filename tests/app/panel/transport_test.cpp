@@ -22,7 +22,7 @@
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -434,4 +434,4 @@ TEST_F(Transport, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -10,7 +10,7 @@
 #include "platform/files/file.h"
 #include "support/scratch_folder.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 struct Section {
@@ -270,4 +270,4 @@ TEST_F(SequenceText, NextKeyTakesEachRunOfLettersAndOneEqualsSign) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

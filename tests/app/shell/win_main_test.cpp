@@ -12,7 +12,7 @@
 #include "platform/ui/window_model.h"
 #include "app/support/program_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -116,9 +116,9 @@ TEST_F(Shell, PanelThatCannotBeMadeIsReportedAndEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 // A window that tells the test about every message from WM_USER up, at the
@@ -214,4 +214,71 @@ TEST_F(ShellPlayback, PositionNoticesGoAheadOfOtherMessagesOnlyWhilePlaying) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing
+
+namespace vellato::testing {
+namespace {
+
+TEST_F(Shell, WithoutTheCustomControlsAWarningAndTheProgramRuns) {
+  platform::headlessFrontEnd().setProvidesCustomControls(false);
+  then([&] {
+    // The warning comes before the loop runs; the user reads it and presses OK.
+    const HWND box = platform::WindowModel::activeModalDialog();
+    ASSERT_NE(box, 0);
+    EXPECT_EQ(text(box), "Vellato");
+    EXPECT_TRUE(platform::WindowModel::find(box)->messageBox());
+    EXPECT_EQ(platform::WindowModel::find(box)->messageBoxType(), 0x30u);
+    EXPECT_EQ(app.hPanel, 0);
+    EXPECT_TRUE(input::click(GetDlgItem(box, IDOK)));
+  });
+  then([&] {
+    EXPECT_EQ(platform::WindowModel::activeModalDialog(), 0);
+    EXPECT_NE(app.hPanel, 0);
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// The panel from the keyboard alone, as the desktop test drives it.
+TEST_F(Shell, PanelWorksFromTheKeyboard) {
+  // Each key goes where the focus is when it is pressed.
+  auto key = [&](WORD vk, unsigned modifiers = input::kNoModifier) {
+    then([=] { EXPECT_TRUE(input::key(GetFocus() != 0 ? GetFocus() : app.hPanel, vk, modifiers)) << vk; });
+  };
+  key('C', input::kAlt);  // Tempo Pct.: its spin
+  key(VK_UP);
+  key(VK_UP);
+  then([&] { EXPECT_EQ(panelText(kTempoPercentField), "120"); });
+  key('V', input::kAlt);
+  for (int i = 0; i < 5; ++i) key(VK_UP);
+  // From the volume spin: Lock, the presets (one stop), Preset.
+  for (int i = 0; i < 3; ++i) key(VK_TAB);
+  then([&] {
+    EXPECT_EQ(panelText(kVolumeField), "105");
+    EXPECT_EQ(GetFocus(), panelItem(kPresetButton));
+  });
+  key(VK_SPACE);
+  then([&] { EXPECT_EQ(profileValue("NormalVolume"), "105"); });
+  key(VK_TAB, input::kShift);  // back to the presets
+  key(VK_DOWN);                // Soft
+  then([&] {
+    EXPECT_TRUE(checked(app.hPanel, kSoftPreset));
+    EXPECT_EQ(panelText(kVolumeField), "60");
+    EXPECT_EQ(GetFocus(), panelItem(kVolumeSpin));
+  });
+  key('G', input::kAlt);
+  then([&] {
+    const HWND dialog = platform::WindowModel::activeModalDialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, kDeviceList));
+  });
+  key(VK_ESCAPE);
+  then([&] { EXPECT_EQ(platform::WindowModel::activeModalDialog(), 0); });
+  key('E', input::kAlt);
+  then([&] { ADD_FAILURE() << "Alt+E did not end the program"; });
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(profileValue("NormalVolume"), "105");
+  EXPECT_EQ(profileValue("SoftVolume"), "");
+}
+
+}  // namespace
+}  // namespace vellato::testing

@@ -7,7 +7,7 @@
 
 #include "library/tonekit.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 std::mutex callsMutex;
@@ -58,12 +58,12 @@ void clearLibraryCalls() {
   calls().clear();
 }
 
-}  // namespace vellato::test
+}  // namespace vellato::testing
 
 #define RECORDED(Result, name, Parameters, ...)                                                  \
   extern "C" Result name Parameters {                                                            \
-    static const auto library = vellato::test::libraryDefinition<decltype(&name)>(#name);       \
-    vellato::test::record(#name, {__VA_ARGS__});                                                 \
+    static const auto library = vellato::testing::libraryDefinition<decltype(&name)>(#name);       \
+    vellato::testing::record(#name, {__VA_ARGS__});                                                 \
     return library(__VA_ARGS__);                                                                 \
   }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vellato::test {
+namespace vellato::testing {
 
 // Calls since the last clear, as "_OpenMidi(-1)".
 std::vector<std::string> libraryCalls();
@@ -14,4 +14,4 @@ std::vector<std::string> libraryCalls();
 std::vector<std::string> libraryCallsTo(std::initializer_list<const char*> names);
 void clearLibraryCalls();
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

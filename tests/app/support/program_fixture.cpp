@@ -22,7 +22,7 @@
 #include "support/playback_session.h"
 #include "support/watchdog.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 using platform::headlessFrontEnd;
 namespace input = platform::input;
@@ -177,4 +177,4 @@ std::vector<std::string> ProgramTest::playListItems() const {
   return items;
 }
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

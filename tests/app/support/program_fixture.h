@@ -20,7 +20,7 @@
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -77,4 +77,4 @@ class ProgramTest : public ::testing::Test {
   testing::ScopedEnv runtime_{"XDG_RUNTIME_DIR", scratch.path().c_str()};
 };
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -43,7 +43,7 @@ struct BoxSeen {
   UINT type = 0;
 };
 
-class FileChooserTest : public vellato::test::UiTest {
+class FileChooserTest : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();

@@ -23,7 +23,7 @@
 
 using namespace vellato::platform::qt;
 using vellato::platform::WindowModel;
-using vellato::test::QtUiTest;
+using vellato::testing::QtUiTest;
 
 namespace {
 
@@ -120,6 +120,38 @@ TEST_F(QtChooserTest, SaveChooserIsDrawnWithItsFolderShortenedToFit) {
   EXPECT_TRUE(shown.contains("/...")) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith("/Encore")) << shown.toStdString();
   EXPECT_LE(textWidth, labelWidth);
+}
+
+// The chooser's answer to a missing file shows every line of its text.
+TEST_F(QtChooserTest, MissingFileBoxShowsItsWholeText) {
+  char file[512];
+  OPENFILENAME r = vellato::testing::midiFileRequest(file, sizeof file);
+  const std::string missing = "some/deeply/nested/folder/that is not there/with a long name.mid";
+  QString text;
+  QRect needed;
+  QSize room;
+  QTimer::singleShot(0, [&] {
+    auto& name = control<EditWidget>(CHOOSER_NAME_EDIT);
+    name.selectAll();
+    QTest::keyClicks(&name, missing.c_str());
+    QTest::keyClick(&name, Qt::Key_Return);
+    QTimer::singleShot(0, [&] {
+      const HWND box = WindowModel::activeModalDialog();
+      for (HWND child : WindowModel::find(box)->children()) {
+        if (auto* label = dynamic_cast<StaticWidget*>(frontEnd().widget(child))) {
+          text = label->text();
+          room = label->size();
+          needed = label->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, text);
+        }
+      }
+      saveShot(frontEnd().widget(box), "qt-chooser-message.png");
+      QTest::mouseClick(&control<PushButtonWidget>(IDOK), Qt::LeftButton);
+      QTimer::singleShot(0, [&] { QTest::mouseClick(&control<PushButtonWidget>(IDCANCEL), Qt::LeftButton); });
+    });
+  });
+  EXPECT_FALSE(GetOpenFileName(&r));
+  EXPECT_TRUE(text.endsWith("This folder does not exist.\nCheck the path and try again.")) << text.toStdString();
+  EXPECT_LE(needed.height(), room.height());
 }
 
 TEST_F(QtChooserTest, TextExtentIsMeasuredInTheDialogFont) {

@@ -3,6 +3,8 @@
 // order, and the same model state: the desktop and the tests share one path.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QtTest/QTest>
 #include <functional>
@@ -19,8 +21,8 @@
 
 namespace input = vellato::platform::input;
 using vellato::platform::qt::ScrollBarWidget;
-using vellato::test::QtUiTest;
-using vellato::test::RecordedMessage;
+using vellato::testing::QtUiTest;
+using vellato::testing::RecordedMessage;
 
 namespace {
 
@@ -175,6 +177,38 @@ const Gesture kGestures[] = {
     {"tab goes to the dialog's routing", [](const Item& i) { SetFocus(i(kButton)); },
      [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); },
      [](const Item& i) { input::key(i(kButton), VK_TAB); }},
+    {"shift tab goes back", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Backtab, Qt::ShiftModifier); },
+     [](const Item& i) { input::key(i(kCheck), VK_TAB, input::kShift); }},
+    {"alt with a mnemonic presses its button", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_P, Qt::AltModifier); },
+     [](const Item& i) { input::key(i(kCheck), 'P', input::kAlt); }},
+    {"an arrow in a radio group chooses the next", [](const Item& i) { SetFocus(i(kRadioA)); },
+     [](const Widget& w) { QTest::keyClick(w(kRadioA), Qt::Key_Down); },
+     [](const Item& i) { input::key(i(kRadioA), VK_DOWN); }},
+    {"an arrow key on a focused spin", [](const Item& i) { SetFocus(i(kSpin)); },
+     [](const Widget& w) { QTest::keyClick(w(kSpin), Qt::Key_Up); },
+     [](const Item& i) { input::key(i(kSpin), VK_UP); }},
+    {"an arrow key held on a focused spin repeats, and its release ends the gesture",
+     [](const Item& i) { SetFocus(i(kSpin)); },
+     [](const Widget& w) {
+       auto send = [&](QEvent::Type type, bool repeat) {
+         QKeyEvent e(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+         QApplication::sendEvent(w(kSpin), &e);
+       };
+       send(QEvent::KeyPress, false);
+       for (int i = 0; i < 2; ++i) {
+         send(QEvent::KeyRelease, true);  // as X reports a key held down
+         send(QEvent::KeyPress, true);
+       }
+       send(QEvent::KeyRelease, false);
+     },
+     [](const Item& i) {
+       input::keyDown(i(kSpin), VK_DOWN);
+       input::keyDown(i(kSpin), VK_DOWN, input::kNoModifier, true);
+       input::keyDown(i(kSpin), VK_DOWN, input::kNoModifier, true);
+       input::keyUp(i(kSpin), VK_DOWN);
+     }},
     {"a key on the window goes to the focused control", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); },
      [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},

@@ -2,6 +2,7 @@
 // model, follows every change of the model, and saves a screenshot.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTimer>
@@ -12,13 +13,14 @@
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/window.h"
 #include "qt_test_fixture.h"
 #include "support/recording_window.h"
 #include "support/watchdog.h"
 
 using namespace vellato::platform::qt;
-using vellato::test::QtUiTest;
+using vellato::testing::QtUiTest;
 
 namespace {
 
@@ -260,7 +262,7 @@ TEST_F(QtRenderingTest, MessageBoxIsDrawnAndAnsweredThroughItsWidget) {
 // the program's icon; opening it asks the window first (here it refuses and
 // hides itself, as a window that only stands for the program does).
 TEST_F(QtRenderingTest, MinimizedWindowShowsAsTheProgramIcon) {
-  vellato::test::RecordingWindow running(0, 0, WS_OVERLAPPEDWINDOW);
+  vellato::testing::RecordingWindow running(0, 0, WS_OVERLAPPEDWINDOW);
   running.setHandler([&](UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
     if (msg != WM_QUERYOPEN) return DefWindowProc(running.hwnd(), msg, wParam, lParam);
     ShowWindow(running.hwnd(), SW_HIDE);
@@ -281,13 +283,45 @@ TEST_F(QtRenderingTest, MinimizedWindowShowsAsTheProgramIcon) {
 
   running.clear();
   icon->setWindowState(Qt::WindowNoState);  // the user opens the icon
-  vellato::test::RecordingWindow::pump();
+  vellato::testing::RecordingWindow::pump();
   const auto asked = running.only({WM_SYSCOMMAND, WM_QUERYOPEN});
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].wParam, SC_RESTORE);
   EXPECT_EQ(asked[1].message, WM_QUERYOPEN);
   EXPECT_FALSE(icon->isVisible());
   EXPECT_TRUE(IsIconic(running.hwnd()));
+
+  // The window manager reports the hidden icon's state as it lets it go:
+  // that is no gesture of the user's, and the model hears nothing of it.
+  running.clear();
+  icon->setWindowState(Qt::WindowMinimized);
+  icon->setWindowState(Qt::WindowNoState);
+  vellato::testing::RecordingWindow::pump();
+  EXPECT_TRUE(running.only({WM_SYSCOMMAND, WM_QUERYOPEN}).empty());
+  EXPECT_FALSE(IsWindowVisible(running.hwnd()));
+}
+
+// A class's icon is its windows' icon, and the program's while it has none of its own.
+TEST_F(QtRenderingTest, ClassIconShowsOnItsWindows) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(red.save(&buffer, "PNG"));
+  ASSERT_TRUE(RegisterIcon(0x0100, 3000, reinterpret_cast<const unsigned char*>(png.constData()),
+                           static_cast<uint32_t>(png.size())));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hIcon = LoadIcon(0x0100, MAKEINTRESOURCE(3000));
+  wc.lpszClassName = "VellatoIconClass";
+  ASSERT_TRUE(RegisterClass(&wc));
+  const HWND window = CreateWindow("VellatoIconClass", "Vellato", WS_OVERLAPPEDWINDOW, 0, 0, 200, 50, 0, 0, 0, nullptr);
+  const QIcon shown = frontEnd().widget(window)->windowIcon();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(frontEnd().programIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  DestroyWindow(window);
 }
 
 }  // namespace

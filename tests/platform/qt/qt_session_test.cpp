@@ -14,10 +14,10 @@ using vellato::platform::qt::QtSession;
 
 namespace {
 
-class QtSessionTest : public vellato::test::UiTest {
+class QtSessionTest : public vellato::testing::UiTest {
  protected:
   void SetUp() override {
-    vellato::test::qtApplication();
+    vellato::testing::qtApplication();
     UiTest::SetUp();
   }
 };

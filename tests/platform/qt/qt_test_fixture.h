@@ -9,7 +9,7 @@
 #include "platform/qt/qt_frontend.h"
 #include "support/ui_test_fixture.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 inline QApplication& qtApplication() {
   static int argc = 1;
@@ -44,4 +44,4 @@ class QtUiTest : public UiTest {
   std::unique_ptr<platform::qt::QtFrontEnd> frontEnd_;
 };
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -15,7 +15,7 @@
 #include "qt_test_fixture.h"
 #include "support/watchdog.h"
 
-using vellato::test::QtUiTest;
+using vellato::testing::QtUiTest;
 
 // Counts the C++ allocations of the threads that ask for it, to show that a
 // post and the Qt front-end's wake-up allocate nothing on the posting thread.

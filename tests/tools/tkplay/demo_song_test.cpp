@@ -32,7 +32,7 @@ class DemoSong : public ::testing::Test {
     _InitNoteMap();
     _SetTempo(120);
     _SetMasterVolume(100);
-    list_ = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 100, 100, panel_.hwnd(), 111, 0, nullptr);
+    list_ = CreateWindow("LISTBOX", "", WS_CHILD, 0, 0, 100, 100, panel_.hwnd(), TONEKIT_TEXT_LIST, 0, nullptr);
     _SetControlWnd(panel_.hwnd());
   }
   void TearDown() override {
@@ -54,7 +54,7 @@ class DemoSong : public ::testing::Test {
     while (_TestPlay() != 0 && spent < kSongLimitMs) {
       testapi::advanceMilliseconds(kStepMs);
       spent += kStepMs;
-      vellato::test::RecordingWindow::pump();
+      vellato::testing::RecordingWindow::pump();
       while (_DisplayMessage() != 0) {
       }
       each();
@@ -73,7 +73,7 @@ class DemoSong : public ::testing::Test {
     return all;
   }
 
-  vellato::test::RecordingWindow panel_;
+  vellato::testing::RecordingWindow panel_;
   HWND list_ = 0;
 };
 
