@@ -32,7 +32,9 @@ ChannelSettings* SelectedSettings(ChunkRecord* record) {
   return channel >= 0 ? &record->channels[channel] : nullptr;
 }
 
-HWND ChannelButton(HWND dialog, int16_t row) { return GetDlgItem(dialog, static_cast<int16_t>(kFirstChannelButton + row)); }
+HWND ChannelButton(HWND dialog, int16_t row) {
+  return GetDlgItem(dialog, static_cast<int16_t>(kFirstChannelButton + row));
+}
 
 void SetRowLabel(HWND dialog, int16_t row, const char* text) {
   SetDlgItemText(dialog, static_cast<int16_t>(kFirstChannelLabel + row), text);
@@ -46,12 +48,13 @@ void ShowProgramNumber(HWND dialog, int16_t voice) {
   }
 }
 
-// A changed re-mapping sends the channel's later note-offs elsewhere than
-// its sounding notes: those are ended now, as a mute ends them.
+// A re-mapping changed while the song plays would send the channel's later
+// note-offs elsewhere than its sounding notes: those are ended now, as a
+// mute ends them.
 void Remap(ChannelSettings& settings, int16_t xlate) {
   if (settings.xlate == xlate) return;
   StoreShared(settings.xlate, xlate);
-  _AllOff();
+  if (_TestPlay() != 0) _AllOff();
 }
 
 // The rows of the current track (the track spin let go).
@@ -76,7 +79,8 @@ void ShowTrack(HWND dialog, ChunkRecord* record) {
     if (s.voice >= 0) InstrumentName(s.voice, name);
     EnableWindow(ChannelButton(dialog, out), TRUE);
     if (first) {
-      CheckRadioButton(dialog, kFirstChannelButton, kLastChannelButton, static_cast<int16_t>(kFirstChannelButton + out));
+      CheckRadioButton(dialog, kFirstChannelButton, kLastChannelButton,
+                       static_cast<int16_t>(kFirstChannelButton + out));
       PostMessage(dialog, WM_COMMAND, static_cast<WPARAM>(kFirstChannelButton + channel), 0);
       first = false;
     }

@@ -63,8 +63,8 @@ struct Table {
 
 constexpr Table MakeTable() {
   Table table{};
-  for (unsigned p = 0; p < 128; ++p) table.entries[p] = {kInstrumentNames + p, kInstruments[p]};
-  for (unsigned g = 0; g < 16; ++g) table.entries[128 + g] = {kGroupNames + g, kGroups[g]};
+  for (unsigned p = 0; p < 128; ++p) table.entries[p] = {static_cast<UINT>(kInstrumentNames + p), kInstruments[p]};
+  for (unsigned g = 0; g < 16; ++g) table.entries[128 + g] = {static_cast<UINT>(kGroupNames + g), kGroups[g]};
   return table;
 }
 
@@ -73,4 +73,4 @@ constexpr Table kTable = MakeTable();
 }  // namespace
 
 const STRINGRESOURCE* const kStringTable = kTable.entries;
-const unsigned kStringTableSize = kEntries;
+const UINT kStringTableSize = kEntries;

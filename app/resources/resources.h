@@ -107,7 +107,7 @@ extern const unsigned char kProgramIconImage[];
 extern const unsigned kProgramIconImageSize;
 extern const char kHelpPage[];
 extern const STRINGRESOURCE* const kStringTable;
-extern const unsigned kStringTableSize;
+extern const UINT kStringTableSize;
 
 // Registers every resource of the program for its instance, as the
 // executable's image would carry them.

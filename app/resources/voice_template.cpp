@@ -3,13 +3,16 @@
 
 namespace {
 
-// A list box of a dialog has a frame and scrolls: sixteen groups do not fit its height.
-constexpr DWORD kList = WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | WS_TABSTOP;
+// Without a scroll bar: the wheel and the arrow keys scroll, and a group
+// chosen is brought into view.
+constexpr DWORD kList = WS_VISIBLE | WS_BORDER | LBS_NOTIFY | WS_TABSTOP;
 constexpr DWORD kLabel = WS_VISIBLE | SS_LEFT;
 
 const DLGITEMTEMPLATE kItems[] = {
     {-1, "STATIC", "&Group", 0, 0, 70, 8, kLabel},
-    {kGroupList, "LISTBOX", "", 0, 9, 70, 69, kList},
+    // Two units wider than the classic 70, so that "Chromatic Percussion"
+    // fits in the dialog font the front-ends use.
+    {kGroupList, "LISTBOX", "", 0, 9, 72, 69, kList},
     {-1, "STATIC", "&Instrument", 75, 0, 80, 8, kLabel},
     {kInstrumentList, "LISTBOX", "", 75, 9, 80, 69, kList},
     {-1, "BorStatic", "Current", 0, 81, 30, 12, kLabel},

@@ -17,7 +17,7 @@
 #include "platform/testing/test_api.h"
 #include "platform/ui/window.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 using testing::Sent;
@@ -33,7 +33,9 @@ constexpr uint32_t kWhileSounding = 1100;
 constexpr uint32_t kSongEnd = 12000;
 constexpr size_t kBeatsLeft = 13;  // beats 4 to 16 start after kWhileSounding
 
-bool IsNoteOn(const Sent& m, int channel) { return (m.status & 0xF0) == 0x90 && (m.status & 0x0F) == channel && m.data2 > 0; }
+bool IsNoteOn(const Sent& m, int channel) {
+  return (m.status & 0xF0) == 0x90 && (m.status & 0x0F) == channel && m.data2 > 0;
+}
 bool IsRelease(const Sent& m, int channel, int key) {
   const int type = m.status & 0xF0;
   return (type == 0x80 || (type == 0x90 && m.data2 == 0)) && (m.status & 0x0F) == channel && m.data1 == key;
@@ -208,8 +210,8 @@ TEST_F(DialogsRealTime, ChangesWhileTheTimerThreadPlays) {
       [this] { clickTrack(kChannelMuteBox); },
       [this] { clickTrack(kTrackMuteBox); },
       [this] { clickTrack(kTestButton); },
-      [this] { chooseVoiceItem(kInstrumentList, static_cast<int16_t>(actions % 8)); },
-      [this] { clickTrack(kFirstChannelButton + 1 + actions % 2); },
+      [&] { chooseVoiceItem(kInstrumentList, static_cast<int16_t>(actions % 8)); },
+      [&] { clickTrack(static_cast<int16_t>(kFirstChannelButton + 1 + actions % 2)); },
       [this] { clickTrack(kResetButton); },
       [this] { spinTrack(kTransposeSpin, SB_LINEDOWN, 1); },
   };
@@ -233,4 +235,4 @@ TEST_F(DialogsRealTime, ChangesWhileTheTimerThreadPlays) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

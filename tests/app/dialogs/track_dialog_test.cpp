@@ -18,7 +18,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -91,13 +91,12 @@ TEST_F(TrackDialog, TheOverviewShowsEveryOutputChannelWithTheLastTracksInstrumen
   // Channel 0 in both tracks: the second track's Viola wins. Channel 3 has
   // no program: marked, unlabelled.
   const std::vector<RowShown> marked = {{0, "Viola"}, {3, ""}, {5, "Rock Organ"}};
-  then([&] {
-    openWithSong(Song({{{0, 0, 60}, {3, -1, 50}}, {{0, 41, 64}, {5, 18, 67}}}));
-  });
+  then([&] { openWithSong(Song({{{0, 0, 60}, {3, -1, 50}}, {{0, 41, 64}, {5, 18, 67}}})); });
   then([&] {
     for (int16_t channel = 0; channel < 16; ++channel) {
       SCOPED_TRACE(channel);
-      const auto row = std::find_if(marked.begin(), marked.end(), [&](const RowShown& r) { return r.channel == channel; });
+      const auto row =
+          std::find_if(marked.begin(), marked.end(), [&](const RowShown& r) { return r.channel == channel; });
       EXPECT_EQ(trackChecked(Row(channel)), row != marked.end());
       EXPECT_EQ(trackText(Label(channel)), row != marked.end() ? row->label : "");
       EXPECT_FALSE(trackEnabled(Row(channel)));
@@ -258,7 +257,7 @@ TEST_F(TrackDialog, AMoveLeftPendingEndsWhenAnotherTrackIsShown) {
     // Showing track 3 selects its channel 3; nothing of either track is re-mapped.
     EXPECT_EQ(app.moveMode, 0);
     EXPECT_EQ(record(3).lastChannel, 3);
-    for (int16_t chunk : {2, 3}) {
+    for (int16_t chunk : {int16_t{2}, int16_t{3}}) {
       for (int16_t channel = 0; channel < 16; ++channel) EXPECT_EQ(settings(chunk, channel).xlate, -1) << channel;
     }
   });
@@ -318,9 +317,7 @@ TEST_F(TrackDialog, TheSecondTestPressEndsTheNoteTheFirstSounded) {
        {{0x90, 55, 64}, {0x90, 55, 0}}},
       {"closing the dialog ends it", {test, [this] { clickTrack(kCloseButton); }}, {{0x91, 60, 64}, {0x91, 60, 0}}},
       {"closing the program ends it", {test}, {{0x91, 60, 64}, {0x91, 60, 0}}},
-      {"a note off the keyboard is not sounded",
-       {[this] { settings(2, 0).transpose = 100; }, show, test},
-       {}},
+      {"a note off the keyboard is not sounded", {[this] { settings(2, 0).transpose = 100; }, show, test}, {}},
       {"without a song the transposition shown is used",
        {[this] { settings(2, 0).transpose = -7; }, show, [this] { click(kCloseButton); }, test, test},
        {{0x90, 53, 64}, {0x90, 53, 0}}},
@@ -424,4 +421,4 @@ TEST_F(TrackDialogEntries, ChangesSurviveASequenceFile) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

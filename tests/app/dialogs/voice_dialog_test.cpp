@@ -15,7 +15,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 namespace input = platform::input;
@@ -39,8 +39,8 @@ TEST_F(VoiceDialog, OpensAtItsPlaceWithTheGroupsInOrderAndNothingChosen) {
     EXPECT_EQ(WindowModel::find(app.hVoiceDlg)->rect().top, 40);
     EXPECT_EQ(voiceItems(kGroupList),
               (std::vector<std::string>{"Piano", "Chromatic Percussion", "Organ", "Guitar", "Bass", "Strings",
-                                        "Ensemble", "Brass", "Reed", "Pipe", "Synth Lead", "Synth Pad",
-                                        "Synth Effects", "Ethnic", "Percussive", "Sound Effects"}));
+                                        "Ensemble", "Brass", "Reed", "Pipe", "Synth Lead", "Synth Pad", "Synth Effects",
+                                        "Ethnic", "Percussive", "Sound Effects"}));
     EXPECT_EQ(voiceSelection(kGroupList), -1);
     EXPECT_EQ(voiceItems(kInstrumentList), std::vector<std::string>{});
     EXPECT_TRUE(input::move(app.hVoiceDlg, 310, 60));
@@ -50,8 +50,8 @@ TEST_F(VoiceDialog, OpensAtItsPlaceWithTheGroupsInOrderAndNothingChosen) {
     EXPECT_EQ(profileValue("InstrumentLeft"), "310");
     EXPECT_EQ(profileValue("InstrumentTop"), "60");
     EXPECT_EQ(voiceItems(kInstrumentList),
-              (std::vector<std::string>{"Hammond Organ", "Percussive Organ", "Rock Organ", "Church Organ",
-                                        "Reed Organ", "Accordian", "Harmonica", "Tango Accordian"}));
+              (std::vector<std::string>{"Hammond Organ", "Percussive Organ", "Rock Organ", "Church Organ", "Reed Organ",
+                                        "Accordian", "Harmonica", "Tango Accordian"}));
     EXPECT_EQ(voiceSelection(kInstrumentList), -1);
   });
   EXPECT_EQ(runProgram(), 0);
@@ -85,7 +85,8 @@ TEST_F(VoiceDialog, RockOrganBecomesTheSelectedChannelsProgramAndIsSentOnItsOutp
       EXPECT_EQ(trackText(kInstrumentName), "Rock Organ");
       EXPECT_EQ(trackText(kProgramNumber), "18");
       EXPECT_EQ(trackText(static_cast<int16_t>(kFirstChannelLabel + c.out)), "Rock Organ");
-      EXPECT_EQ(libraryCallsTo({"_SetVoice"}), std::vector<std::string>{"_SetVoice(" + std::to_string(c.out) + ", 18)"});
+      EXPECT_EQ(libraryCallsTo({"_SetVoice"}),
+                std::vector<std::string>{"_SetVoice(" + std::to_string(c.out) + ", 18)"});
       EXPECT_EQ(sentSince(sent), (std::vector<Sent>{{static_cast<uint8_t>(0xC0 + c.out), 18, 0}}));
     });
     EXPECT_EQ(runProgram(), 0);
@@ -141,17 +142,19 @@ TEST_F(VoiceDialog, AProgramOfTheGroupShownOnlyMovesTheSelection) {
 }
 
 TEST_F(VoiceDialog, WithoutASongOnlyTheCurrentTextChanges) {
+  std::string programNumber;
   then([&] { click(kTracksButton); });
   then([&] { clickTrack(kVoiceButton); });
   then([&] { chooseVoiceItem(kGroupList, kOrgan); });
   then([&] {
     clearLibraryCalls();
     testing::clearSent();
+    programNumber = trackText(kProgramNumber);
     chooseVoiceItem(kInstrumentList, kRockOrgan);
   });
   then([&] {
     EXPECT_EQ(voiceText(kCurrentVoice), "Rock Organ");
-    EXPECT_EQ(trackText(kProgramNumber), "0");
+    EXPECT_EQ(trackText(kProgramNumber), programNumber);
     EXPECT_EQ(libraryCallsTo({"_SetVoice"}), std::vector<std::string>{});
     EXPECT_EQ(testing::sentMessages(), std::vector<Sent>{});
   });
@@ -186,4 +189,4 @@ TEST_F(VoiceDialog, ClosesByItselfAndWithTheTrackDialog) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <tuple>
 
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
@@ -19,6 +21,7 @@
 #include "platform/qt/qt_frontend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
+#include "platform/ui/string_table.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
@@ -139,6 +142,57 @@ TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
   EXPECT_GT(panel.width(), 300);
   EXPECT_GT(panel.height(), 150);
   EXPECT_GT(config.width(), 150);
+}
+
+TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
+  // The demo song: a conductor track, then flute, strings, bass and drums.
+  const std::string song = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
+  auto trackItem = [](int16_t id) { return GetDlgItem(app.hTrackDlg, id); };
+  QImage overview;
+  QImage track;
+  QImage voice;
+  onQt([&] {
+    addEntries({song});
+    click(kTracksButton);
+  });
+  onQt([&] {
+    ASSERT_NE(app.hTrackDlg, 0);
+    EXPECT_EQ(widget(app.hTrackDlg)->windowTitle(), "Track Control");
+    EXPECT_EQ(text(trackItem(kFirstChannelLabel + 0)), "Flute");
+    expectWholeControls(app.hTrackDlg);
+    overview = screenshot(app.hTrackDlg, "vellato-track-dialog-overview.png");
+    EXPECT_TRUE(input::click(trackItem(kVoiceButton)));
+  });
+  onQt([&] { EXPECT_TRUE(input::holdArrow(trackItem(kTrackSpin), SB_LINEUP, 4)); });
+  onQt([&] {
+    // The bass track: its channel selected, the voice dialog at its group.
+    EXPECT_EQ(text(trackItem(kInstrumentName)), "Electric Bass (finger)");
+    EXPECT_TRUE(checked(app.hTrackDlg, kFirstChannelButton + 2));
+    expectWholeControls(app.hTrackDlg);
+    track = screenshot(app.hTrackDlg, "vellato-track-dialog.png");
+    ASSERT_NE(app.hVoiceDlg, 0);
+    EXPECT_EQ(widget(app.hVoiceDlg)->windowTitle(), "Voice Selection");
+    EXPECT_EQ(text(GetDlgItem(app.hVoiceDlg, kCurrentVoice)), "Electric Bass (finger)");
+    expectWholeControls(app.hVoiceDlg);
+    voice = screenshot(app.hVoiceDlg, "vellato-voice-dialog.png");
+    // Every group and instrument name fits its list (with the item's margins).
+    for (const auto& [listId, first, count] :
+         {std::tuple{kGroupList, kGroupNames, 16u}, {kInstrumentList, kInstrumentNames, 128u}}) {
+      auto* list = qobject_cast<QAbstractScrollArea*>(widget(GetDlgItem(app.hVoiceDlg, listId)));
+      ASSERT_NE(list, nullptr);
+      for (UINT id = first; id < first + count; ++id) {
+        char name[64] = "";
+        LoadString(app.hInstance, id, name, sizeof name);
+        const int width = list->fontMetrics().horizontalAdvance(QString::fromUtf8(name));
+        EXPECT_LE(width + 6, list->viewport()->width()) << name;
+      }
+    }
+  });
+  EXPECT_EQ(runOnQt(), 0);
+  EXPECT_GT(track.width(), 200);
+  EXPECT_GT(track.height(), 130);
+  EXPECT_EQ(overview.size(), track.size());
+  EXPECT_GT(voice.width(), 140);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/ui/module.h"
 #include "platform/ui/string_table.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 namespace {
 
 using InstrumentNames = ProgramTest;
@@ -44,4 +44,4 @@ TEST_F(InstrumentNames, EveryProgramAndGroupHasItsName) {
 }
 
 }  // namespace
-}  // namespace vellato::test
+}  // namespace vellato::testing

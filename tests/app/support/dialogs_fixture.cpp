@@ -6,7 +6,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 namespace input = platform::input;
 
@@ -15,7 +15,10 @@ testing::Bytes DialogsTest::Song(const std::vector<std::vector<ChannelPart>>& tr
   constexpr uint32_t kHeld = 72;
   const int beats = measures * 4;
   testing::SmfBuilder smf(1, kBeat);
-  smf.track().timeSignature(0, 4, 2).tempo(0, static_cast<uint32_t>(60000000 / bpm)).endOfTrack(static_cast<uint32_t>(beats) * kBeat);
+  smf.track()
+      .timeSignature(0, 4, 2)
+      .tempo(0, static_cast<uint32_t>(60000000 / bpm))
+      .endOfTrack(static_cast<uint32_t>(beats) * kBeat);
   for (const auto& parts : tracks) {
     auto& track = smf.track();
     uint32_t delta = 0;
@@ -76,9 +79,7 @@ int16_t DialogsTest::voiceSelection(int16_t listId) const {
   return static_cast<int16_t>(SendDlgItemMessage(app.hVoiceDlg, listId, LB_GETCURSEL, 0, 0));
 }
 
-ChannelSettings& DialogsTest::settings(int16_t chunk, int16_t channel) const {
-  return record(chunk).channels[channel];
-}
+ChannelSettings& DialogsTest::settings(int16_t chunk, int16_t channel) const { return record(chunk).channels[channel]; }
 
 ChunkRecord& DialogsTest::record(int16_t chunk) const { return *app.chunkTableCopy[chunk]; }
 
@@ -90,4 +91,4 @@ std::vector<testing::Sent> DialogsTest::sentSince(size_t from) {
                            : std::vector<testing::Sent>{};
 }
 
-}  // namespace vellato::test
+}  // namespace vellato::testing

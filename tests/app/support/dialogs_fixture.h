@@ -7,9 +7,10 @@
 #include "app/app.h"
 #include "app/support/program_fixture.h"
 #include "platform/types.h"
+#include "platform/ui/window.h"
 #include "support/playback_session.h"
 
-namespace vellato::test {
+namespace vellato::testing {
 
 // One channel of a track: a note of `key` on every beat, held for three
 // quarters of it; `program` (-1: none) given at the start of every measure.
@@ -52,4 +53,4 @@ class DialogsTest : public ProgramTest {
   static std::vector<testing::Sent> sentSince(size_t from);
 };
 
-}  // namespace vellato::test
+}  // namespace vellato::testing
