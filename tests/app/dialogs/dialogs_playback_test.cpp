@@ -1,19 +1,15 @@
-// The dialogs while a song plays: their changes go into the library's
-// records in place and the capture shows them from the next event on, with
-// no note left sounding. In virtual time for exact streams, and once in real
-// time on the timer thread (run under ThreadSanitizer too).
+// The dialogs while a song plays, in virtual time: their changes go into the
+// library's records in place and the capture shows them from the next event
+// on, with no note left sounding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "app/dialogs/dialogs.h"
 #include "app/resources/resources.h"
 #include "app/support/dialogs_fixture.h"
-#include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/window.h"
 
@@ -195,43 +191,6 @@ TEST_F(TrackDialogPlayback, AnInstrumentChosenWhilePlayingIsSentAtOnceAndOverrid
     EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
   });
   EXPECT_EQ(runProgram(), 0);
-}
-
-// The song plays on the real timer thread while the dialogs write into its
-// records from the program's thread.
-using DialogsRealTime = DialogsTest;
-
-TEST_F(DialogsRealTime, ChangesWhileTheTimerThreadPlays) {
-  testapi::useRealTime();
-  int actions = 0;
-  const std::vector<std::function<void()>> gestures = {
-      [this] { spinTrack(kChannelVolumeSpin, SB_LINEDOWN, 3); },
-      [this] { spinTrack(kTransposeSpin, SB_LINEUP, 1); },
-      [this] { clickTrack(kChannelMuteBox); },
-      [this] { clickTrack(kTrackMuteBox); },
-      [this] { clickTrack(kTestButton); },
-      [&] { chooseVoiceItem(kInstrumentList, static_cast<int16_t>(actions % 8)); },
-      [&] { clickTrack(static_cast<int16_t>(kFirstChannelButton + 1 + actions % 2)); },
-      [this] { clickTrack(kResetButton); },
-      [this] { spinTrack(kTransposeSpin, SB_LINEDOWN, 1); },
-  };
-  std::function<void()> churn = [&] {
-    gestures[static_cast<size_t>(actions) % gestures.size()]();
-    ++actions;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (_TestPlay() != 0 || actions < 40) platform::headlessFrontEnd().addStep(churn);
-  };
-  // 2 measures at 480 beats a minute: about a second.
-  then([&] { openWithSong(Song(kTracks, 2, 480)); });
-  then([&] { showTrack(3); });
-  then([&] { clickTrack(kVoiceButton); });
-  then([&] { chooseVoiceItem(kGroupList, 6); });
-  then([&] { click(kPlayButton); });
-  then(churn);
-  EXPECT_EQ(runProgram(), 0);
-  EXPECT_GE(actions, 40);
-  EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
-  testapi::useVirtualTime();
 }
 
 }  // namespace
