@@ -1,5 +1,8 @@
 #include "library/song/measures.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "library/clock/tick_clock.h"
 #include "library/frame/control_window.h"
 #include "library/frame/library_lock.h"
@@ -154,7 +157,10 @@ extern "C" int16_t _GetNumMeasures(void) {
     const tonekit::TimeSigEntry& last = state.table[state.count - 1];
     const int16_t length = tonekit::currentLength();
     const int32_t span = tonekit::wrapAdd(tonekit::wrapSub(tonekit::song().songEndTick, last.originTick), length - 1);
-    return tonekit::quotientToMeasure(last.firstMeasure, span, length);
+    // A count beyond 16 bits (a huge delta time) stays at the largest one
+    // rather than wrapping to a negative song length.
+    const int32_t count = tonekit::wrapAdd(last.firstMeasure, span / length);
+    return static_cast<int16_t>(std::clamp<int32_t>(count, INT16_MIN, INT16_MAX));
   });
 }
 

@@ -1,5 +1,9 @@
 #include "platform/midi/capture_device.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cinttypes>
 
 #include "platform/timer/timer_engine.h"
@@ -7,86 +11,138 @@
 namespace vellato::midi {
 namespace {
 
-// Room for long songs before a send on the timer thread has to allocate.
-constexpr std::size_t kReservedMessages = 1u << 16;
+constexpr auto kWriterTurn = std::chrono::milliseconds(5);
+constexpr std::size_t kBatch = 256;
 
 }  // namespace
 
-CaptureDevice::CaptureDevice(const std::string& filePath) { restart(filePath); }
+CaptureDevice::CaptureDevice(const std::string& filePath) : writer_([this] { writerLoop(); }) { restart(filePath); }
 
 CaptureDevice::~CaptureDevice() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  {
+    std::lock_guard lock(writerMutex_);
+    stopping_ = true;
+  }
+  writerWake_.notify_one();
+  writer_.join();
+  drain();
+  std::lock_guard lock(drainMutex_);
   closeFile();
 }
 
 void CaptureDevice::restart(const std::string& filePath) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard drainLock(drainMutex_);
+  {
+    std::lock_guard ringLock(ringMutex_);
+    ring_.clear();
+  }
+  record_.clear();
   closeFile();
-  messages_.clear();
-  messages_.reserve(kReservedMessages);
-  written_ = 0;
-  resets_ = 0;
-  if (!filePath.empty()) file_ = std::fopen(filePath.c_str(), "w");
+  error_.store(0);
+  resets_.store(0);
+  openFile(filePath);
 }
 
-std::vector<CapturedMessage> CaptureDevice::messages() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return messages_;
+void CaptureDevice::openFile(const std::string& filePath) {
+  if (filePath.empty()) return;
+  // A file its owner made read-only is not written over, whoever runs us.
+  struct stat info {};
+  if (stat(filePath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+    fail(EACCES);
+    return;
+  }
+  file_ = std::fopen(filePath.c_str(), "w");
+  if (file_ == nullptr) fail(errno != 0 ? errno : EIO);
 }
 
-unsigned CaptureDevice::resetCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return resets_;
+void CaptureDevice::closeFile() {
+  if (file_ == nullptr) return;
+  if (std::fclose(file_) != 0) fail(errno);
+  file_ = nullptr;
 }
 
-void CaptureDevice::close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  writePending();
+void CaptureDevice::fail(int error) {
+  int none = 0;
+  error_.compare_exchange_strong(none, error);
 }
+
+std::vector<CapturedMessage> CaptureDevice::messages() {
+  drain();
+  std::lock_guard lock(drainMutex_);
+  return record_;
+}
+
+UINT CaptureDevice::open() { return error_.load() != 0 ? MMSYSERR_ERROR : MMSYSERR_NOERROR; }
+
+void CaptureDevice::close() { drain(); }
 
 void CaptureDevice::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  ++resets_;
-  writePending();
+  resets_.fetch_add(1);
+  drain();
 }
 
 UINT CaptureDevice::send(const ShortMessage& message) {
-  uint64_t now = timer::currentTimerEngine().nowMicroseconds();
-  std::lock_guard<std::mutex> lock(mutex_);
-  try {
-    messages_.push_back(CapturedMessage{now, message.status, message.data1, message.data2});
-  } catch (...) {
-    return MMSYSERR_NOMEM;
+  const CapturedMessage m{timer::currentTimerEngine().nowMicroseconds(), message.status, message.data1,
+                          message.data2};
+  {
+    std::lock_guard lock(ringMutex_);
+    if (ring_.pushBack(m)) return MMSYSERR_NOERROR;
   }
-  return MMSYSERR_NOERROR;
+  // Full. In virtual time the sender is never the timer thread, so it may
+  // make room itself; the timer thread never waits for the writer.
+  if (timer::isVirtualTime()) {
+    drain();
+    std::lock_guard lock(ringMutex_);
+    if (ring_.pushBack(m)) return MMSYSERR_NOERROR;
+  }
+  fail(ENOBUFS);
+  return MMSYSERR_NOMEM;
 }
 
 UINT CaptureDevice::getVolume(DWORD* volume) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  *volume = volume_;
+  *volume = volume_.load();
   return MMSYSERR_NOERROR;
 }
 
 UINT CaptureDevice::setVolume(DWORD volume) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  volume_ = volume;
+  volume_.store(volume);
   return MMSYSERR_NOERROR;
 }
 
-void CaptureDevice::writePending() {
-  if (file_ == nullptr) return;
-  for (; written_ < messages_.size(); ++written_) {
-    const CapturedMessage& m = messages_[written_];
-    std::fprintf(file_, "%" PRIu64 " %02X %02X %02X\n", m.timeMicroseconds, m.status, m.data1,
-                 m.data2);
+void CaptureDevice::drain() {
+  std::lock_guard drainLock(drainMutex_);
+  CapturedMessage batch[kBatch];
+  for (;;) {
+    std::size_t taken = 0;
+    {
+      std::lock_guard ringLock(ringMutex_);
+      while (taken < kBatch && ring_.popFront(batch[taken])) ++taken;
+    }
+    if (taken == 0) break;
+    record_.insert(record_.end(), batch, batch + taken);
+    if (file_ == nullptr) continue;
+    bool written = true;
+    for (std::size_t i = 0; i < taken && written; ++i) {
+      const CapturedMessage& m = batch[i];
+      written = std::fprintf(file_, "%" PRIu64 " %02X %02X %02X\n", m.timeMicroseconds, m.status, m.data1,
+                             m.data2) > 0;
+    }
+    if (!written || std::fflush(file_) != 0) {
+      fail(errno != 0 ? errno : EIO);
+      std::fclose(file_);
+      file_ = nullptr;
+    }
   }
-  std::fflush(file_);
 }
 
-void CaptureDevice::closeFile() {
-  writePending();
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+void CaptureDevice::writerLoop() {
+  std::unique_lock lock(writerMutex_);
+  while (!stopping_) {
+    writerWake_.wait_for(lock, kWriterTurn);
+    lock.unlock();
+    drain();
+    lock.lock();
+  }
 }
 
 }  // namespace vellato::midi

@@ -1,15 +1,22 @@
 // The capture device: keeps every message sent to it with its time on the
 // timer's clock (virtual in tests), and can also write them to a text file,
 // one line per message: time in microseconds, then the three bytes in hex.
-// Lines reach the file when the device is reset or closed and when it goes
-// away, so the timer thread never does file work.
+// A send only appends to a fixed ring (the timer thread allocates nothing and
+// touches no file); a writer thread of the device's own moves the ring into
+// the record and the file as it goes, every few milliseconds, so a crash or a
+// hurried exit loses at most those. A reset, a close and a look at the
+// record write out everything sent before them.
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/base/bounded_fifo.h"
 #include "platform/midi/midi_out_device.h"
 
 namespace vellato::midi {
@@ -31,13 +38,20 @@ class CaptureDevice final : public MidiOutDevice {
 
   // Forgets what was captured and starts a new file (or none).
   void restart(const std::string& filePath);
-  std::vector<CapturedMessage> messages() const;
-  unsigned resetCount() const;
+  // Every message sent since the start, in order.
+  std::vector<CapturedMessage> messages();
+  unsigned resetCount() const { return resets_.load(); }
+  // The system's error number of the first failure to open or write the file
+  // (ENOBUFS for messages lost to a full ring); 0 while all is well.
+  int fileError() const { return error_.load(); }
 
   std::string name() const override { return "MIDI Capture"; }
   UINT technology() const override { return MOD_MIDIPORT; }
   DWORD support() const override { return MIDICAPS_VOLUME | MIDICAPS_LRVOLUME; }
-  UINT open() override { return MMSYSERR_NOERROR; }
+  // MMSYSERR_ERROR once the file has failed: a file that cannot be made or
+  // written (a missing folder, a folder, a file without write permission, a
+  // full disk) is reported when the device is opened, not lost in silence.
+  UINT open() override;
   void close() override;
   void reset() override;
   UINT send(const ShortMessage& message) override;
@@ -45,15 +59,28 @@ class CaptureDevice final : public MidiOutDevice {
   UINT setVolume(DWORD volume) override;
 
  private:
-  void writePending();  // with mutex_ held
-  void closeFile();     // with mutex_ held
+  // Far more than a song sends between two turns of the writer.
+  static constexpr std::size_t kRingCapacity = 16384;
 
-  mutable std::mutex mutex_;
-  std::vector<CapturedMessage> messages_;
-  std::size_t written_ = 0;  // messages_[0, written_) are in the file
+  void openFile(const std::string& filePath);  // with drainMutex_ held
+  void closeFile();                            // with drainMutex_ held
+  void fail(int error);
+  // Moves the ring into the record and the file; never on the timer thread.
+  void drain();
+  void writerLoop();
+
+  std::mutex ringMutex_;  // held only to append to the ring or to empty it
+  base::BoundedFifo<CapturedMessage, kRingCapacity> ring_;
+  std::mutex drainMutex_;  // one drain at a time, so the order stays; taken before ringMutex_
+  std::vector<CapturedMessage> record_;
   std::FILE* file_ = nullptr;
-  unsigned resets_ = 0;
-  DWORD volume_ = 0xFFFFFFFFu;
+  std::atomic<int> error_{0};
+  std::atomic<unsigned> resets_{0};
+  std::atomic<DWORD> volume_{0xFFFFFFFFu};
+  std::mutex writerMutex_;
+  std::condition_variable writerWake_;
+  bool stopping_ = false;  // guarded by writerMutex_
+  std::thread writer_;
 };
 
 }  // namespace vellato::midi

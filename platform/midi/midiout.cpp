@@ -148,4 +148,11 @@ UINT midiOutSetVolume(UINT deviceId, DWORD volume) {
   });
 }
 
+int midiCaptureFileError(void) {
+  return vellato::base::guarded(0, [] {
+    const vellato::midi::CaptureDevice* capture = MidiDeviceList::instance().capture();
+    return capture != nullptr ? capture->fileError() : 0;
+  });
+}
+
 }  // extern "C"

@@ -73,6 +73,12 @@ UINT midiOutShortMsg(HMIDIOUT handle, DWORD message);
 UINT midiOutGetVolume(UINT deviceId, DWORD* volume);
 UINT midiOutSetVolume(UINT deviceId, DWORD volume);
 
+// The capture device (VELLATO_MIDI_CAPTURE=FILE) writes every message to its
+// file as it goes. 0 while that works (and when there is no capture device),
+// else the system's error number (errno) of the first failure to make or
+// write the file; the device then fails to open with MMSYSERR_ERROR.
+int midiCaptureFileError(void);
+
 VELLATO_END_C
 
 #ifdef __cplusplus

@@ -158,6 +158,28 @@ TEST_F(Measures, DivisionZeroMeasuresWithTheFallback) {
   EXPECT_EQ(_MeasureToTicks(3), 960);
 }
 
+// The song length in measures stays 16-bit and saturates instead of
+// wrapping: a huge delta time gives the largest count, not a negative one.
+TEST_F(Measures, SongLengthSaturatesAtTheLargestCount) {
+  const struct {
+    uint32_t noteLength;  // ticks from the note-on to its note-off, at division 96 in 4/4
+    int16_t measures;
+  } cases[] = {
+      {1536, 5},
+      {384u * 32766, 32767},      // exactly the largest count
+      {384u * 32766 + 1, 32767},  // one tick more would be 32768
+      {0x0FFFFFFF, 32767},        // the largest delta time a file can give
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.noteLength);
+    SmfBuilder smf(1, 96);
+    smf.track().noteOn(0, 0, 60, 100).noteOff(c.noteLength, 0, 60).endOfTrack();
+    ASSERT_EQ(loadSong(smf.bytes()), 2);
+    EXPECT_EQ(_GetNumMeasures(), c.measures);
+    _CloseMid();
+  }
+}
+
 struct DenominatorCase {
   int16_t unitPower;
   uint16_t denominator;

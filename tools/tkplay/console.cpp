@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace tkplay {
 
 Console::Console() : terminal_(isatty(STDOUT_FILENO) != 0) {}
+
+void Console::flush() {
+  if (std::fflush(stdout) != 0 && writeError_ == 0) writeError_ = errno != 0 ? errno : EIO;
+}
 
 void Console::clearStatus() {
   if (terminal_ && statusShown_) {
@@ -27,19 +32,19 @@ void Console::redraw() {
     std::printf("%s\n", text);
     lastPrinted_ = text;
   }
-  std::fflush(stdout);
+  flush();
 }
 
 void Console::line(const std::string& text) {
   clearStatus();
   std::printf("%s\n", text.c_str());
   if (terminal_) redraw();
-  std::fflush(stdout);
+  flush();
 }
 
 void Console::error(const std::string& text) {
   clearStatus();
-  std::fflush(stdout);
+  flush();
   std::fprintf(stderr, "tkplay: %s\n", text.c_str());
   if (terminal_) redraw();
 }
@@ -51,7 +56,7 @@ void Console::songStarted(const std::string& name, int measures, int tracks) {
   measures_ = measures;
   std::printf("Playing %s: %d measure%s, %d track%s\n", name.c_str(), measures, measures == 1 ? "" : "s", tracks,
               tracks == 1 ? "" : "s");
-  std::fflush(stdout);
+  flush();
 }
 
 void Console::position(int measure) {
@@ -83,7 +88,7 @@ void ConsoleFrontEnd::waitForMessage() {
 void Console::songEnded() {
   if (terminal_ && statusShown_) std::fputs("\n", stdout);
   statusShown_ = false;
-  std::fflush(stdout);
+  flush();
 }
 
 }  // namespace tkplay

@@ -20,8 +20,11 @@ class Console {
   void tempo(int bpm);
   void timeSignature(int beats, int denominator);
   void songEnded();  // closes the status line
+  // The system's error number of the first failed write to stdout; 0 none.
+  int writeError() const { return writeError_; }
 
  private:
+  void flush();
   void redraw();
   void clearStatus();
   bool terminal_;
@@ -32,6 +35,7 @@ class Console {
   int bpm_ = 0;
   int beats_ = 4;
   int denominator_ = 4;
+  int writeError_ = 0;
 };
 
 // Draws nothing and waits on the queue; a message box is printed as an error

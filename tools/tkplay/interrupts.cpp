@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/ui/window.h"
@@ -18,10 +19,14 @@ int wakePipe[2] = {-1, -1};
 volatile sig_atomic_t signalCount = 0;
 std::atomic<bool> interrupted{false};
 std::atomic<HWND> target{0};
+void (*release)() = nullptr;
+// Held by whichever ends the process: the hurried exit or main's return.
+std::mutex leaving;
 
 extern "C" void onSignal(int) {
   const int saved = errno;
   signalCount = signalCount + 1;
+  if (signalCount >= 3) _exit(130);
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(wakePipe[1], &byte, 1);
   errno = saved;
@@ -34,7 +39,9 @@ void watch() {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
     if (interrupted.exchange(true)) {
-      static const char kMessage[] = "\ntkplay: interrupted twice, leaving at once\n";
+      leaving.lock();  // never given back: the process ends here
+      if (release != nullptr) release();
+      static const char kMessage[] = "\ntkplay: interrupted twice; every note released, leaving at once\n";
       [[maybe_unused]] const ssize_t w = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
       std::_Exit(130);
     }
@@ -49,7 +56,8 @@ void watch() {
 
 }  // namespace
 
-void Interrupts::install() {
+void Interrupts::install(void (*releaseNow)()) {
+  release = releaseNow;
   if (pipe2(wakePipe, O_CLOEXEC) != 0) return;
   std::thread(watch).detach();
   struct sigaction action {};
@@ -62,5 +70,7 @@ void Interrupts::install() {
 void Interrupts::setTarget(HWND window) { target.store(window); }
 
 bool Interrupts::requested() { return interrupted.load(); }
+
+void Interrupts::finishing() { leaving.lock(); }
 
 }  // namespace tkplay

@@ -1,7 +1,9 @@
 // Ctrl-C (and SIGTERM, SIGHUP): the handler only counts the signal and writes
 // one byte to a pipe; a watcher thread turns the first into a posted command
 // for the program's loop, which stops play and releases every note itself.
-// A second signal ends the process at once.
+// A second signal hurries the exit: the watcher releases every sounding note
+// itself, without waiting for the program's thread, and ends the process. A
+// third ends it at once, should that release hang.
 #pragma once
 #include "platform/types.h"
 
@@ -12,10 +14,14 @@ inline constexpr WPARAM kInterruptCommand = 0x7E01;  // WM_COMMAND wParam
 class Interrupts {
  public:
   // Installs the handlers and starts the watcher; call once, early.
-  static void install();
+  // releaseNow runs on the watcher thread at the second signal.
+  static void install(void (*releaseNow)());
   // The window that receives the command; 0: a window-less WM_NULL wakes the loop.
   static void setTarget(HWND window);
   static bool requested();
+  // At the end of main: from here on the process ends on its own, and a late
+  // second signal waits for that rather than race the exit.
+  static void finishing();
 };
 
 }  // namespace tkplay

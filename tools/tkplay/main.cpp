@@ -1,7 +1,9 @@
 // tkplay: plays Standard MIDI Files from the command line through the tonekit
 // library's C API, the way the program drives it.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,12 +28,33 @@ std::vector<std::string> deviceNames() {
   return names;
 }
 
+// At a second Ctrl-C, on the watcher thread: the library's lock keeps this
+// apart from the program's own calls. Stopping sends a note-off for each
+// counted note; closing the output resets the device (and writes out a
+// capture).
+void releaseNow() {
+  _StopPlay();
+  _AllOff();
+  _CloseMidi();
+}
+
 void listDevices(const std::vector<std::string>& names) {
   std::printf("%3d  %s\n", tkplay::kMidiMapper, "MIDI mapper (the default)");
   for (size_t i = 0; i < names.size(); ++i) std::printf("%3zu  %s\n", i, names[i].c_str());
 }
 
 }  // namespace
+
+// What tkplay printed must have reached its standard output: a write error
+// (a full disk, a closed pipe) is reported and makes a clean run fail.
+int finish(int status, int writeError) {
+  tkplay::Interrupts::finishing();
+  if (std::fflush(stdout) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
+  if (std::ferror(stdout) != 0 && writeError == 0) writeError = EIO;
+  if (writeError == 0) return status;
+  std::fprintf(stderr, "tkplay: cannot write to standard output: %s\n", std::strerror(writeError));
+  return status == tkplay::kExitOk ? tkplay::kExitFileFailed : status;
+}
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,7 +66,7 @@ int main(int argc, char** argv) {
   const tkplay::Options& options = parsed.options;
   if (options.help) {
     std::fputs(tkplay::usageText("tkplay").c_str(), stdout);
-    return tkplay::kExitOk;
+    return finish(tkplay::kExitOk, 0);
   }
   // The capture device joins the device list (as the mapper) when the list is
   // first made, so the variable must be set before any device is asked for.
@@ -58,12 +81,12 @@ int main(int argc, char** argv) {
   struct Uninstall {
     ~Uninstall() { vellato::platform::setFrontEnd(nullptr); }
   } uninstall;
-  tkplay::Interrupts::install();
+  tkplay::Interrupts::install(releaseNow);
 
   const std::vector<std::string> names = deviceNames();
   if (options.list) {
     listDevices(names);
-    return tkplay::kExitOk;
+    return finish(tkplay::kExitOk, console.writeError());
   }
   const tkplay::DeviceChoice choice = tkplay::chooseDevice(names, options.device);
   if (!choice.ok) {
@@ -71,5 +94,6 @@ int main(int argc, char** argv) {
     return tkplay::kExitUsage;
   }
   tkplay::Player player(options, choice.device, console);
-  return player.run();
+  const int status = player.run();
+  return finish(status, console.writeError());
 }

@@ -34,11 +34,13 @@ std::string openErrorText(int16_t code) {
   return text;
 }
 
-// Why a path cannot be read, in the system's words; empty when it can.
+// Why a path cannot be read, in the system's words; empty when it can. A
+// song is read in chunks found by seeking, which a pipe cannot do.
 std::string unreadableReason(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return "cannot be read from a pipe (give a file)";
   return "";
 }
 
@@ -73,6 +75,10 @@ bool Player::start() {
   _SetControlWnd(window_.hwnd());
   const int16_t opened = _OpenMidi(static_cast<int16_t>(device_));
   if (opened != 0) {
+    if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
+      console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
+      return false;
+    }
     console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
     if (options_.captureFile.empty()) console_.error("(where nothing can sound, --capture FILE records the messages instead)");
     return false;
@@ -102,6 +108,10 @@ std::string Player::load(const std::string& path, int& tracks) {
   if (std::string why = unreadableReason(path); !why.empty()) return why;
   const HFILE file = _lopen(path.c_str(), OF_READ);
   if (file == HFILE_ERROR) return "cannot be opened for reading";
+  if (_llseek(file, 0, 0) != 0) {
+    _lclose(file);
+    return "cannot be read: tkplay needs a file it can seek in";
+  }
   _CloseMid();
   const int16_t count = _ReadMid(file);
   _lclose(file);
@@ -221,6 +231,11 @@ int Player::run() {
   }
   const bool stopped = interrupted_ || Interrupts::requested();
   shutdown();
+  // Closing the output wrote out the capture; a file that filled up or failed says so now.
+  if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
+    console_.error("the capture file " + options_.captureFile + " could not be written: " + std::strerror(error));
+    return kExitNoOutput;
+  }
   if (stopped) {
     console_.error("interrupted; every note released");
     return kExitInterrupted;

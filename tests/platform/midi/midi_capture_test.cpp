@@ -1,12 +1,20 @@
 // The capture device through the midiOut functions, and the error numbers
 // every device shares.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
 #include "support/scratch_folder.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -120,6 +128,84 @@ TEST_F(MidiCapture, CapsNameTheDeviceAndTheMapper) {
   EXPECT_STREQ(caps.szPname, "MIDI Mapper");
   EXPECT_EQ(caps.wTechnology, MOD_MAPPER);
   EXPECT_EQ(midiOutGetDevCaps(captureId_, nullptr, sizeof caps), MMSYSERR_INVALPARAM);
+}
+
+}  // namespace
+
+namespace {
+
+// The file fills as messages are sent, without a reset or a close: a crash
+// or a hurried exit keeps what was played.
+TEST_F(MidiCapture, FileIsWrittenAsItGoes) {
+  vellato::testing::Watchdog watchdog(60);
+  vellato::testing::ScratchFolder folder;
+  const UINT id = testapi::installCaptureDevice(folder.file("capture.txt").c_str());
+  HMIDIOUT out = 0;
+  ASSERT_EQ(midiOutOpen(&out, id, 0, 0, 0), MMSYSERR_NOERROR);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(midiOutShortMsg(out, 0x403C90), MMSYSERR_NOERROR);
+  std::string written;
+  for (int tries = 0; tries < 400; ++tries) {
+    written = folder.read("capture.txt");
+    if (std::count(written.begin(), written.end(), '\n') == 100) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 100);
+  EXPECT_EQ(written.substr(0, 12), "0 90 3C 40\n0");
+  midiOutClose(out);
+}
+
+// A capture file that cannot be made or written fails the device's open with
+// the error number of the reason, instead of losing the messages in silence.
+TEST_F(MidiCapture, FileThatCannotBeWrittenFailsTheOpen) {
+  vellato::testing::ScratchFolder folder;
+  folder.write("read-only.txt", "kept\n");
+  ASSERT_EQ(chmod(folder.file("read-only.txt").c_str(), 0444), 0);
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {folder.file("missing/capture.txt"), ENOENT},
+      {folder.path(), EISDIR},
+      {folder.file("read-only.txt"), EACCES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const UINT id = testapi::installCaptureDevice(c.path.c_str());
+    EXPECT_EQ(midiCaptureFileError(), c.error);
+    HMIDIOUT out = 0;
+    EXPECT_EQ(midiOutOpen(&out, id, 0, 0, 0), MMSYSERR_ERROR);
+    EXPECT_EQ(midiOutOpen(&out, MIDI_MAPPER, 0, 0, 0), MMSYSERR_ERROR);
+    EXPECT_EQ(out, 0);
+  }
+  EXPECT_EQ(folder.read("read-only.txt"), "kept\n");
+  testapi::installCaptureDevice(nullptr);
+  EXPECT_EQ(midiCaptureFileError(), 0);
+}
+
+// A full disk shows at the first write; the device then refuses to open.
+TEST_F(MidiCapture, WriteErrorIsReportedAndFailsTheNextOpen) {
+  const UINT id = testapi::installCaptureDevice("/dev/full");
+  HMIDIOUT out = 0;
+  ASSERT_EQ(midiOutOpen(&out, id, 0, 0, 0), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiOutShortMsg(out, 0x403C90), MMSYSERR_NOERROR);
+  ASSERT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+  EXPECT_EQ(midiCaptureFileError(), ENOSPC);
+  EXPECT_EQ(testapi::capturedMessages().size(), 1u);  // still kept in memory
+  EXPECT_EQ(midiOutOpen(&out, id, 0, 0, 0), MMSYSERR_ERROR);
+}
+
+// In virtual time the sender is not the timer thread: a burst beyond the
+// ring's room is written out by the sender and nothing is lost.
+TEST_F(MidiCapture, BurstBeyondTheRingLosesNothingInVirtualTime) {
+  HMIDIOUT out = 0;
+  ASSERT_EQ(midiOutOpen(&out, captureId_, 0, 0, 0), MMSYSERR_NOERROR);
+  constexpr int kBurst = 50000;
+  for (int i = 0; i < kBurst; ++i) ASSERT_EQ(midiOutShortMsg(out, 0xB0 | (DWORD(i % 128) << 16) | 0x0700), MMSYSERR_NOERROR);
+  const auto got = testapi::capturedMessages();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kBurst));
+  for (int i = 0; i < kBurst; i += 4999) EXPECT_EQ(got[i].data2, i % 128) << i;
+  EXPECT_EQ(midiCaptureFileError(), 0);
+  midiOutClose(out);
 }
 
 }  // namespace

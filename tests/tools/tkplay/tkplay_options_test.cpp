@@ -87,6 +87,9 @@ TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
       {{"--from-measure", "99999999999999999999", "a.mid"},
        "--from-measure wants a whole number from 1 to 32767, not \"99999999999999999999\""},
       {{"--volume", "", "a.mid"}, "--volume wants a whole number from 0 to 127, not \"\""},
+      {{"--tempo-percent", " 5", "a.mid"}, "--tempo-percent wants a whole number from 1 to 1000, not \" 5\""},
+      {{"--tempo-percent", "\t5", "a.mid"}, "--tempo-percent wants a whole number from 1 to 1000, not \"\t5\""},
+      {{"--volume=5 ", "a.mid"}, "--volume wants a whole number from 0 to 127, not \"5 \""},
       {{"--debug=1", "a.mid"}, "--debug takes no value"},
       {{"--list=yes"}, "--list takes no value"},
   };

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,16 +30,33 @@ struct ProgramRun {
   std::string err;
 };
 
-// Runs tkplay with args; when interruptOn is found in its output, sends it
-// SIGINT. A run that outlasts the watchdog is killed and fails.
-ProgramRun runTkplay(const std::vector<std::string>& args, const std::string& interruptOn = "") {
+// How a run is fed and stopped: when `interruptOn` is found in its output it
+// gets the signals back to back (the kernel merges a second signal of a kind
+// still pending into the first, so two differ); `input` is its standard
+// input (a pipe); `outputFile` takes its standard output instead of the test.
+struct RunSetup {
+  std::string interruptOn;
+  std::vector<int> signals;
+  std::string input;
+  std::string outputFile;
+};
+
+// Runs tkplay with args. A run that outlasts the watchdog is killed and fails.
+ProgramRun runTkplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
   int outPipe[2];
   int errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return {};
+  int inPipe[2];
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0 || pipe2(inPipe, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(outPipe[1], STDOUT_FILENO);
+    if (setup.outputFile.empty()) {
+      dup2(outPipe[1], STDOUT_FILENO);
+    } else {
+      const int out = open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, STDOUT_FILENO);
+    }
     dup2(errPipe[1], STDERR_FILENO);
+    dup2(inPipe[0], STDIN_FILENO);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(TKPLAY_PATH));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -48,6 +66,10 @@ ProgramRun runTkplay(const std::vector<std::string>& args, const std::string& in
   }
   close(outPipe[1]);
   close(errPipe[1]);
+  close(inPipe[0]);
+  // Small inputs fit the pipe whole; the end of input follows.
+  [[maybe_unused]] const ssize_t fed = write(inPipe[1], setup.input.data(), setup.input.size());
+  close(inPipe[1]);
   ProgramRun run;
   bool interrupted = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -72,8 +94,8 @@ ProgramRun runTkplay(const std::vector<std::string>& args, const std::string& in
       }
       (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(got));
     }
-    if (!interruptOn.empty() && !interrupted && run.out.find(interruptOn) != std::string::npos) {
-      kill(pid, SIGINT);
+    if (!setup.interruptOn.empty() && !interrupted && run.out.find(setup.interruptOn) != std::string::npos) {
+      for (int signal : setup.signals) kill(pid, signal);
       interrupted = true;
     }
   }
@@ -231,25 +253,97 @@ TEST(TkplayRealTimeProgram, ListsTheCaptureDeviceAfterTheMapper) {
   EXPECT_NE(run.out.find("  MIDI Capture\n"), std::string::npos) << run.out;
 }
 
-TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
-  ScratchFolder folder;
+// A chord held for eight measures at 120 beats per minute: 16 s, never reached.
+std::string heldChord() {
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 500000).endOfTrack(0);
-  // A chord held for eight measures at 120 beats per minute: 16 s, never reached.
   smf.track().noteOn(0, 2, 48, 90).noteOn(0, 2, 55, 90).noteOn(0, 2, 60, 90).noteOff(96 * 32, 2, 48)
       .noteOff(0, 2, 55).noteOff(0, 2, 60).endOfTrack();
   const auto bytes = smf.bytes();
-  folder.write("long.mid", std::string(bytes.begin(), bytes.end()));
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"), folder.file("long.mid")},
-                            "measure 1 of");
-  EXPECT_EQ(run.status, 130) << run.err;
-  EXPECT_NE(run.err.find("interrupted; every note released"), std::string::npos) << run.err;
-  const std::vector<Captured> notes = readCapture(folder.read("cap.txt"), true);
-  ASSERT_GE(notes.size(), 6u);
-  EXPECT_EQ(notes[0], (Captured{0x92, 48, 90}));
-  EXPECT_TRUE(nothingSounding(notes));
-  // The second file never started.
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), 'P'), 1) << run.out;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// One Ctrl-C stops in the program's loop; two in a row hurry the exit, which
+// still releases every note the library counted before the process ends.
+TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
+  for (const std::vector<int>& signals : {std::vector<int>{SIGINT}, std::vector<int>{SIGINT, SIGTERM}}) {
+    SCOPED_TRACE(signals.size());
+    ScratchFolder folder;
+    folder.write("long.mid", heldChord());
+    const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"),
+                                      folder.file("long.mid")},
+                                     {"measure 1 of", signals, "", ""});
+    EXPECT_EQ(run.status, 130) << run.err;
+    EXPECT_NE(run.err.find(signals.size() == 1 ? "interrupted; every note released" : "interrupted twice; every note released"),
+              std::string::npos)
+        << run.err;
+    const std::vector<Captured> notes = readCapture(folder.read("cap.txt"), true);
+    ASSERT_GE(notes.size(), 6u);
+    EXPECT_EQ(notes[0], (Captured{0x92, 48, 90}));
+    EXPECT_TRUE(nothingSounding(notes));
+    // The second file never started.
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), 'P'), 1) << run.out;
+  }
+}
+
+// A capture file that cannot be made or written ends the run with the output
+// status and says why, instead of exit 0 with nothing captured.
+TEST(TkplayRealTimeProgram, CaptureFileThatCannotBeWrittenIsReported) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  folder.write("read-only.txt", "");
+  ASSERT_EQ(chmod(folder.file("read-only.txt").c_str(), 0444), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {folder.file("missing/cap.txt"), "cannot write the capture file " + folder.file("missing/cap.txt") +
+                                           ": No such file or directory\n"},
+      {folder.path(), "cannot write the capture file " + folder.path() + ": Is a directory\n"},
+      {folder.file("read-only.txt"),
+       "cannot write the capture file " + folder.file("read-only.txt") + ": Permission denied\n"},
+      {"/dev/full", "the capture file /dev/full could not be written: No space left on device\n"},
+  };
+  for (const auto& [capture, message] : cases) {
+    SCOPED_TRACE(capture);
+    const ProgramRun run = runTkplay({"--capture", capture, folder.file("song.mid")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+}
+
+// A delta time as large as a file can hold gives the largest song length, not
+// a negative one, and a start at measure 2 is accepted.
+TEST(TkplayRealTimeProgram, HugeSongLengthSaturates) {
+  ScratchFolder folder;
+  SmfBuilder smf(1, 96);
+  smf.track().noteOn(0, 0, 60, 100).noteOff(0x0FFFFFFF, 0, 60).endOfTrack();
+  const auto bytes = smf.bytes();
+  folder.write("huge.mid", std::string(bytes.begin(), bytes.end()));
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("huge.mid")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Playing huge.mid: 32767 measures, 1 track\n"), std::string::npos) << run.out;
+}
+
+// A song is read by seeking to its chunks: a pipe is named as such, not taken
+// for a file that is not MIDI.
+TEST(TkplayRealTimeProgram, SongFromAPipeIsRefusedAsAPipe) {
+  ScratchFolder folder;
+  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "/dev/stdin"}, {"", {}, shortSong(), ""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("/dev/stdin: cannot be read from a pipe"), std::string::npos) << run.err;
+}
+
+// What tkplay prints must reach its standard output; a write error fails the run.
+TEST(TkplayRealTimeProgram, WriteErrorOnStandardOutputIsReported) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--capture", folder.file("cap.txt"), folder.file("song.mid")},
+        std::vector<std::string>{"--list"}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    const ProgramRun run = runTkplay(args, {"", {}, "", "/dev/full"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tkplay: cannot write to standard output: No space left on device"), std::string::npos)
+        << run.err;
+  }
 }
 
 }  // namespace

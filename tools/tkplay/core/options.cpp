@@ -1,14 +1,16 @@
 #include "tools/tkplay/core/options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
 namespace tkplay {
 namespace {
 
-// A whole decimal integer within [low, high]; nothing else may follow it.
+// A whole decimal integer within [low, high]: an optional sign and digits,
+// nothing before or after them (strtol alone would skip leading blanks).
 bool parseInt(const std::string& text, int low, int high, int& out) {
-  if (text.empty()) return false;
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) != 0) return false;
   char* end = nullptr;
   errno = 0;
   const long value = std::strtol(text.c_str(), &end, 10);
