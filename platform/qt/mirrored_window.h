@@ -47,11 +47,10 @@ class Mirrored : public Base, public MirroredWindow {
   bool event(QEvent* e) override;
 };
 
-// The window a key pressed on `hwnd` goes to: the model's focused control
-// when it lies inside `hwnd`, else `hwnd` itself.
-HWND keyTarget(HWND hwnd);
-// A key pressed (repeating while held) or let go, with Shift and Alt, as the
-// platform's key gesture on `hwnd`; false for a key it has no number for.
+// A key pressed (repeating while held) or let go, with Shift and Alt, on the
+// keyboard of the top-level window that holds `hwnd`: the program reads it
+// at the control that has the focus then, which Qt's focus may not know yet.
+// False for a key the platform has no number for.
 bool forwardKey(HWND hwnd, const QKeyEvent* e);
 // Tab and Shift+Tab belong to the dialog's routing, not to Qt's focus chain.
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e);

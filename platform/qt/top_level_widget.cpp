@@ -147,12 +147,12 @@ void TopLevelWidget::moveEvent(QMoveEvent* e) {
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
-  forwardKey(keyTarget(hwnd()), e);
+  forwardKey(hwnd(), e);
   e->accept();
 }
 
 void TopLevelWidget::keyReleaseEvent(QKeyEvent* e) {
-  forwardKey(keyTarget(hwnd()), e);
+  forwardKey(hwnd(), e);
   e->accept();
 }
 

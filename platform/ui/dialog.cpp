@@ -89,6 +89,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
 int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam,
                        const std::function<void(Window&)>& prepare) {
   if (t == nullptr || !onProgramThread()) return -1;
+  const HWND focusBefore = GetFocus();
   const bool disableOwner = IsWindow(owner) && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
   const HWND dialog = createDialogFromTemplate(instance, t, owner, proc, initParam, true, prepare);
@@ -116,6 +117,8 @@ int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLG
   // The owner comes back before the dialog goes, so it takes the activation.
   if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
+  // The keyboard goes back where it was, as the user left it.
+  if (GetFocus() == 0 && IsWindow(focusBefore)) SetFocus(focusBefore);
   // The quit request belongs to the outer loop too.
   if (quit) PostQuitMessage(static_cast<int16_t>(msg.wParam));
   return result;

@@ -78,6 +78,21 @@ bool keyUp(HWND control, WORD virtualKey, unsigned modifiers) {
   return reachable(control) && postAll(keyUpMessages(control, virtualKey, modifiers));
 }
 
+namespace {
+std::vector<MSG> toFocus(std::vector<MSG> messages) {
+  for (MSG& m : messages) m.message = kInputFocusKey + (m.message - WM_KEYDOWN);
+  return messages;
+}
+}  // namespace
+
+bool focusKeyDown(HWND window, WORD virtualKey, unsigned modifiers, bool repeat) {
+  return reachable(window) && postAll(toFocus(keyDownMessages(window, virtualKey, modifiers, repeat)));
+}
+
+bool focusKeyUp(HWND window, WORD virtualKey, unsigned modifiers) {
+  return reachable(window) && postAll(toFocus(keyUpMessages(window, virtualKey, modifiers)));
+}
+
 bool character(HWND control, char ch) {
   if (!reachable(control)) return false;
   return postAll({{control, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(ch)), kKeyDownFlags, 0}});

@@ -21,6 +21,11 @@ bool key(HWND control, WORD virtualKey, unsigned modifiers = kNoModifier);
 // is held (repeat: the key was down already), and come up.
 bool keyDown(HWND control, WORD virtualKey, unsigned modifiers = kNoModifier, bool repeat = false);
 bool keyUp(HWND control, WORD virtualKey, unsigned modifiers = kNoModifier);
+// The same typed on a window's keyboard: each key goes to the control that
+// has the focus inside `window` when the program reads it (else to `window`),
+// so keys typed ahead follow the focus that the earlier ones moved.
+bool focusKeyDown(HWND window, WORD virtualKey, unsigned modifiers = kNoModifier, bool repeat = false);
+bool focusKeyUp(HWND window, WORD virtualKey, unsigned modifiers = kNoModifier);
 // One typed character (WM_CHAR), for characters no plain key gives.
 bool character(HWND control, char ch);
 // Every character of a text, in order.

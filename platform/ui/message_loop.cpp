@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform {
@@ -75,9 +76,24 @@ void carryText(MSG& msg) {
   msg.lParam = 0;
 }
 
-// A message just read points at its own copy of the text.
+// A key typed ahead goes to the control that has the focus when it is read.
+void toFocus(MSG* msg) {
+  const UINT offset = msg->message - kInputFocusKey;
+  if (msg->message < kInputFocusKey || offset > WM_SYSKEYUP - WM_KEYDOWN) return;
+  msg->message = WM_KEYDOWN + offset;
+  for (const Window* w = findWindow(GetFocus()); w != nullptr; w = findWindow(w->parent())) {
+    if (w->handle() == msg->hwnd) {
+      msg->hwnd = GetFocus();
+      return;
+    }
+  }
+}
+
+// A message just read points at its own copy of the text, and a key typed
+// ahead at the focus.
 bool delivered(MSG* msg) {
   if (msg->carriesText) msg->lParam = PointerParam(msg->text);
+  toFocus(msg);
   return true;
 }
 

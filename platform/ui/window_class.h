@@ -29,6 +29,11 @@ void unregisterProgramClasses();
 // notifications.
 constexpr UINT kInputChooseItem = 0x03F0;  // wParam: item index; lParam: 1 for a double click
 constexpr UINT kInputScroll = 0x03F1;      // wParam: SB_ code; lParam: thumb position
+// A key for whatever control has the focus inside the window it is posted to
+// when the program reads it: kInputFocusKey + (the key message - WM_KEYDOWN),
+// for WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and WM_SYSKEYUP. The loop reads it
+// as that key message to that control.
+constexpr UINT kInputFocusKey = 0x03F4;
 
 // A control tells its parent what happened: WM_COMMAND with the control's ID,
 // its handle in lParam's low word and the notification code in the high word.

@@ -4,8 +4,8 @@
 #include <elf.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,21 +24,42 @@ std::string readFile(const std::string& path) {
   return content;
 }
 
-// The names of the functions a C header declares: comments and preprocessor
-// lines dropped, then the identifier before the parenthesis of each
-// declaration.
+// The header's text without comments and preprocessor lines.
+std::string declarationsOnly(const std::string& header) {
+  std::string out;
+  bool lineStart = true;
+  for (size_t i = 0; i < header.size();) {
+    if (header.compare(i, 2, "/*") == 0) {
+      const size_t end = header.find("*/", i + 2);
+      i = end == std::string::npos ? header.size() : end + 2;
+      out += ' ';
+    } else if (header.compare(i, 2, "//") == 0 || (lineStart && header[i] == '#')) {
+      i = header.find('\n', i);
+      if (i == std::string::npos) break;
+    } else {
+      lineStart = header[i] == '\n' || (lineStart && (header[i] == ' ' || header[i] == '\t'));
+      out += header[i++];
+    }
+  }
+  return out;
+}
+
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// The names of the functions a C header declares: the identifier before the
+// parenthesis of each declaration outside any braces.
 std::set<std::string> declaredFunctions(const std::string& header) {
-  std::string text = std::regex_replace(header, std::regex(R"(/\*[\s\S]*?\*/)"), " ");
-  text = std::regex_replace(text, std::regex(R"(//[^\n]*)"), " ");
-  text = std::regex_replace(text, std::regex(R"((^|\n)\s*#[^\n]*)"), "\n");
   std::set<std::string> names;
-  std::istringstream statements(text);
+  std::istringstream statements(declarationsOnly(header));
   std::string statement;
-  const std::regex function(R"(([A-Za-z_]\w*)\s*\()");
   while (std::getline(statements, statement, ';')) {
     if (statement.find('{') != std::string::npos || statement.find('}') != std::string::npos) continue;
-    std::smatch m;
-    if (std::regex_search(statement, m, function)) names.insert(m[1]);
+    size_t end = statement.find('(');
+    if (end == std::string::npos) continue;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(statement[end - 1])) != 0) --end;
+    size_t begin = end;
+    while (begin > 0 && isNameCharacter(statement[begin - 1])) --begin;
+    if (begin < end) names.insert(statement.substr(begin, end - begin));
   }
   return names;
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/shell/shell.h"
 #include "app/support/program_fixture.h"
 #include "platform/choosers/file_chooser.h"
 #include "platform/files/atomic_file.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
+#include "support/song_loading.h"
 
 namespace vellato::testing {
 namespace {
@@ -213,6 +216,49 @@ TEST_F(Transport, EachSongPlaysTheNextAndAfterTheLastTheListWrapsAndStops) {
     EXPECT_EQ(panelText(kCurrentMeasure), "0");
     EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[0]);
     EXPECT_EQ(KeysPlayed(), (std::vector<int>{60, 60, 62, 62, 64, 64}));
+    EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// Moves virtual time on in small steps and runs what each step queued, as the
+// loop would, until `done` or `limitMs`: whole songs send more position
+// notices than the queue holds at once.
+void PlayOn(uint32_t limitMs, const std::function<bool()>& done) {
+  for (uint32_t t = 0; t < limitMs && !done(); t += 20) {
+    testapi::advanceMilliseconds(20);
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) RouteMessage(&msg);
+    while (_DisplayMessage() != 0) {
+    }
+  }
+}
+
+TEST_F(Transport, FourCorpusSongsPlayInTurnToTheWrapWithEveryNoteReleased) {
+  const std::vector<std::string> names = {"test-c-major-scale.mid", "test-multichannel-chords-0.mid",
+                                          "test-karaoke-kar.mid", "test-2-tracks-type-1.mid"};
+  std::vector<int16_t> entriesPlayed;
+  then([&] {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) paths.push_back(corpusFolder() + "/" + name);
+    addEntries(paths);
+    testing::clearSent();
+    click(kPlayButton);
+  });
+  then([&] {
+    PlayOn(600000, [&] {
+      if (_TestPlay() != 0 && (entriesPlayed.empty() || entriesPlayed.back() != app.currentEntry)) {
+        entriesPlayed.push_back(app.currentEntry);
+      }
+      return entriesPlayed.size() == names.size() && _TestPlay() == 0;
+    });
+  });
+  then([&] {
+    EXPECT_EQ(entriesPlayed, (std::vector<int16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(app.currentEntry, 0);
+    EXPECT_EQ(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Play");
+    EXPECT_GT(KeysPlayed().size(), 20u);
     EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
   });
   EXPECT_EQ(runProgram(), 0);

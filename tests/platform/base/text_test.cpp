@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -21,7 +22,7 @@ TEST(Text, CopyCutsToTheRoomAndAlwaysTerminates) {
       {"tempo", 1, ""},       {nullptr, 8, ""},       {"", 8, ""},
   };
   for (const CopyCase& c : cases) {
-    char buffer[16];
+    char buffer[17];  // the largest room and one byte that must stay untouched
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(copyText(buffer, c.size, c.from), c.expected.size()) << c.size;
     EXPECT_EQ(std::string(buffer), c.expected);

@@ -146,6 +146,12 @@ void holdPart(QWidget* w, QStyle::SubControl part, int repeats) {
 
 QPoint onIndicator(QWidget* w) { return QPoint(4, w->height() / 2); }
 
+// A key typed on the dialog's keyboard: it reaches the control with the focus.
+void typed(const Item& i, WORD key, unsigned modifiers = input::kNoModifier) {
+  input::focusKeyDown(i(0), key, modifiers);
+  input::focusKeyUp(i(0), key, modifiers);
+}
+
 const Gesture kGestures[] = {
     {"click a push button", nullptr, [](const Widget& w) { QTest::mouseClick(w(kButton), Qt::LeftButton); },
      [](const Item& i) { input::click(i(kButton)); }},
@@ -157,7 +163,7 @@ const Gesture kGestures[] = {
      [](const Item& i) { input::click(i(kRadioB)); }},
     {"space on a focused check box", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Space); },
-     [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},
+     [](const Item& i) { typed(i, VK_SPACE); }},
     {"type into an edit and rub one out", nullptr,
      [](const Widget& w) {
        QTest::mouseClick(w(kEdit), Qt::LeftButton);
@@ -167,28 +173,37 @@ const Gesture kGestures[] = {
      [](const Item& i) {
        input::click(i(kEdit));
        input::text(i(kEdit), "Ab1 x");
-       input::key(i(kEdit), VK_BACK);
+       typed(i, VK_BACK);
      }},
-    {"return in an edit presses the default button", nullptr,
+    {"return in an edit presses the default button", [](const Item& i) { SetFocus(i(kEdit)); },
      [](const Widget& w) { QTest::keyClick(w(kEdit), Qt::Key_Return); },
-     [](const Item& i) { input::key(i(kEdit), VK_RETURN); }},
-    {"escape closes through cancel", nullptr, [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); },
-     [](const Item& i) { input::key(i(kButton), VK_ESCAPE); }},
+     [](const Item& i) { typed(i, VK_RETURN); }},
+    {"escape closes through cancel", [](const Item& i) { SetFocus(i(kButton)); },
+     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); },
+     [](const Item& i) { typed(i, VK_ESCAPE); }},
     {"tab goes to the dialog's routing", [](const Item& i) { SetFocus(i(kButton)); },
      [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); },
-     [](const Item& i) { input::key(i(kButton), VK_TAB); }},
+     [](const Item& i) { typed(i, VK_TAB); }},
     {"shift tab goes back", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Backtab, Qt::ShiftModifier); },
-     [](const Item& i) { input::key(i(kCheck), VK_TAB, input::kShift); }},
+     [](const Item& i) { typed(i, VK_TAB, input::kShift); }},
+    {"shift tab whose release comes back as a plain tab", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) {
+       QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+       QApplication::sendEvent(w(kCheck), &press);
+       QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);  // as X reports it
+       QApplication::sendEvent(w(kCheck), &release);
+     },
+     [](const Item& i) { typed(i, VK_TAB, input::kShift); }},
     {"alt with a mnemonic presses its button", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_P, Qt::AltModifier); },
-     [](const Item& i) { input::key(i(kCheck), 'P', input::kAlt); }},
+     [](const Item& i) { typed(i, 'P', input::kAlt); }},
     {"an arrow in a radio group chooses the next", [](const Item& i) { SetFocus(i(kRadioA)); },
      [](const Widget& w) { QTest::keyClick(w(kRadioA), Qt::Key_Down); },
-     [](const Item& i) { input::key(i(kRadioA), VK_DOWN); }},
+     [](const Item& i) { typed(i, VK_DOWN); }},
     {"an arrow key on a focused spin", [](const Item& i) { SetFocus(i(kSpin)); },
      [](const Widget& w) { QTest::keyClick(w(kSpin), Qt::Key_Up); },
-     [](const Item& i) { input::key(i(kSpin), VK_UP); }},
+     [](const Item& i) { typed(i, VK_UP); }},
     {"an arrow key held on a focused spin repeats, and its release ends the gesture",
      [](const Item& i) { SetFocus(i(kSpin)); },
      [](const Widget& w) {
@@ -204,14 +219,14 @@ const Gesture kGestures[] = {
        send(QEvent::KeyRelease, false);
      },
      [](const Item& i) {
-       input::keyDown(i(kSpin), VK_DOWN);
-       input::keyDown(i(kSpin), VK_DOWN, input::kNoModifier, true);
-       input::keyDown(i(kSpin), VK_DOWN, input::kNoModifier, true);
-       input::keyUp(i(kSpin), VK_DOWN);
+       input::focusKeyDown(i(0), VK_DOWN);
+       input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
+       input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
+       input::focusKeyUp(i(0), VK_DOWN);
      }},
     {"a key on the window goes to the focused control", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); },
-     [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},
+     [](const Item& i) { typed(i, VK_SPACE); }},
     {"click a list line", nullptr,
      [](const Widget& w) {
        auto* list = static_cast<QListWidget*>(w(kList));
@@ -231,8 +246,9 @@ const Gesture kGestures[] = {
        input::chooseItem(i(kList), 3);
        input::chooseItem(i(kList), 3, true);
      }},
-    {"arrow down in a list", nullptr, [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
-     [](const Item& i) { input::key(i(kList), VK_DOWN); }},
+    {"arrow down in a list", [](const Item& i) { SetFocus(i(kList)); },
+     [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
+     [](const Item& i) { typed(i, VK_DOWN); }},
     {"next entry of a drop-down list", nullptr, [](const Widget& w) { QTest::keyClick(w(kCombo), Qt::Key_Down); },
      [](const Item& i) { input::chooseItem(i(kCombo), 1); }},
     {"click the right arrow", nullptr,

@@ -175,6 +175,19 @@ TEST_F(DialogKeyboardTest, ScrollBarsAnswerTheArrowKeysAsTheirArrows) {
   EXPECT_TRUE(heard.empty());
 }
 
+// Keys typed faster than the program reads them each reach the control that
+// the keys before them left the focus on.
+TEST_F(DialogKeyboardTest, KeysTypedAheadFollowTheFocus) {
+  SetFocus(item(kRadioB));
+  for (WORD key : {WORD{VK_TAB}, WORD{VK_SPACE}}) {
+    ASSERT_TRUE(input::focusKeyDown(dialog_, key));
+    ASSERT_TRUE(input::focusKeyUp(dialog_, key));
+  }
+  pump();
+  EXPECT_EQ(focus(), kApply);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click " + std::to_string(kApply)}));
+}
+
 TEST_F(DialogKeyboardTest, HiddenControlsAndShadeFrames) {
   EXPECT_FALSE(IsWindowVisible(item(kHidden)));
   EXPECT_TRUE(IsWindowVisible(item(kApply)));

@@ -227,6 +227,20 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerAndPostsStillArrive) {
   EXPECT_EQ(owner.only({WM_ENABLE}).size(), 2u);
 }
 
+TEST_F(DialogTest, TheFocusComesBackWhenAModalDialogEnds) {
+  vellato::testing::Watchdog watchdog(60);
+  const HWND outer = CreateDialog(0, MAKEINTRESOURCE(kTemplateId), 0, recordingDialogProc);
+  SetFocus(GetDlgItem(outer, kApply));
+  HWND focusMeanwhile = 0;
+  headlessFrontEnd().addStep([&] {
+    focusMeanwhile = GetFocus();
+    input::click(GetDlgItem(WindowModel::activeModalDialog(), IDCANCEL));
+  });
+  DialogBox(0, MAKEINTRESOURCE(kTemplateId), outer, recordingDialogProc);
+  EXPECT_NE(focusMeanwhile, GetDlgItem(outer, kApply));
+  EXPECT_EQ(GetFocus(), GetDlgItem(outer, kApply));
+}
+
 TEST_F(DialogTest, QuitDuringAModalDialogEndsItAndReachesTheOuterLoop) {
   vellato::testing::Watchdog watchdog(60);
   headlessFrontEnd().addStep([] { PostQuitMessage(4); });
