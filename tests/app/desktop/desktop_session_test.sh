@@ -159,4 +159,61 @@ status=0
 wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "the program ended with $status after Alt+F4, not 0"
+
+# --- Third start: a song played and shaped in the track dialog. The demo
+# song's first track after the conductor (track 2) is the melody, the only
+# track on channel 1 (status 90 in the capture).
+song=$(cd "$(dirname "$0")/../../.." && pwd)/examples/demo-song.mid
+"$vellato" 2>"$work/vellato.err" &
+program=$!
+until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel for the song"
+until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
+  "the panel to take the keyboard for the song"
+keys alt+o
+until_true '[ -n "$(panel_of "Select MIDI File\\(s\\) to Open")" ]' 15 "the MIDI file chooser"
+sleep 0.3
+xdotool type --delay 20 "$song"
+keys Return alt+o
+until_true '[ -n "$(panel_of "Vellato - $song")" ]' 15 "the song to be loaded"
+keys alt+p
+# A note-on that sounds, on the channels given (hex digits of the status).
+sounding() { grep -Eq " 9[$1] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)\$" "$2"; }
+until_true 'sounding 0-9A-F "$VELLATO_MIDI_CAPTURE"' 15 "the song to play"
+keys alt+t
+track=
+until_true 'track=$(panel_of "Track Control"); [ -n "$track" ]' 15 "the track dialog"
+until_true "xdotool getactivewindow 2>/dev/null | grep -qx $track || { xdotool windowactivate $track 2>/dev/null; false; }" 10 \
+  "the track dialog to take the keyboard"
+# The focus starts on the Current Track frame: Tab to Mute, Tab to the track
+# arrows, Up twice (the track is shown when the key is let go), Alt+M mutes it.
+keys Tab Tab Up Up
+sleep 0.5
+shot track-dialog
+keys alt+m
+sleep 0.5
+muted_at=$(wc -l <"$VELLATO_MIDI_CAPTURE")
+shot track-muted
+sleep 2
+tail -n +"$((muted_at + 1))" "$VELLATO_MIDI_CAPTURE" >"$work/after-mute.txt"
+! sounding 0 "$work/after-mute.txt" || fail "the muted track still plays"
+sounding 1-9A-F "$work/after-mute.txt" || fail "the other tracks stopped"
+# Moved, the dialog's place is remembered; Alt+L closes it.
+xdotool windowmove "$track" 420 260
+until_true '[ -n "$(profile ChunkLeft)" ] && [ "$(profile ChunkLeft)" != 0 ]' 10 "ChunkLeft in the profile"
+keys alt+l
+until_true '[ -z "$(panel_of "Track Control")" ]' 15 "the track dialog to close"
+until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
+  "the panel to take the keyboard after the track dialog"
+keys alt+F4
+until_true '! kill -0 $program 2>/dev/null' 15 "the program to end while playing"
+status=0
+wait "$program" || status=$?
+program=
+[ "$status" = 0 ] || fail "the program ended with $status while playing, not 0"
+# Every note that sounded was ended.
+awk '{ type = substr($2, 1, 1); key = substr($2, 2, 1) " " $3
+       if (type == "9" && $4 != "00") on[key]++
+       else if ((type == "8" || type == "9") && on[key] > 0) on[key]-- }
+     END { for (k in on) if (on[k] > 0) { print "still sounding: channel and key " k; bad = 1 } exit bad }' \
+  "$VELLATO_MIDI_CAPTURE" || fail "a note was left sounding"
 echo "desktop test: passed; screenshots in $artifacts"
