@@ -6,7 +6,7 @@
 #include "library/tonekit.h"
 #include "platform/types.h"
 
-// --- Track control dialog -------------------------------------------------
+// --- Track control dialog ---------------------------------------------------
 
 // Opens the track dialog, or brings it back: 1 when it exists afterwards.
 BOOL ShowTrackDialog();
@@ -15,7 +15,7 @@ BOOL ShowTrackDialog();
 int16_t RefreshTrackDialog(int16_t channel);
 BOOL TrackDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// --- Voice selection dialog -----------------------------------------------
+// --- Voice selection dialog -------------------------------------------------
 
 // Opens the voice dialog, or brings it back: 1 when it exists afterwards.
 BOOL ShowVoiceDialog();
@@ -26,7 +26,12 @@ int16_t ShowVoice(int16_t program);
 int16_t SetChannelVoice(int16_t chunk, int16_t program);
 BOOL VoiceDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// --- The song's records, as both dialogs reach them -----------------------
+// --- What both dialogs share ------------------------------------------------
+
+// A modeless dialog owned by the panel, whose handle is `handle`: restored
+// and brought to the top when it exists, else made from the template (the
+// handle 0 when that fails). 1 when it exists afterwards.
+BOOL ShowPanelDialog(HWND& handle, UINT resource, DLGPROC procedure);
 
 // Chunk c's record while a song is loaded, else null.
 ChunkRecord* SongRecord(int16_t chunk);

@@ -253,15 +253,17 @@ void InstrumentName(int16_t program, char (&name)[kNameBuffer]) {
   if (program >= 0) LoadString(app.hInstance, static_cast<UINT>(kInstrumentNames + program), name, kNameBuffer);
 }
 
-BOOL ShowTrackDialog() {
-  if (app.hTrackDlg != 0) {
-    ShowWindow(app.hTrackDlg, SW_RESTORE);
-    BringWindowToTop(app.hTrackDlg);
+BOOL ShowPanelDialog(HWND& handle, UINT resource, DLGPROC procedure) {
+  if (handle != 0) {
+    ShowWindow(handle, SW_RESTORE);
+    BringWindowToTop(handle);
     return TRUE;
   }
-  app.hTrackDlg = CreateDialog(app.hInstance, MAKEINTRESOURCE(kTrackTemplate), app.hPanel, TrackDlgProc);
-  return app.hTrackDlg != 0 ? TRUE : FALSE;
+  handle = CreateDialog(app.hInstance, MAKEINTRESOURCE(resource), app.hPanel, procedure);
+  return handle != 0 ? TRUE : FALSE;
 }
+
+BOOL ShowTrackDialog() { return ShowPanelDialog(app.hTrackDlg, kTrackTemplate, TrackDlgProc); }
 
 int16_t RefreshTrackDialog(int16_t channel) {
   const HWND dialog = app.hTrackDlg;

@@ -47,15 +47,7 @@ void InstrumentChosen() {
 
 }  // namespace
 
-BOOL ShowVoiceDialog() {
-  if (app.hVoiceDlg != 0) {
-    ShowWindow(app.hVoiceDlg, SW_RESTORE);
-    BringWindowToTop(app.hVoiceDlg);
-    return TRUE;
-  }
-  app.hVoiceDlg = CreateDialog(app.hInstance, MAKEINTRESOURCE(kVoiceTemplate), app.hPanel, VoiceDlgProc);
-  return app.hVoiceDlg != 0 ? TRUE : FALSE;
-}
+BOOL ShowVoiceDialog() { return ShowPanelDialog(app.hVoiceDlg, kVoiceTemplate, VoiceDlgProc); }
 
 int16_t ShowVoice(int16_t program) {
   if (app.hVoiceDlg == 0) return 0;

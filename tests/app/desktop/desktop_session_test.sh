@@ -53,6 +53,18 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic"; }
 panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
+# take_keyboard WINDOW WHAT: activates the window until it has the keyboard.
+take_keyboard() {
+  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $1 || { xdotool windowactivate $1 2>/dev/null; false; }" 10 "$2"
+}
+# ended WHEN: the program ends, with status 0.
+ended() {
+  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end $1"
+  local status=0
+  wait "$program" || status=$?
+  program=
+  [ "$status" = 0 ] || fail "the program ended with $status $1, not 0"
+}
 left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
 top_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p'; }
 
@@ -65,8 +77,7 @@ until_true 'xwininfo -root -tree | grep -q OPENBOX' 20 "the window manager"
 program=$!
 panel=
 until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard"
+take_keyboard "$panel" "the panel to take the keyboard"
 sleep 0.5
 shot start
 
@@ -128,11 +139,7 @@ shot restored
 xdotool windowactivate "$panel" 2>/dev/null || true
 sleep 0.3
 keys alt+e
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status, not 0"
+ended "after Exit"
 
 [ "$(profile NormalVolume)" = 105 ] || fail "NormalVolume is '$(profile NormalVolume)'"
 [ "$(profile SoftVolume)" = 55 ] || fail "SoftVolume is '$(profile SoftVolume)'"
@@ -151,14 +158,9 @@ top=$(top_of "$panel")
 [ $((top - saved_top)) -ge 0 ] && [ $((top - saved_top)) -le 60 ] || fail "the panel came back at y $top, saved $saved_top"
 shot second-start
 # Closed from the window manager (Alt+F4): the close box's way.
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard again"
+take_keyboard "$panel" "the panel to take the keyboard again"
 keys alt+F4
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after Alt+F4"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status after Alt+F4, not 0"
+ended "after Alt+F4"
 
 # --- Third start: a song played and shaped in the track dialog. The demo
 # song's first track after the conductor (track 2) is the melody, the only
@@ -167,8 +169,7 @@ song=$(cd "$(dirname "$0")/../../.." && pwd)/examples/demo-song.mid
 "$vellato" 2>"$work/vellato.err" &
 program=$!
 until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel for the song"
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard for the song"
+take_keyboard "$panel" "the panel to take the keyboard for the song"
 keys alt+o
 until_true '[ -n "$(panel_of "Select MIDI File\\(s\\) to Open")" ]' 15 "the MIDI file chooser"
 sleep 0.3
@@ -182,8 +183,7 @@ until_true 'sounding 0-9A-F "$VELLATO_MIDI_CAPTURE"' 15 "the song to play"
 keys alt+t
 track=
 until_true 'track=$(panel_of "Track Control"); [ -n "$track" ]' 15 "the track dialog"
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $track || { xdotool windowactivate $track 2>/dev/null; false; }" 10 \
-  "the track dialog to take the keyboard"
+take_keyboard "$track" "the track dialog to take the keyboard"
 # The focus starts on the Current Track frame: Tab to Mute, Tab to the track
 # arrows, Up twice (the track is shown when the key is let go), Alt+M mutes it.
 keys Tab Tab Up Up
@@ -202,14 +202,9 @@ xdotool windowmove "$track" 420 260
 until_true '[ -n "$(profile ChunkLeft)" ] && [ "$(profile ChunkLeft)" != 0 ]' 10 "ChunkLeft in the profile"
 keys alt+l
 until_true '[ -z "$(panel_of "Track Control")" ]' 15 "the track dialog to close"
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard after the track dialog"
+take_keyboard "$panel" "the panel to take the keyboard after the track dialog"
 keys alt+F4
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end while playing"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status while playing, not 0"
+ended "after Alt+F4 while playing"
 # Every note that sounded was ended.
 awk '{ type = substr($2, 1, 1); key = substr($2, 2, 1) " " $3
        if (type == "9" && $4 != "00") on[key]++
