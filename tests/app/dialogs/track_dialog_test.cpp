@@ -155,6 +155,13 @@ TEST_F(TrackDialog, ATrackShowsItsChannelsInTheRowsTheyPlayOnAndSelectsTheFirst)
     EXPECT_EQ(trackText(kTransposeText), "-2");
     EXPECT_TRUE(trackChecked(kChannelMuteBox));
     EXPECT_TRUE(trackChecked(kTrackMuteBox));
+    clickTrack(Row(7));
+  });
+  then([&] {
+    // A channel without program: no number, no name.
+    EXPECT_EQ(record(2).lastChannel, 7);
+    EXPECT_EQ(trackText(kProgramNumber), "");
+    EXPECT_EQ(trackText(kInstrumentName), "");
     // A track without channels: sixteen disabled, empty rows.
     spinTrack(kTrackSpin, SB_LINEDOWN, 1);
   });
