@@ -2,8 +2,8 @@
 # The built program on a real X server (Xvfb) with a small window manager
 # (openbox), driven from the keyboard with xdotool as a user would: Alt with
 # the underlined letters, Tab, Shift+Tab and the arrows. Checks the exit codes,
-# the profile keys the program wrote and the window places, and saves
-# screenshots into the artifact folder.
+# the profile keys the program wrote, the window places and a play list saved
+# and opened again, and saves screenshots into the artifact folder.
 #   desktop_session_test.sh VELLATO SCREEN-GRAB ARTIFACT-FOLDER
 set -euo pipefail
 vellato=$1
@@ -159,4 +159,89 @@ status=0
 wait "$program" || status=$?
 program=
 [ "$status" = 0 ] || fail "the program ended with $status after Alt+F4, not 0"
+
+# --- A play list: two MIDI files opened through the chooser, played, skipped,
+# a setting changed and the list saved as a sequence file; at the next start
+# the sequence file opened, and the list and its settings found again.
+data=$(cd "$(dirname "$0")/../../data/edge-cases" && pwd)
+songs=$work/songs
+mkdir -p "$songs"
+cp "$data/test-c-major-scale.mid" "$songs/scale.mid"
+cp "$data/test-multichannel-chords-0.mid" "$songs/chords.mid"
+list=$work/evening.vlq
+# starts the program and waits for its panel to take the keyboard.
+start_program() {
+  "$vellato" 2>"$work/vellato.err" &
+  program=$!
+  until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel ($1)"
+  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
+    "the panel to take the keyboard ($1)"
+  sleep 0.3
+}
+# waits for a window of that name to have the keyboard.
+active_is() { until_true "xdotool getactivewindow getwindowname 2>/dev/null | grep -qxF '$1'" 15 "$1"; }
+# types into the focused name field over its selected text, then Enter.
+enter_name() { xdotool type --delay 15 "$1"; keys Return; }
+# Close empties the play list, then the same button is Exit. Lock shares
+# Close's letter: Close is reached from the play list, two stops back.
+close_and_exit() {
+  keys alt+i shift+Tab shift+Tab space
+  until_true '[ -n "$(panel_of "Vellato - No File")" ]' 10 "the play list to be closed ($1)"
+  keys alt+e
+  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end ($1)"
+  status=0
+  wait "$program" || status=$?
+  program=
+  [ "$status" = 0 ] || fail "the program ended with $status after $1, not 0"
+}
+notes() { grep -c ' 9[0-9a-f] [0-9a-f][0-9a-f] [1-9a-f]' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
+
+start_program "the play list"
+keys alt+o
+active_is "Select MIDI File(s) to Open"
+enter_name "$songs/scale.mid"
+enter_name "$songs/chords.mid"
+shot chooser
+keys alt+o
+until_true '[ -n "$(panel_of "Vellato - $songs/scale.mid")" ]' 15 "the first file loaded"
+shot loaded
+before=$(notes)
+keys alt+p
+until_true '[ "$(notes)" -gt "$before" ]' 15 "notes in the capture"
+keys alt+k
+until_true '[ -n "$(panel_of "Vellato - $songs/chords.mid")" ]' 15 "Skip to the second file"
+before=$(notes)
+until_true '[ "$(notes)" -gt "$before" ]' 15 "the second file playing"
+shot playing
+keys alt+s
+# Transposition up two, kept with the second entry.
+keys alt+x Up Up
+keys alt+a
+active_is "Save Vellato Sequence To:"
+shot save
+enter_name "$list"
+until_true '[ -s "$list" ]' 15 "the sequence file"
+grep -qxF "[$songs/scale.mid]"$'\r' "$list" || fail "the sequence file does not hold the first file"
+sed -n "/^\[${songs//\//\\/}\/chords.mid\]/,/^\r\$/p" "$list" | grep -qx $'Transpose=2\r' ||
+  fail "the second entry was not saved transposed by 2"
+close_and_exit "saving"
+
+start_program "the sequence file"
+keys alt+o
+active_is "Select MIDI File(s) to Open"
+enter_name "$list"
+keys alt+o
+until_true '[ -n "$(panel_of "Vellato - $songs/scale.mid")" ]' 15 "the sequence file's first entry loaded"
+shot reopened
+# The second entry from the list, by the keyboard: it comes with its transposition.
+keys alt+i Down
+until_true '[ -n "$(panel_of "Vellato - $songs/chords.mid")" ]' 15 "the second entry chosen"
+shot reopened-second
+# Saved again, the list and every setting read back are the file as it was.
+keys alt+a
+active_is "Save Vellato Sequence To:"
+enter_name "$work/again.vlq"
+until_true '[ -s "$work/again.vlq" ]' 15 "the sequence file saved again"
+cmp -s "$list" "$work/again.vlq" || { diff "$list" "$work/again.vlq" | head -20; fail "the play list came back changed"; }
+close_and_exit "the sequence file"
 echo "desktop test: passed; screenshots in $artifacts"
