@@ -55,6 +55,14 @@ panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; 
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
 left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
 top_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p'; }
+# ended_well WHAT: the program ends, with status 0.
+ended_well() {
+  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after $1"
+  local status=0
+  wait "$program" || status=$?
+  program=
+  [ "$status" = 0 ] || fail "the program ended with $status after $1, not 0"
+}
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
@@ -128,11 +136,7 @@ shot restored
 xdotool windowactivate "$panel" 2>/dev/null || true
 sleep 0.3
 keys alt+e
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status, not 0"
+ended_well "Exit"
 
 [ "$(profile NormalVolume)" = 105 ] || fail "NormalVolume is '$(profile NormalVolume)'"
 [ "$(profile SoftVolume)" = 55 ] || fail "SoftVolume is '$(profile SoftVolume)'"
@@ -154,11 +158,7 @@ shot second-start
 until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
   "the panel to take the keyboard again"
 keys alt+F4
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after Alt+F4"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status after Alt+F4, not 0"
+ended_well "Alt+F4"
 
 # --- A play list: two MIDI files opened through the chooser, played, skipped,
 # a setting changed and the list saved as a sequence file; at the next start
@@ -188,11 +188,7 @@ close_and_exit() {
   keys alt+i shift+Tab shift+Tab space
   until_true '[ -n "$(panel_of "Vellato - No File")" ]' 10 "the play list to be closed ($1)"
   keys alt+e
-  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end ($1)"
-  status=0
-  wait "$program" || status=$?
-  program=
-  [ "$status" = 0 ] || fail "the program ended with $status after $1, not 0"
+  ended_well "Exit after $1"
 }
 notes() { grep -c ' 9[0-9a-f] [0-9a-f][0-9a-f] [1-9a-f]' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 
