@@ -54,20 +54,37 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic";
 panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
 left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
+# start: the program, until its panel shows and takes the keyboard.
+start() {
+  "$vellato" 2>"$work/vellato.err" &
+  program=$!
+  until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
+  focus_panel
+  sleep 0.5
+}
+focus_panel() {
+  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" \
+    10 "the panel to take the keyboard"
+}
+# end_with KEY: the program ends with status 0 after the key.
+end_with() {
+  focus_panel
+  keys "$1"
+  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after $1"
+  local status=0
+  wait "$program" || status=$?
+  program=
+  [ "$status" = 0 ] || fail "the program ended with $status after $1, not 0"
+}
 top_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p'; }
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 until_true 'xwininfo -root -tree | grep -q OPENBOX' 20 "the window manager"
 
-# --- First start: the panel at the screen's corner.
-"$vellato" 2>"$work/vellato.err" &
-program=$!
+# --- First start.
 panel=
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard"
-sleep 0.5
+start
 shot start
 
 # A second copy ends at once and says why.
@@ -102,8 +119,7 @@ keys alt+h
 until_true '[ -n "$(panel_of "Vellato Help")" ]' 15 "the help window"
 sleep 0.3
 shot help
-xdotool windowactivate "$panel" 2>/dev/null || true
-sleep 0.3
+focus_panel
 
 # Moving the panel is remembered at once.
 xdotool windowmove "$panel" 160 120
@@ -125,25 +141,15 @@ sleep 0.3
 shot restored
 
 # Alt+E is Exit while no song is loaded.
-xdotool windowactivate "$panel" 2>/dev/null || true
-sleep 0.3
-keys alt+e
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status, not 0"
+end_with alt+e
 
 [ "$(profile NormalVolume)" = 105 ] || fail "NormalVolume is '$(profile NormalVolume)'"
 [ "$(profile SoftVolume)" = 55 ] || fail "SoftVolume is '$(profile SoftVolume)'"
 [ -z "$(profile MuteVolume)" ] || fail "MuteVolume was written"
 [ -z "$(profile MidiOutDevice)" ] || fail "a cancelled configuration remembered a device"
 
-# --- Second start: the panel where it was left, the volume as stored.
-"$vellato" 2>"$work/vellato.err" &
-program=$!
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel again"
-sleep 0.5
+# --- Second start: the panel where it was left.
+start
 left=$(left_of "$panel")
 top=$(top_of "$panel")
 # The frame's corner is the saved place; the window inside it sits below its title bar.
@@ -151,12 +157,5 @@ top=$(top_of "$panel")
 [ $((top - saved_top)) -ge 0 ] && [ $((top - saved_top)) -le 60 ] || fail "the panel came back at y $top, saved $saved_top"
 shot second-start
 # Closed from the window manager (Alt+F4): the close box's way.
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard again"
-keys alt+F4
-until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after Alt+F4"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" = 0 ] || fail "the program ended with $status after Alt+F4, not 0"
+end_with alt+F4
 echo "desktop test: passed; screenshots in $artifacts"
