@@ -54,28 +54,37 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic";
 panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
 left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
-top_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p'; }
-# ended_well WHAT: the program ends, with status 0.
-ended_well() {
+# start: the program, until its panel shows and takes the keyboard.
+start() {
+  "$vellato" 2>"$work/vellato.err" &
+  program=$!
+  until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
+  focus_panel
+  sleep 0.5
+}
+focus_panel() {
+  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" \
+    10 "the panel to take the keyboard"
+}
+# end_with KEY: the program ends with status 0 after the key.
+end_with() {
+  focus_panel
+  keys "$1"
   until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after $1"
   local status=0
   wait "$program" || status=$?
   program=
   [ "$status" = 0 ] || fail "the program ended with $status after $1, not 0"
 }
+top_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p'; }
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 until_true 'xwininfo -root -tree | grep -q OPENBOX' 20 "the window manager"
 
-# --- First start: the panel at the screen's corner.
-"$vellato" 2>"$work/vellato.err" &
-program=$!
+# --- First start.
 panel=
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard"
-sleep 0.5
+start
 shot start
 
 # A second copy ends at once and says why.
@@ -110,8 +119,7 @@ keys alt+h
 until_true '[ -n "$(panel_of "Vellato Help")" ]' 15 "the help window"
 sleep 0.3
 shot help
-xdotool windowactivate "$panel" 2>/dev/null || true
-sleep 0.3
+focus_panel
 
 # Moving the panel is remembered at once.
 xdotool windowmove "$panel" 160 120
@@ -133,21 +141,15 @@ sleep 0.3
 shot restored
 
 # Alt+E is Exit while no song is loaded.
-xdotool windowactivate "$panel" 2>/dev/null || true
-sleep 0.3
-keys alt+e
-ended_well "Exit"
+end_with alt+e
 
 [ "$(profile NormalVolume)" = 105 ] || fail "NormalVolume is '$(profile NormalVolume)'"
 [ "$(profile SoftVolume)" = 55 ] || fail "SoftVolume is '$(profile SoftVolume)'"
 [ -z "$(profile MuteVolume)" ] || fail "MuteVolume was written"
 [ -z "$(profile MidiOutDevice)" ] || fail "a cancelled configuration remembered a device"
 
-# --- Second start: the panel where it was left, the volume as stored.
-"$vellato" 2>"$work/vellato.err" &
-program=$!
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel again"
-sleep 0.5
+# --- Second start: the panel where it was left.
+start
 left=$(left_of "$panel")
 top=$(top_of "$panel")
 # The frame's corner is the saved place; the window inside it sits below its title bar.
@@ -155,11 +157,7 @@ top=$(top_of "$panel")
 [ $((top - saved_top)) -ge 0 ] && [ $((top - saved_top)) -le 60 ] || fail "the panel came back at y $top, saved $saved_top"
 shot second-start
 # Closed from the window manager (Alt+F4): the close box's way.
-until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-  "the panel to take the keyboard again"
-keys alt+F4
-ended_well "Alt+F4"
-
+end_with alt+F4
 # --- A play list: two MIDI files opened through the chooser, played, skipped,
 # a setting changed and the list saved as a sequence file; at the next start
 # the sequence file opened, and the list and its settings found again.
@@ -169,15 +167,6 @@ mkdir -p "$songs"
 cp "$data/test-c-major-scale.mid" "$songs/scale.mid"
 cp "$data/test-multichannel-chords-0.mid" "$songs/chords.mid"
 list=$work/evening.vlq
-# starts the program and waits for its panel to take the keyboard.
-start_program() {
-  "$vellato" 2>"$work/vellato.err" &
-  program=$!
-  until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel ($1)"
-  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" 10 \
-    "the panel to take the keyboard ($1)"
-  sleep 0.3
-}
 # waits for a window of that name to have the keyboard.
 active_is() { until_true "xdotool getactivewindow getwindowname 2>/dev/null | grep -qxF '$1'" 15 "$1"; }
 # types into the focused name field over its selected text, then Enter.
@@ -186,13 +175,12 @@ enter_name() { xdotool type --delay 15 "$1"; keys Return; }
 # Close's letter: Close is reached from the play list, two stops back.
 close_and_exit() {
   keys alt+i shift+Tab shift+Tab space
-  until_true '[ -n "$(panel_of "Vellato - No File")" ]' 10 "the play list to be closed ($1)"
-  keys alt+e
-  ended_well "Exit after $1"
+  until_true '[ -n "$(panel_of "Vellato - No File")" ]' 10 "the play list to be closed"
+  end_with alt+e
 }
 notes() { grep -c ' 9[0-9a-f] [0-9a-f][0-9a-f] [1-9a-f]' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 
-start_program "the play list"
+start
 keys alt+o
 active_is "Select MIDI File(s) to Open"
 enter_name "$songs/scale.mid"
@@ -200,7 +188,6 @@ enter_name "$songs/chords.mid"
 shot chooser
 keys alt+o
 until_true '[ -n "$(panel_of "Vellato - $songs/scale.mid")" ]' 15 "the first file loaded"
-shot loaded
 before=$(notes)
 keys alt+p
 until_true '[ "$(notes)" -gt "$before" ]' 15 "notes in the capture"
@@ -220,9 +207,9 @@ until_true '[ -s "$list" ]' 15 "the sequence file"
 grep -qxF "[$songs/scale.mid]"$'\r' "$list" || fail "the sequence file does not hold the first file"
 sed -n "/^\[${songs//\//\\/}\/chords.mid\]/,/^\r\$/p" "$list" | grep -qx $'Transpose=2\r' ||
   fail "the second entry was not saved transposed by 2"
-close_and_exit "saving"
+close_and_exit
 
-start_program "the sequence file"
+start
 keys alt+o
 active_is "Select MIDI File(s) to Open"
 enter_name "$list"
@@ -239,5 +226,5 @@ active_is "Save Vellato Sequence To:"
 enter_name "$work/again.vlq"
 until_true '[ -s "$work/again.vlq" ]' 15 "the sequence file saved again"
 cmp -s "$list" "$work/again.vlq" || { diff "$list" "$work/again.vlq" | head -20; fail "the play list came back changed"; }
-close_and_exit "the sequence file"
+close_and_exit
 echo "desktop test: passed; screenshots in $artifacts"
