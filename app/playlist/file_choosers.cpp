@@ -16,6 +16,24 @@ namespace {
 constexpr char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
 constexpr char kSequenceFilter[] = "Vellato Sequence\0*.vlq\0";
 
+// A chooser's request over the caller's buffer of PATH_MAX bytes, with room
+// for the file title that the chooser fills and the program does not use.
+struct ChooserRequest {
+  ChooserRequest(char* file, HWND owner, const char* filter, const char* title, DWORD flags) {
+    request.hwndOwner = owner;
+    request.lpstrFilter = filter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = file;
+    request.nMaxFile = PATH_MAX;
+    request.lpstrFileTitle = fileTitle;
+    request.nMaxFileTitle = sizeof fileTitle;
+    request.lpstrTitle = title;
+    request.Flags = flags;
+  }
+  char fileTitle[256] = {};
+  OPENFILENAME request{};
+};
+
 // A confirmed file: a sequence file is read into the play list, anything
 // else is added to it. False when the play list took nothing.
 bool TakeFile(HWND dialog, const OPENFILENAME& request) {
@@ -52,36 +70,18 @@ UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
 
 int16_t ChooseMidiFiles(char* file, HWND owner) {
   app.fileOkMsg = static_cast<uint16_t>(RegisterWindowMessage(FILEOKSTRING));
-  char title[256] = {};
-  OPENFILENAME request{};
-  request.hwndOwner = owner;
-  request.hInstance = app.hInstance;
-  request.lpstrFilter = kMidiFilter;
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = PATH_MAX;
-  request.lpstrFileTitle = title;
-  request.nMaxFileTitle = sizeof title;
-  request.lpstrTitle = "Select MIDI File(s) to Open";
-  request.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
-  request.lpfnHook = FileChooserHook;
-  request.lpTemplateName = MAKEINTRESOURCE(kChooserTemplate);
+  ChooserRequest chooser(file, owner, kMidiFilter, "Select MIDI File(s) to Open",
+                         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK);
+  chooser.request.hInstance = app.hInstance;
+  chooser.request.lpfnHook = FileChooserHook;
+  chooser.request.lpTemplateName = MAKEINTRESOURCE(kChooserTemplate);
   app.filesAdded = 0;
-  GetOpenFileName(&request);  // the hook refuses every name: only D&one ends it
+  GetOpenFileName(&chooser.request);  // the hook refuses every name: only D&one ends it
   return app.filesAdded != 0 ? 1 : 0;
 }
 
 int16_t ChooseSequenceFile(char* file, HWND owner) {
-  char title[256] = {};
-  OPENFILENAME request{};
-  request.hwndOwner = owner;
-  request.lpstrFilter = kSequenceFilter;
-  request.nFilterIndex = 1;
-  request.lpstrFile = file;
-  request.nMaxFile = PATH_MAX;
-  request.lpstrFileTitle = title;
-  request.nMaxFileTitle = sizeof title;
-  request.lpstrTitle = "Save Vellato Sequence To:";
-  request.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-  return GetSaveFileName(&request) ? 1 : 0;
+  ChooserRequest chooser(file, owner, kSequenceFilter, "Save Vellato Sequence To:",
+                         OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+  return GetSaveFileName(&chooser.request) ? 1 : 0;
 }

@@ -2,8 +2,8 @@
 # The built program on a real X server (Xvfb) with a small window manager
 # (openbox), driven from the keyboard with xdotool as a user would: Alt with
 # the underlined letters, Tab, Shift+Tab and the arrows. Checks the exit codes,
-# the profile keys the program wrote and the window places, and saves
-# screenshots into the artifact folder.
+# the profile keys the program wrote, the window places and a play list saved
+# and opened again, and saves screenshots into the artifact folder.
 #   desktop_session_test.sh VELLATO SCREEN-GRAB ARTIFACT-FOLDER
 set -euo pipefail
 vellato=$1
@@ -53,32 +53,38 @@ viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic"; }
 panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
-# take_keyboard WINDOW WHAT: activates the window until it has the keyboard.
-take_keyboard() {
-  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $1 || { xdotool windowactivate $1 2>/dev/null; false; }" 10 "$2"
+left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
+# start: the program, until its panel shows and takes the keyboard.
+start() {
+  "$vellato" 2>"$work/vellato.err" &
+  program=$!
+  until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
+  focus_panel
+  sleep 0.5
 }
-# ended WHEN: the program ends, with status 0.
-ended() {
-  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end $1"
+focus_panel() {
+  until_true "xdotool getactivewindow 2>/dev/null | grep -qx $panel || { xdotool windowactivate $panel 2>/dev/null; false; }" \
+    10 "the panel to take the keyboard"
+}
+# end_with KEY: the program ends with status 0 after the key.
+end_with() {
+  focus_panel
+  keys "$1"
+  until_true '! kill -0 $program 2>/dev/null' 15 "the program to end after $1"
   local status=0
   wait "$program" || status=$?
   program=
-  [ "$status" = 0 ] || fail "the program ended with $status $1, not 0"
+  [ "$status" = 0 ] || fail "the program ended with $status after $1, not 0"
 }
-left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
 top_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left Y: *//p'; }
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 until_true 'xwininfo -root -tree | grep -q OPENBOX' 20 "the window manager"
 
-# --- First start: the panel at the screen's corner.
-"$vellato" 2>"$work/vellato.err" &
-program=$!
+# --- First start.
 panel=
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
-take_keyboard "$panel" "the panel to take the keyboard"
-sleep 0.5
+start
 shot start
 
 # A second copy ends at once and says why.
@@ -113,8 +119,7 @@ keys alt+h
 until_true '[ -n "$(panel_of "Vellato Help")" ]' 15 "the help window"
 sleep 0.3
 shot help
-xdotool windowactivate "$panel" 2>/dev/null || true
-sleep 0.3
+focus_panel
 
 # Moving the panel is remembered at once.
 xdotool windowmove "$panel" 160 120
@@ -136,21 +141,15 @@ sleep 0.3
 shot restored
 
 # Alt+E is Exit while no song is loaded.
-xdotool windowactivate "$panel" 2>/dev/null || true
-sleep 0.3
-keys alt+e
-ended "after Exit"
+end_with alt+e
 
 [ "$(profile NormalVolume)" = 105 ] || fail "NormalVolume is '$(profile NormalVolume)'"
 [ "$(profile SoftVolume)" = 55 ] || fail "SoftVolume is '$(profile SoftVolume)'"
 [ -z "$(profile MuteVolume)" ] || fail "MuteVolume was written"
 [ -z "$(profile MidiOutDevice)" ] || fail "a cancelled configuration remembered a device"
 
-# --- Second start: the panel where it was left, the volume as stored.
-"$vellato" 2>"$work/vellato.err" &
-program=$!
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel again"
-sleep 0.5
+# --- Second start: the panel where it was left.
+start
 left=$(left_of "$panel")
 top=$(top_of "$panel")
 # The frame's corner is the saved place; the window inside it sits below its title bar.
@@ -158,32 +157,95 @@ top=$(top_of "$panel")
 [ $((top - saved_top)) -ge 0 ] && [ $((top - saved_top)) -le 60 ] || fail "the panel came back at y $top, saved $saved_top"
 shot second-start
 # Closed from the window manager (Alt+F4): the close box's way.
-take_keyboard "$panel" "the panel to take the keyboard again"
-keys alt+F4
-ended "after Alt+F4"
+end_with alt+F4
+# --- A play list: two MIDI files opened through the chooser, played, skipped,
+# a setting changed and the list saved as a sequence file; at the next start
+# the sequence file opened, and the list and its settings found again.
+data=$(cd "$(dirname "$0")/../../data/edge-cases" && pwd)
+songs=$work/songs
+mkdir -p "$songs"
+cp "$data/test-c-major-scale.mid" "$songs/scale.mid"
+cp "$data/test-multichannel-chords-0.mid" "$songs/chords.mid"
+list=$work/evening.vlq
+# waits for a window of that name to have the keyboard.
+active_is() { until_true "xdotool getactivewindow getwindowname 2>/dev/null | grep -qxF '$1'" 15 "$1"; }
+# types into the focused name field over its selected text, then Enter.
+enter_name() { xdotool type --delay 15 "$1"; keys Return; }
+# Close empties the play list, then the same button is Exit. Lock shares
+# Close's letter: Close is reached from the play list, two stops back.
+close_and_exit() {
+  keys alt+i shift+Tab shift+Tab space
+  until_true '[ -n "$(panel_of "Vellato - No File")" ]' 10 "the play list to be closed"
+  end_with alt+e
+}
+notes() { grep -c ' 9[0-9a-f] [0-9a-f][0-9a-f] [1-9a-f]' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 
-# --- Third start: a song played and shaped in the track dialog. The demo
-# song's first track after the conductor (track 2) is the melody, the only
-# track on channel 1 (status 90 in the capture).
-song=$(cd "$(dirname "$0")/../../.." && pwd)/examples/demo-song.mid
-"$vellato" 2>"$work/vellato.err" &
-program=$!
-until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel for the song"
-take_keyboard "$panel" "the panel to take the keyboard for the song"
+start
 keys alt+o
-until_true '[ -n "$(panel_of "Select MIDI File\\(s\\) to Open")" ]' 15 "the MIDI file chooser"
-sleep 0.3
-xdotool type --delay 20 "$song"
-keys Return alt+o
-until_true '[ -n "$(panel_of "Vellato - $song")" ]' 15 "the song to be loaded"
+active_is "Select MIDI File(s) to Open"
+enter_name "$songs/scale.mid"
+enter_name "$songs/chords.mid"
+shot chooser
+keys alt+o
+until_true '[ -n "$(panel_of "Vellato - $songs/scale.mid")" ]' 15 "the first file loaded"
+before=$(notes)
 keys alt+p
+until_true '[ "$(notes)" -gt "$before" ]' 15 "notes in the capture"
+keys alt+k
+until_true '[ -n "$(panel_of "Vellato - $songs/chords.mid")" ]' 15 "Skip to the second file"
+before=$(notes)
+until_true '[ "$(notes)" -gt "$before" ]' 15 "the second file playing"
+shot playing
+keys alt+s
+# Transposition up two, kept with the second entry.
+keys alt+x Up Up
+keys alt+a
+active_is "Save Vellato Sequence To:"
+shot save
+enter_name "$list"
+until_true '[ -s "$list" ]' 15 "the sequence file"
+grep -qxF "[$songs/scale.mid]"$'\r' "$list" || fail "the sequence file does not hold the first file"
+sed -n "/^\[${songs//\//\\/}\/chords.mid\]/,/^\r\$/p" "$list" | grep -qx $'Transpose=2\r' ||
+  fail "the second entry was not saved transposed by 2"
+close_and_exit
+
+start
+keys alt+o
+active_is "Select MIDI File(s) to Open"
+enter_name "$list"
+keys alt+o
+until_true '[ -n "$(panel_of "Vellato - $songs/scale.mid")" ]' 15 "the sequence file's first entry loaded"
+shot reopened
+# The second entry from the list, by the keyboard: it comes with its transposition.
+keys alt+i Down
+until_true '[ -n "$(panel_of "Vellato - $songs/chords.mid")" ]' 15 "the second entry chosen"
+shot reopened-second
+# Saved again, the list and every setting read back are the file as it was.
+keys alt+a
+active_is "Save Vellato Sequence To:"
+enter_name "$work/again.vlq"
+until_true '[ -s "$work/again.vlq" ]' 15 "the sequence file saved again"
+cmp -s "$list" "$work/again.vlq" || { diff "$list" "$work/again.vlq" | head -20; fail "the play list came back changed"; }
+close_and_exit
+# --- A song shaped in the track dialog while it plays. The demo song's first
+# track after the conductor (track 2) is the melody, the only one on channel 1
+# (status 90 in the capture).
+song=$(cd "$(dirname "$0")/../../.." && pwd)/examples/demo-song.mid
 # A note-on that sounds, on the channels given (hex digits of the status).
 sounding() { grep -Eq " 9[$1] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)\$" "$2"; }
-until_true 'sounding 0-9A-F "$VELLATO_MIDI_CAPTURE"' 15 "the song to play"
+start
+keys alt+o
+active_is "Select MIDI File(s) to Open"
+enter_name "$song"
+keys alt+o
+until_true '[ -n "$(panel_of "Vellato - $song")" ]' 15 "the demo song loaded"
+keys alt+p
+until_true 'sounding 0-9A-F "$VELLATO_MIDI_CAPTURE"' 15 "the demo song to play"
 keys alt+t
 track=
 until_true 'track=$(panel_of "Track Control"); [ -n "$track" ]' 15 "the track dialog"
-take_keyboard "$track" "the track dialog to take the keyboard"
+until_true "xdotool getactivewindow 2>/dev/null | grep -qx $track || { xdotool windowactivate $track 2>/dev/null; false; }" \
+  10 "the track dialog to take the keyboard"
 # The focus starts on the Current Track frame: Tab to Mute, Tab to the track
 # arrows, Up twice (the track is shown when the key is let go), Alt+M mutes it.
 keys Tab Tab Up Up
@@ -202,9 +264,7 @@ xdotool windowmove "$track" 420 260
 until_true '[ -n "$(profile ChunkLeft)" ] && [ "$(profile ChunkLeft)" != 0 ]' 10 "ChunkLeft in the profile"
 keys alt+l
 until_true '[ -z "$(panel_of "Track Control")" ]' 15 "the track dialog to close"
-take_keyboard "$panel" "the panel to take the keyboard after the track dialog"
-keys alt+F4
-ended "after Alt+F4 while playing"
+end_with alt+F4
 # Every note that sounded was ended.
 awk '{ type = substr($2, 1, 1); key = substr($2, 2, 1) " " $3
        if (type == "9" && $4 != "00") on[key]++

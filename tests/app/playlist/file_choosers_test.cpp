@@ -10,6 +10,7 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
+#include "support/chooser_folders.h"
 #include "platform/choosers/file_chooser.h"
 #include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
@@ -26,21 +27,11 @@ using platform::WindowModel;
 
 class MidiFileChooser : public ProgramTest {
  protected:
-  static HWND chooser() { return WindowModel::activeModalDialog(); }
-  static HWND item(int16_t id) { return GetDlgItem(chooser(), id); }
-  static std::vector<std::string> itemsOf(int16_t id) {
-    std::vector<std::string> texts;
-    for (const auto& i : WindowModel::find(item(id))->items()) texts.push_back(i.text);
-    return texts;
-  }
-  // Typed over the name field's text, then Enter.
+  static HWND chooser() { return activeChooser(); }
+  static HWND item(int16_t id) { return chooserItem(id); }
+  static std::vector<std::string> itemsOf(int16_t id) { return itemTexts(item(id)); }
   void enterName(const std::string& name) {
-    then([name] {
-      const HWND edit = item(CHOOSER_NAME_EDIT);
-      SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-      EXPECT_TRUE(input::text(edit, name.c_str()));
-      EXPECT_TRUE(input::key(edit, VK_RETURN));
-    });
+    then([name] { EXPECT_TRUE(confirmName(name)); });
   }
   void done() {
     then([] { EXPECT_TRUE(input::click(item(IDCANCEL))); });

@@ -43,14 +43,6 @@ EntrySettings SettingsOf(int16_t entry) {
 
 ChannelSettings& Channel(int16_t chunk, int16_t channel) { return app.chunkTableCopy[chunk]->channels[channel]; }
 
-std::vector<Sent> ProgramChanges() {
-  std::vector<Sent> changes;
-  for (const Sent& m : testing::sentMessages()) {
-    if ((m.status & 0xF0) == 0xC0) changes.push_back(m);
-  }
-  return changes;
-}
-
 TEST_F(PlayList, ASongLeftAndLoadedAgainComesBackWithItsSettings) {
   then([&] {
     addEntries({songFile("a.mid", TwoChannelSong(60)), songFile("b.mid", TwoChannelSong(62))});
@@ -97,7 +89,7 @@ TEST_F(PlayList, ASongLeftAndLoadedAgainComesBackWithItsSettings) {
     EXPECT_EQ(Channel(2, 9).transpose, -4);
     EXPECT_EQ(Channel(2, 9).voice, -1);
     // The saved program reaches the device at once; a channel without one gets none.
-    EXPECT_EQ(ProgramChanges(), (std::vector<Sent>{{0xC0, 5, 0}}));
+    EXPECT_EQ(sentOfKind(0xC0), (std::vector<Sent>{{0xC0, 5, 0}}));
     EXPECT_EQ(panelText(kTempoPercentField), "120");
     EXPECT_EQ(panelText(kTempoField), "120");
     EXPECT_EQ(panelText(kTransposeText), "3");

@@ -171,6 +171,15 @@ void ProgramTest::addEntries(const std::vector<std::string>& paths) {
   UpdateTransportButtons();
 }
 
+std::vector<Sent> ProgramTest::sentOfKind(uint8_t statusGroup) {
+  std::vector<Sent> chosen;
+  for (const Sent& m : sentMessages()) {
+    const bool noteOff = (m.status & 0xF0) == 0x90 && m.data2 == 0;
+    if ((m.status & 0xF0) == statusGroup && !noteOff) chosen.push_back(m);
+  }
+  return chosen;
+}
+
 std::vector<std::string> ProgramTest::playListItems() const {
   std::vector<std::string> items;
   for (const auto& item : platform::WindowModel::find(panelItem(kPlayList))->items()) items.push_back(item.text);

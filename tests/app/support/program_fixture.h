@@ -17,6 +17,7 @@
 #include "app/app.h"
 #include "platform/types.h"
 #include "app/support/library_calls.h"
+#include "support/playback_session.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
@@ -65,6 +66,8 @@ class ProgramTest : public ::testing::Test {
   std::string songFile(const std::string& name, const testing::Bytes& smf) const;
   void addEntries(const std::vector<std::string>& paths);
   std::vector<std::string> playListItems() const;
+  // The captured messages of one kind (status 0x90: note-ons, velocity above 0).
+  static std::vector<Sent> sentOfKind(uint8_t statusGroup);
 
   testing::ScratchFolder scratch;
 
