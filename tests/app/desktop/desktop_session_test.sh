@@ -227,6 +227,7 @@ enter_name "$work/again.vlq"
 until_true '[ -s "$work/again.vlq" ]' 15 "the sequence file saved again"
 cmp -s "$list" "$work/again.vlq" || { diff "$list" "$work/again.vlq" | head -20; fail "the play list came back changed"; }
 close_and_exit
+
 # --- A song shaped in the track dialog while it plays. The demo song's first
 # track after the conductor (track 2) is the melody, the only one on channel 1
 # (status 90 in the capture).
