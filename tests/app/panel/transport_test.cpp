@@ -47,7 +47,7 @@ testing::Bytes Song(uint8_t key, uint8_t channel = 0) {
 // The keys of the note-ons captured, in order.
 std::vector<int> KeysPlayed() {
   std::vector<int> keys;
-  for (const Sent& m : ProgramTest::sentOfKind(0x90)) keys.push_back(m.data1);
+  for (const Sent& m : sentOfKind(0x90)) keys.push_back(m.data1);
   return keys;
 }
 

@@ -171,7 +171,7 @@ void ProgramTest::addEntries(const std::vector<std::string>& paths) {
   UpdateTransportButtons();
 }
 
-std::vector<Sent> ProgramTest::sentOfKind(uint8_t statusGroup) {
+std::vector<Sent> sentOfKind(uint8_t statusGroup) {
   std::vector<Sent> chosen;
   for (const Sent& m : sentMessages()) {
     const bool noteOff = (m.status & 0xF0) == 0x90 && m.data2 == 0;

@@ -66,8 +66,6 @@ class ProgramTest : public ::testing::Test {
   std::string songFile(const std::string& name, const testing::Bytes& smf) const;
   void addEntries(const std::vector<std::string>& paths);
   std::vector<std::string> playListItems() const;
-  // The captured messages of one kind (status 0x90: note-ons, velocity above 0).
-  static std::vector<Sent> sentOfKind(uint8_t statusGroup);
 
   testing::ScratchFolder scratch;
 
@@ -79,5 +77,8 @@ class ProgramTest : public ::testing::Test {
   testing::ScopedEnv profile_{"VELLATO_PROFILE", scratch.file("vellato.ini").c_str()};
   testing::ScopedEnv runtime_{"XDG_RUNTIME_DIR", scratch.path().c_str()};
 };
+
+// The captured messages of one kind (status 0x90: note-ons, velocity above 0).
+std::vector<Sent> sentOfKind(uint8_t statusGroup);
 
 }  // namespace vellato::testing

@@ -25,6 +25,10 @@ using vellato::testing::ChooserFolders;
 
 namespace {
 
+using vellato::testing::activeChooser;
+using vellato::testing::chooserItem;
+using vellato::testing::confirmName;
+using vellato::testing::itemTexts;
 using vellato::testing::programHookLog;
 
 const char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
