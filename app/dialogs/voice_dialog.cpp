@@ -55,11 +55,11 @@ int16_t ShowVoice(int16_t program) {
   InstrumentName(program, name);
   SetDlgItemText(app.hVoiceDlg, kCurrentVoice, name);
   const auto old = static_cast<int16_t>(ListMessage(kGroupList, LB_GETCURSEL, 0));
-  const int16_t group = program < 0 ? 0 : static_cast<int16_t>(program / kGroupSize);
+  const auto group = static_cast<int16_t>(program < 0 ? 0 : program / kGroupSize);
   ListMessage(kGroupList, LB_SETCURSEL, static_cast<WPARAM>(group));
   if (group != old) ListGroup(group);
   // No program selects no instrument (-1 clears the selection).
-  const int16_t item = program < 0 ? -1 : static_cast<int16_t>(program % kGroupSize);
+  const auto item = static_cast<int16_t>(program < 0 ? -1 : program % kGroupSize);
   ListMessage(kInstrumentList, LB_SETCURSEL, static_cast<WPARAM>(item));
   return 1;
 }
