@@ -80,7 +80,7 @@ bool keyUp(HWND control, WORD virtualKey, unsigned modifiers) {
 
 namespace {
 std::vector<MSG> toFocus(std::vector<MSG> messages) {
-  for (MSG& m : messages) m.message = kInputFocusKey + (m.message - WM_KEYDOWN);
+  for (MSG& m : messages) m.message = static_cast<UINT>(kInputFocusKey + (m.message - WM_KEYDOWN));
   return messages;
 }
 }  // namespace
