@@ -134,12 +134,12 @@ void TopLevelWidget::changeEvent(QEvent* e) {
   }
 }
 
-bool placesWindows() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool placesWindows(const QString& platformName) { return !platformName.startsWith(QLatin1String("wayland")); }
 
 void TopLevelWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   // Where the desktop does not tell a window's place, the model keeps its own.
-  if (mirroring_ || !isVisible() || isMinimized() || !placesWindows()) return;
+  if (mirroring_ || !isVisible() || isMinimized() || !placesWindows(QGuiApplication::platformName())) return;
   const WindowModel* model = WindowModel::find(hwnd());
   const QPoint at = pos();  // the frame's place, as the model's screen rectangle
   if (model == nullptr || (model->rect().left == at.x() && model->rect().top == at.y())) return;

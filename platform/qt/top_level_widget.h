@@ -10,8 +10,9 @@ namespace vellato::platform::qt {
 class QtFrontEnd;
 
 // Whether the desktop places windows where they are asked to be and reports
-// where the user moved them (not so on native Wayland).
-bool placesWindows();
+// where the user moved them: not so on native Wayland, where every window
+// seems to sit at the corner and the saved places must stay as they are.
+bool placesWindows(const QString& platformName);
 
 class TopLevelWidget final : public Mirrored<QWidget> {
  public:

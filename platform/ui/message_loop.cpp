@@ -80,7 +80,7 @@ void carryText(MSG& msg) {
 void toFocus(MSG* msg) {
   const UINT offset = msg->message - kInputFocusKey;
   if (msg->message < kInputFocusKey || offset > WM_SYSKEYUP - WM_KEYDOWN) return;
-  msg->message = WM_KEYDOWN + offset;
+  msg->message = static_cast<UINT>(WM_KEYDOWN + offset);
   for (const Window* w = findWindow(GetFocus()); w != nullptr; w = findWindow(w->parent())) {
     if (w->handle() == msg->hwnd) {
       msg->hwnd = GetFocus();

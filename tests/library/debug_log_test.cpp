@@ -1,6 +1,8 @@
 // The debug kit's log (debug.out in the state folder) and its profile writer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -63,6 +65,20 @@ TEST_F(DebugLog, LogThatCannotBeCreatedStaysOffAndNothingFails) {
   std::filesystem::remove(scratch_.file("state/vellato/debug.out"));
   write("still nothing");
   EXPECT_FALSE(std::filesystem::exists(scratch_.file("state/vellato/debug.out")));
+}
+
+// Permission bits stop everyone but root; as root the cases above stand in.
+TEST_F(DebugLog, LogInAFolderThatCannotBeWrittenStaysOff) {
+  std::filesystem::create_directories(scratch_.file("state/vellato"));
+  std::filesystem::permissions(scratch_.file("state/vellato"), std::filesystem::perms::owner_read |
+                                                                   std::filesystem::perms::owner_exec);
+  _newWinDebugFile();
+  write("nothing");
+  const bool root = geteuid() == 0;
+  EXPECT_EQ(std::filesystem::exists(scratch_.file("state/vellato/debug.out")), root);
+  if (root) {
+    EXPECT_EQ(log(), "nothing");  // root writes anyway: the log works as usual
+  }
 }
 
 TEST_F(DebugLog, LogWhoseFileCannotBeReopenedTurnsOff) {

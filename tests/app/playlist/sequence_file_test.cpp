@@ -104,6 +104,19 @@ TEST_F(SequenceText, TheWorkedExampleIsWrittenByteForByteAndReadBack) {
   EXPECT_TRUE(back.sections[0]->settings == DemoSettings());
 }
 
+TEST_F(SequenceText, PathsAsLongAsThePlayListTakesReadBack) {
+  std::string text;
+  const std::string longer = "/home/ana/" + std::string(300, 'm') + "/song.mid";
+  const std::string longest = "/" + std::string(PATH_MAX - 2, 'x');
+  AppendSequenceSection(text, longer.c_str(), DemoSettings());
+  AppendSequenceSection(text, longest.c_str(), DemoSettings());
+  const Collected back = read(text);
+  ASSERT_EQ(back.sections.size(), 2u);
+  EXPECT_EQ(back.sections[0]->path, longer);
+  EXPECT_EQ(back.sections[1]->path, longest);
+  EXPECT_TRUE(back.sections[1]->settings == DemoSettings());
+}
+
 TEST_F(SequenceText, AnEntryNeverLoadedIsAllZeroWithoutMuteOrChannelLines) {
   std::string text;
   AppendSequenceSection(text, "/m/a.mid", EntrySettings{});

@@ -324,4 +324,13 @@ TEST_F(QtRenderingTest, ClassIconShowsOnItsWindows) {
   DestroyWindow(window);
 }
 
+// Where the desktop keeps windows' places to itself, a move is not reported
+// and the profile's places stay as they are.
+TEST_F(QtRenderingTest, OnlyDesktopsThatPlaceWindowsReportMoves) {
+  EXPECT_TRUE(vellato::platform::qt::placesWindows(QStringLiteral("xcb")));
+  EXPECT_TRUE(vellato::platform::qt::placesWindows(QStringLiteral("offscreen")));
+  EXPECT_FALSE(vellato::platform::qt::placesWindows(QStringLiteral("wayland")));
+  EXPECT_FALSE(vellato::platform::qt::placesWindows(QStringLiteral("wayland-egl")));
+}
+
 }  // namespace
