@@ -18,11 +18,11 @@ constexpr int16_t kLoop = 101;
 constexpr int16_t kPort = 102;
 
 const DLGITEMTEMPLATE kItems[] = {
-    {-1, "STATIC", "Output port:", 8, 8, 60, 9, SS_LEFT},
-    {kPort, "LISTBOX", "", 8, 20, 100, 40, LBS_NOTIFY | WS_BORDER | WS_TABSTOP},
-    {kLoop, "BUTTON", "&Loop the play list", 8, 64, 100, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDOK, "BUTTON", "OK", 116, 20, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, "BUTTON", "Cancel", 116, 38, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {-1, "STATIC", "Output port:", 8, 8, 60, 9, WS_VISIBLE | SS_LEFT},
+    {kPort, "LISTBOX", "", 8, 20, 100, 40, WS_VISIBLE | LBS_NOTIFY | WS_BORDER | WS_TABSTOP},
+    {kLoop, "BUTTON", "&Loop the play list", 8, 64, 100, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDOK, "BUTTON", "OK", 116, 20, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, "BUTTON", "Cancel", 116, 38, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kDemo = {nullptr, "Vellato Demo", 20, 20, 164, 82, WS_POPUP | WS_CAPTION | WS_VISIBLE,
                            "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};

@@ -27,44 +27,44 @@ enum : int16_t {
 };
 
 const DLGITEMTEMPLATE kItems[] = {
-    {-1, "BorShade", "Pla&y Control", 5, 3, 220, 50, 0},
-    {kPlay, "BUTTON", "&Play", 10, 14, 45, 15, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {kStop, "BUTTON", "&Stop", 60, 14, 45, 15, BS_PUSHBUTTON | WS_TABSTOP},
-    {kPosition, "SCROLLBAR", "", 110, 17, 110, 9, SBS_HORZ | WS_TABSTOP},
-    {-1, "BorStatic", "Current", 110, 32, 30, 9, SS_LEFT},
-    {kCurrent, "STATIC", "0", 140, 32, 20, 9, SS_RIGHT},
-    {-1, "BorStatic", "Length", 170, 32, 25, 9, SS_LEFT},
-    {kLength, "STATIC", "32", 195, 32, 20, 9, SS_RIGHT},
-    {-1, "STATIC", "Play L&ist", 10, 37, 40, 9, SS_LEFT},
-    {kPlayList, "COMBOBOX", "", 230, 6, 95, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-    {-1, "BorShade", "Tempo P&ct.", 230, 24, 45, 29, 0},
-    {kTempo, "EDIT", "100", 235, 36, 24, 12, WS_BORDER | WS_DISABLED | 2},
-    {kTempoSpin, "SCROLLBAR", "", 260, 36, 10, 12, SBS_VERT},
-    {-1, "BorShade", "&Volume", 280, 24, 45, 29, 0},
-    {kVolume, "EDIT", "100", 285, 36, 24, 12, WS_BORDER | WS_DISABLED | 2},
-    {kVolumeSpin, "SCROLLBAR", "", 310, 36, 10, 12, SBS_VERT},
-    {-1, "BUTTON", "Presets", 5, 57, 95, 50, BS_GROUPBOX},
-    {kNormal, "BorRadio", "&Normal", 10, 68, 50, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
-    {kSoft, "BorRadio", "So&ft", 10, 80, 50, 10, BS_AUTORADIOBUTTON},
-    {kMute, "BorRadio", "&Mute", 10, 92, 50, 10, BS_AUTORADIOBUTTON},
-    {kLock, "BUTTON", "&Lock", 60, 68, 35, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {kDebug, "BorCheck", "Debug", 60, 80, 35, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {-1, "BorStatic", "Text Events", 105, 57, 60, 9, SS_LEFT},
-    {kEvents, "LISTBOX", "", 105, 67, 220, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
-    {-1, "STATIC", "Na&me:", 5, 115, 30, 9, SS_LEFT},
-    {kName, "EDIT", "Caf\xE9 mix", 35, 113, 90, 12, WS_BORDER | WS_TABSTOP},
-    {kMessageBox, "BUTTON", "Message &box", 150, 112, 55, 15, BS_PUSHBUTTON | WS_TABSTOP},
-    {kModal, "BUTTON", "Mo&dal...", 210, 112, 55, 15, BS_PUSHBUTTON | WS_TABSTOP},
-    {kExit, "BUTTON", "E&xit", 270, 112, 55, 15, BS_PUSHBUTTON | WS_TABSTOP},
+    {-1, "BorShade", "Pla&y Control", 5, 3, 220, 50, WS_VISIBLE},
+    {kPlay, "BUTTON", "&Play", 10, 14, 45, 15, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kStop, "BUTTON", "&Stop", 60, 14, 45, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {kPosition, "SCROLLBAR", "", 110, 17, 110, 9, WS_VISIBLE | SBS_HORZ | WS_TABSTOP},
+    {-1, "BorStatic", "Current", 110, 32, 30, 9, WS_VISIBLE | SS_LEFT},
+    {kCurrent, "STATIC", "0", 140, 32, 20, 9, WS_VISIBLE | SS_RIGHT},
+    {-1, "BorStatic", "Length", 170, 32, 25, 9, WS_VISIBLE | SS_LEFT},
+    {kLength, "STATIC", "32", 195, 32, 20, 9, WS_VISIBLE | SS_RIGHT},
+    {-1, "STATIC", "Play L&ist", 10, 37, 40, 9, WS_VISIBLE | SS_LEFT},
+    {kPlayList, "COMBOBOX", "", 230, 6, 95, 60, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {-1, "BorShade", "Tempo P&ct.", 230, 24, 45, 29, WS_VISIBLE},
+    {kTempo, "EDIT", "100", 235, 36, 24, 12, WS_VISIBLE | WS_BORDER | WS_DISABLED | 2},
+    {kTempoSpin, "SCROLLBAR", "", 260, 36, 10, 12, WS_VISIBLE | SBS_VERT},
+    {-1, "BorShade", "&Volume", 280, 24, 45, 29, WS_VISIBLE},
+    {kVolume, "EDIT", "100", 285, 36, 24, 12, WS_VISIBLE | WS_BORDER | WS_DISABLED | 2},
+    {kVolumeSpin, "SCROLLBAR", "", 310, 36, 10, 12, WS_VISIBLE | SBS_VERT},
+    {-1, "BUTTON", "Presets", 5, 57, 95, 50, WS_VISIBLE | BS_GROUPBOX},
+    {kNormal, "BorRadio", "&Normal", 10, 68, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_TABSTOP},
+    {kSoft, "BorRadio", "So&ft", 10, 80, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {kMute, "BorRadio", "&Mute", 10, 92, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {kLock, "BUTTON", "&Lock", 60, 68, 35, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kDebug, "BorCheck", "Debug", 60, 80, 35, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {-1, "BorStatic", "Text Events", 105, 57, 60, 9, WS_VISIBLE | SS_LEFT},
+    {kEvents, "LISTBOX", "", 105, 67, 220, 40, WS_VISIBLE | LBS_NOTIFY | WS_BORDER | WS_VSCROLL | WS_TABSTOP},
+    {-1, "STATIC", "Na&me:", 5, 115, 30, 9, WS_VISIBLE | SS_LEFT},
+    {kName, "EDIT", "Caf\xE9 mix", 35, 113, 90, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP},
+    {kMessageBox, "BUTTON", "Message &box", 150, 112, 55, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {kModal, "BUTTON", "Mo&dal...", 210, 112, 55, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {kExit, "BUTTON", "E&xit", 270, 112, 55, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Vellato - Qt demo", 40, 40, 330, 132,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "MS Sans Serif", 8,
                                kItems, sizeof kItems / sizeof kItems[0]};
 
 const DLGITEMTEMPLATE kModalItems[] = {
-    {-1, "STATIC", "A modal dialog: the demo's dialog waits until it ends.", 8, 8, 150, 20, SS_LEFT},
-    {IDOK, "BUTTON", "OK", 40, 34, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, "BUTTON", "Cancel", 90, 34, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {-1, "STATIC", "A modal dialog: the demo's dialog waits until it ends.", 8, 8, 150, 20, WS_VISIBLE | SS_LEFT},
+    {IDOK, "BUTTON", "OK", 40, 34, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, "BUTTON", "Cancel", 90, 34, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kModalTemplate = {"bordlg", "Modal", 80, 80, 170, 54, WS_POPUP | WS_CAPTION | WS_SYSMENU,
                                     nullptr, 0, kModalItems, 3};
@@ -213,7 +213,9 @@ int main(int argc, char** argv) {
   vellato::platform::qt::QtSession session(argc, argv);
   qtFrontEnd = &session.frontEnd();
 
-  const WNDCLASS runningClass{0, runningProc, 0, 0, "VellatoDemoRunning"};
+  WNDCLASS runningClass{};
+  runningClass.lpfnWndProc = runningProc;
+  runningClass.lpszClassName = "VellatoDemoRunning";
   RegisterClass(&runningClass);
   runningWindow = CreateWindow("VellatoDemoRunning", "Vellato - Qt demo", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0,
                                0, nullptr);

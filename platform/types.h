@@ -27,7 +27,11 @@ typedef uint16_t HMODULE;
 typedef uint16_t HICON;
 typedef uint16_t HMENU;
 typedef uint16_t HGLOBAL;
+typedef uint16_t HCURSOR;
 typedef uint16_t HDC;
+typedef uint16_t HGDIOBJ;
+typedef HGDIOBJ HBRUSH;
+typedef HGDIOBJ HRGN;
 typedef int16_t HFILE;
 
 typedef uint16_t WPARAM;

@@ -11,6 +11,7 @@ out="$here/build/fuzz"
 corpus_dir() {
   case "$1" in
     midi_*) echo "$here/tests/data/edge-cases" ;;
+    sequence_*) echo "$here/fuzz/corpus/sequence_file" ;;
     *) echo "" ;;
   esac
 }

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and plays the demo song with tkplay through
-# the MIDI mapper (the built-in synthesizer where there is sound output). Where
-# no output device can be opened (no sound card, no sound server), it says so
-# and renders the song with the built-in synthesizer into
-# build/release/demo-song.wav instead, to listen to elsewhere; without a
-# SoundFont for that, it plays the song into the capture device. Either way
-# the run shows the player at work and ends cleanly. Needs no display, sound
-# card or JACK server. Extra arguments go to tkplay (for example
+# Installs what is missing, builds, and starts the program. On a desktop (a
+# display is set: DISPLAY or WAYLAND_DISPLAY) that is vellato, the control
+# panel. Without one it plays the demo song with tkplay through the MIDI
+# mapper (the built-in synthesizer where there is sound output); where no
+# output device can be opened (no sound card, no sound server) it renders the
+# song with the built-in synthesizer into build/release/demo-song.wav instead,
+# to listen to elsewhere, and says where it is (without a SoundFont for that,
+# it plays the song into the capture device), so the run still shows the
+# player at work; and it says how to start the program on a desktop. Needs no
+# sound card or JACK server. Extra arguments go to tkplay (for example
 # --tempo-percent 150).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
 bash "$here/scripts/build.sh" release
 build="$here/build/release"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/app/vellato"
+fi
+echo "run.sh: no display here, so the demo song plays with tkplay."
+echo "run.sh: on a desktop, 'bash scripts/run.sh' (or $build/app/vellato) starts the control panel."
 tkplay="$build/tools/tkplay"
 song="$here/examples/demo-song.mid"
 status=0

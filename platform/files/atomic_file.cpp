@@ -65,21 +65,36 @@ ReadResult readWholeFile(const std::string& path, std::string& content, size_t m
   return result;
 }
 
-bool replaceFileAtomically(const std::string& path, const std::string& content) {
+bool replaceFileAtomically(const std::string& path, const std::string& content, int* error) {
   std::string target = resolvedTarget(path);
   std::string folder = folderOf(target);
   std::string temporary = target + ".XXXXXX";
+  // The error number of the first step that fails; an injected failure
+  // gives its step's usual cause.
+  int failure = 0;
+  auto failed = [&failure](int cause) {
+    if (failure == 0) failure = cause != 0 ? cause : EIO;
+    return false;
+  };
+  errno = 0;
   int fd = fails(ReplaceStep::Create) ? -1 : mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    failed(fails(ReplaceStep::Create) ? EACCES : errno);
+    if (error != nullptr) *error = failure;
+    return false;
+  }
   // Keep the permissions of the file being replaced; a new file stays private.
   struct stat old {};
   if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-  bool ok = !fails(ReplaceStep::Write) && writeAll(fd, content);
-  ok = ok && !fails(ReplaceStep::Sync) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && !fails(ReplaceStep::Rename) && rename(temporary.c_str(), target.c_str()) == 0;
+  errno = 0;
+  bool ok = fails(ReplaceStep::Write) ? failed(ENOSPC) : writeAll(fd, content) || failed(errno);
+  ok = ok && (fails(ReplaceStep::Sync) ? failed(EIO) : fsync(fd) == 0 || failed(errno));
+  if (close(fd) != 0) ok = failed(errno);
+  ok = ok && (fails(ReplaceStep::Rename) ? failed(EACCES)
+                                         : rename(temporary.c_str(), target.c_str()) == 0 || failed(errno));
   if (!ok) {
     unlink(temporary.c_str());
+    if (error != nullptr) *error = failure;
     return false;
   }
   // Make the rename itself durable; the data is already safe either way.

@@ -9,6 +9,7 @@ void HeadlessFrontEnd::reset() {
   idleHandler_ = nullptr;
   idleCount_ = 0;
   messageBoxes_.clear();
+  customControls_ = true;
   forgetWake();
 }
 

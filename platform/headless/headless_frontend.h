@@ -23,16 +23,22 @@ class HeadlessFrontEnd final : public NullFrontEnd {
   void setIdleHandler(std::function<void()> handler) { idleHandler_ = std::move(handler); }
   int idleCount() const { return idleCount_; }
   const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
-  // Forgets the script, the idle handler and the records.
+  // Whether LoadLibrary finds the custom-control library (it does unless a
+  // test says otherwise).
+  void setProvidesCustomControls(bool provides) { customControls_ = provides; }
+  // Forgets the script, the idle handler and the records, and provides the
+  // custom controls again.
   void reset();
 
   void waitForMessage() override;
+  bool providesCustomControls() const override { return customControls_; }
 
  private:
   std::deque<Step> steps_;
   std::function<void()> idleHandler_;
   int idleCount_ = 0;
   std::vector<MessageBoxRecord> messageBoxes_;
+  bool customControls_ = true;
 };
 
 // The one instance, which tests install with setFrontEnd.

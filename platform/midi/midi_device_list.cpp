@@ -3,11 +3,19 @@
 #include <strings.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files/profile.h"
 #include "platform/midi/alsa_port_device.h"
 
 namespace vellato::midi {
+
+bool isRememberedName(const std::string& deviceName, const char* remembered) {
+  if (remembered == nullptr || remembered[0] == '\0') return false;
+  const std::size_t length = std::strlen(remembered);
+  const bool cut = length == MAXPNAMELEN - 1 && deviceName.size() > length;
+  return strncasecmp(deviceName.c_str(), remembered, cut ? length : deviceName.size() + 1) == 0;
+}
 
 MidiDeviceList& MidiDeviceList::instance() {
   static MidiDeviceList* list = new MidiDeviceList;
@@ -55,7 +63,7 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
                    sizeof preferred);
   if (preferred[0] != '\0') {
     for (const auto& device : devices_) {
-      if (strcasecmp(device->name().c_str(), preferred) == 0) {
+      if (isRememberedName(device->name(), preferred)) {
         add(device.get());
         break;
       }

@@ -15,6 +15,11 @@
 
 namespace vellato::midi {
 
+// Whether a device's name is the one the profile remembers: the same in any
+// case, or the name cut as the device's capabilities cut it (a program
+// remembers the name it was shown).
+bool isRememberedName(const std::string& deviceName, const char* remembered);
+
 class MidiDeviceList {
  public:
   static MidiDeviceList& instance();

@@ -18,13 +18,21 @@ namespace {
 // Keys go to the control as the platform's key gesture; Qt's own handling
 // (space clicking a button, arrows moving a selection) would bypass the model.
 void sendKey(HWND hwnd, QKeyEvent* e) {
-  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(hwnd, vk);
+  forwardKey(hwnd, e);
   e->accept();
+}
+
+// The text shows its mnemonic; pressing it is the dialog's business (Alt
+// with the letter reaches the platform as a key), so Qt gets no shortcut.
+template <class Button>
+void setButtonText(Button& b, const WindowModel& model) {
+  b.setText(shownText(model.text()));
+  b.setShortcut(QKeySequence());
 }
 
 template <class Button>
 void mirrorButton(Button& b, const WindowModel& model, WindowChange what) {
-  if (what == WindowChange::Text) b.setText(shownText(model.text()));
+  if (what == WindowChange::Text) setButtonText(b, model);
   if (what == WindowChange::Checked) b.setChecked(model.checked() == BST_CHECKED);
 }
 
@@ -44,13 +52,14 @@ PushButtonWidget::PushButtonWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, 
 
 void PushButtonWidget::mirror(const WindowModel& model, WindowChange what) {
   if (what == WindowChange::Text) {
-    setText(shownText(model.text()));
+    setButtonText(*this, model);
     setDefault((model.style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
   }
   MirroredWindow::mirror(model, what);
 }
 
 void PushButtonWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+void PushButtonWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
 
 CheckBoxWidget::CheckBoxWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) { clickThroughInput(this); }
 
@@ -68,6 +77,7 @@ void CheckBoxWidget::mirror(const WindowModel& model, WindowChange what) {
 }
 
 void CheckBoxWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+void CheckBoxWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
 
 RadioButtonWidget::RadioButtonWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
   setAutoExclusive(false);  // the model (or the program) unchecks the others
@@ -80,6 +90,7 @@ void RadioButtonWidget::mirror(const WindowModel& model, WindowChange what) {
 }
 
 void RadioButtonWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+void RadioButtonWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
 
 FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -153,13 +164,10 @@ void EditWidget::mirror(const WindowModel& model, WindowChange what) {
   MirroredWindow::mirror(model, what);
 }
 
-void EditWidget::keyPressEvent(QKeyEvent* e) {
-  e->accept();
-  if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
-    e->ignore();  // shortcuts belong to the window
-    return;
-  }
-  switch (e->key()) {
+namespace {
+// Keys an edit takes as keys; the others type characters.
+bool editKey(int key) {
+  switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -168,16 +176,37 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-      input::key(hwnd(), virtualKey(e->key()));
-      return;
+      return true;
     default:
-      break;
+      return false;
+  }
+}
+}  // namespace
+
+void EditWidget::keyPressEvent(QKeyEvent* e) {
+  e->accept();
+  if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+    e->ignore();  // shortcuts and mnemonics belong to the window
+    return;
+  }
+  if (editKey(e->key())) {
+    forwardKey(hwnd(), e);
+    return;
   }
   // Typed text goes in as its UTF-8 bytes, one character message each.
   const QByteArray bytes = e->text().toUtf8();
   for (char c : bytes) {
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) input::character(hwnd(), c);
   }
+}
+
+void EditWidget::keyReleaseEvent(QKeyEvent* e) {
+  if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+    e->ignore();
+    return;
+  }
+  if (editKey(e->key())) forwardKey(hwnd(), e);
+  e->accept();
 }
 
 void EditWidget::inputMethodEvent(QInputMethodEvent* e) {
@@ -196,8 +225,7 @@ ListBoxWidget::ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(true);
   setFrameShape((style & WS_BORDER) != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
-  constexpr DWORD kNoScrollDisabled = 0x1000;  // LBS_DISABLENOSCROLL: the bar always shows
-  setVerticalScrollBarPolicy((style & kNoScrollDisabled) != 0 ? Qt::ScrollBarAlwaysOn
+  setVerticalScrollBarPolicy((style & LBS_DISABLENOSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
                              : (style & WS_VSCROLL) != 0     ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -259,6 +287,7 @@ void ListBoxWidget::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void ListBoxWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+void ListBoxWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
 
 ComboBoxWidget::ComboBoxWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
   connect(this, &QComboBox::activated, this, [this](int index) {
@@ -290,16 +319,29 @@ void ComboBoxWidget::mirror(const WindowModel& model, WindowChange what) {
   MirroredWindow::mirror(model, what);
 }
 
+namespace {
+// The dialog's keys: its default and cancel buttons, and Alt's mnemonics.
+bool dialogKeyOfCombo(const QKeyEvent* e) {
+  return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape ||
+         (e->modifiers() & Qt::AltModifier) != 0;
+}
+}  // namespace
+
 void ComboBoxWidget::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-      sendKey(hwnd(), e);  // the dialog's default and cancel buttons
-      return;
-    default:
-      QComboBox::keyPressEvent(e);  // arrows and the popup end in activated()
+  if (dialogKeyOfCombo(e)) {
+    sendKey(hwnd(), e);
+    return;
   }
+  QComboBox::keyPressEvent(e);  // arrows and the popup end in activated()
+}
+
+void ComboBoxWidget::keyReleaseEvent(QKeyEvent* e) {
+  if (dialogKeyOfCombo(e)) {
+    sendKey(hwnd(), e);
+    return;
+  }
+  QComboBox::keyReleaseEvent(e);
+  e->accept();  // the press was Qt's own; its release is too
 }
 
 }  // namespace vellato::platform::qt

@@ -27,7 +27,7 @@ class PushButtonWidget final : public Mirrored<QPushButton> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 // Check boxes and radio buttons: Qt never flips them; the model does.
@@ -39,7 +39,7 @@ class CheckBoxWidget final : public Mirrored<QCheckBox> {
  protected:
   void nextCheckState() override {}
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 class RadioButtonWidget final : public Mirrored<QRadioButton> {
@@ -50,7 +50,7 @@ class RadioButtonWidget final : public Mirrored<QRadioButton> {
  protected:
   void nextCheckState() override {}
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 // Group boxes and shade frames: a thin rounded frame with an optional title.
@@ -90,7 +90,7 @@ class EditWidget final : public Mirrored<QLineEdit> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
 };
@@ -106,6 +106,7 @@ class ListBoxWidget final : public Mirrored<QListWidget> {
   void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
   void mirrorItems(const WindowModel& model);
@@ -120,6 +121,7 @@ class ComboBoxWidget final : public Mirrored<QComboBox> {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
 };
 
 }  // namespace vellato::platform::qt

@@ -1,5 +1,7 @@
 #include "platform/qt/mirrored_window.h"
 
+#include <unordered_map>
+
 #include "platform/ui/display_text.h"
 #include "platform/ui/input.h"
 #include "platform/ui/messages.h"
@@ -39,19 +41,41 @@ WORD virtualKey(int qtKey) {
   return 0;
 }
 
-HWND keyTarget(HWND hwnd) {
-  // A key given to a window goes to the model's focused control inside it,
-  // which Qt's focus may not know of (focus set while the window was inactive).
-  const HWND focus = GetFocus();
-  for (const WindowModel* w = WindowModel::find(focus); w != nullptr; w = WindowModel::find(w->parent())) {
-    if (w->handle() == hwnd) return focus;
+namespace {
+HWND topLevelOf(HWND hwnd) {
+  HWND top = hwnd;
+  for (const WindowModel* w = WindowModel::find(hwnd); w != nullptr; w = WindowModel::find(w->parent())) {
+    top = w->handle();
   }
-  return hwnd;
+  return top;
+}
+}  // namespace
+
+bool forwardKey(HWND hwnd, const QKeyEvent* e) {
+  const WORD vk = virtualKey(e->key());
+  if (vk == 0) return false;
+  // A key lets go of the modifiers it was pressed with, whatever the
+  // release reports (Shift+Tab comes back as a plain Tab).
+  static std::unordered_map<WORD, unsigned> pressedWith;
+  const HWND window = topLevelOf(hwnd);
+  if (e->type() == QEvent::KeyPress) {
+    unsigned modifiers = input::kNoModifier;
+    if ((e->modifiers() & Qt::ShiftModifier) != 0 || e->key() == Qt::Key_Backtab) modifiers |= input::kShift;
+    if ((e->modifiers() & Qt::AltModifier) != 0) modifiers |= input::kAlt;
+    if (!e->isAutoRepeat()) pressedWith[vk] = modifiers;
+    input::focusKeyDown(window, vk, modifiers, e->isAutoRepeat());
+  } else if (!e->isAutoRepeat()) {
+    const auto pressed = pressedWith.find(vk);
+    const unsigned modifiers = pressed != pressedWith.end() ? pressed->second : input::kNoModifier;
+    if (pressed != pressedWith.end()) pressedWith.erase(pressed);
+    input::focusKeyUp(window, vk, modifiers);
+  }
+  return true;
 }
 
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;
-  input::key(keyTarget(hwnd), VK_TAB);
+  forwardKey(hwnd, e);
   return true;
 }
 
@@ -71,7 +95,10 @@ void MirroredWindow::mirror(const WindowModel& model, WindowChange what) {
     }
     case WindowChange::Focus:
       if (model.focused()) {
-        w->setFocus(Qt::OtherFocusReason);
+        // As the keyboard gives it, so that the style shows where the focus is.
+        w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->setFocus(Qt::TabFocusReason);
+        w->update();
       } else if (w->hasFocus()) {
         w->clearFocus();
       }

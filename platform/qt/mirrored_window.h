@@ -47,14 +47,18 @@ class Mirrored : public Base, public MirroredWindow {
   bool event(QEvent* e) override;
 };
 
-// The window a key pressed on `hwnd` goes to: the model's focused control
-// when it lies inside `hwnd`, else `hwnd` itself.
-HWND keyTarget(HWND hwnd);
+// A key pressed (repeating while held) or let go, with Shift and Alt, on the
+// keyboard of the top-level window that holds `hwnd`: the program reads it
+// at the control that has the focus then, which Qt's focus may not know yet.
+// False for a key the platform has no number for.
+bool forwardKey(HWND hwnd, const QKeyEvent* e);
+// Tab and Shift+Tab belong to the dialog's routing, not to Qt's focus chain.
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e);
 
 template <class Base>
 bool Mirrored<Base>::event(QEvent* e) {
-  if (e->type() == QEvent::KeyPress && sendDialogKey(hwnd(), static_cast<QKeyEvent*>(e))) return true;
+  const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+  if (key && sendDialogKey(hwnd(), static_cast<QKeyEvent*>(e))) return true;
   return Base::event(e);
 }
 

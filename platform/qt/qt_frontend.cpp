@@ -5,14 +5,18 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QImage>
 #include <QPixmap>
+#include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/mirrored_window.h"
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/messages.h"
 
 namespace vellato::platform::qt {
@@ -38,6 +42,18 @@ bool isFrame(const WindowModel& model) {
   return model.className() == "BorShade" || (model.style() & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
+// The dialogs' font: the templates name the classic dialog font, which a
+// Linux desktop lacks; a sans font of the same proportions stands in for it,
+// at the desktop's own size, so that texts fit the places the templates give.
+void useDialogFont() {
+  const QStringList standIns = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                                QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")};
+  for (const char* classic : {"MS Sans Serif", "Helv"}) QFont::insertSubstitutions(QString::fromLatin1(classic), standIns);
+  QFont font = QApplication::font();
+  font.setFamily(QStringLiteral("MS Sans Serif"));
+  QApplication::setFont(font);
+}
+
 }  // namespace
 
 POINT dialogFontCharSize() {
@@ -47,16 +63,19 @@ POINT dialogFontCharSize() {
 }
 
 QtFrontEnd::QtFrontEnd()
-    : dispatcher_(QCoreApplication::eventDispatcher()), charSize_(dialogFontCharSize()),
+    : dispatcher_(QCoreApplication::eventDispatcher()),
+      charSize_((useDialogFont(), dialogFontCharSize())),
       programIcon_(defaultProgramIcon()) {
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setWindowIcon(programIcon_);
   previous_ = &frontEnd();
   setFrontEnd(this);
+  setHelpViewer(&helpViewer_);
 }
 
 QtFrontEnd::~QtFrontEnd() {
   if (&frontEnd() == this) setFrontEnd(previous_);
+  setHelpViewer(nullptr);
   // Top-level widgets own their children; delete those first.
   std::vector<QWidget*> topLevels;
   for (auto& [hwnd, window] : windows_) {
@@ -73,11 +92,28 @@ POINT QtFrontEnd::textExtent(const char* text, int16_t count) const {
 }
 
 void QtFrontEnd::setProgramIcon(const QIcon& icon) {
+  programIconSet_ = true;
   programIcon_ = icon;
   QApplication::setWindowIcon(icon);
   for (auto& [hwnd, window] : windows_) {
-    if (window->widget()->isWindow()) window->widget()->setWindowIcon(icon);
+    const WindowModel* model = WindowModel::find(hwnd);
+    if (window->widget()->isWindow() && model != nullptr && model->icon() == 0) window->widget()->setWindowIcon(icon);
   }
+}
+
+QIcon QtFrontEnd::iconFor(HICON icon) {
+  if (icon == 0) return programIcon_;
+  if (const auto it = classIcons_.find(icon); it != classIcons_.end()) return it->second;
+  const IconImage image = iconImage(icon);
+  QImage decoded;
+  if (image.data != nullptr && image.size <= static_cast<size_t>(INT_MAX)) {
+    decoded = QImage::fromData(image.data, static_cast<int>(image.size));
+  }
+  if (decoded.isNull()) return programIcon_;
+  const QIcon result(QPixmap::fromImage(decoded));
+  classIcons_[icon] = result;
+  if (!programIconSet_) setProgramIcon(result);
+  return result;
 }
 
 QWidget* QtFrontEnd::widget(HWND hwnd) const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <unordered_map>
 
+#include "platform/qt/help_viewer.h"
 #include "platform/ui/frontend.h"
 
 class QAbstractEventDispatcher;
@@ -34,6 +35,11 @@ class QtFrontEnd final : public FrontEnd {
   // The icon a minimized top-level window shows in the task bar.
   void setProgramIcon(const QIcon& icon);
   const QIcon& programIcon() const { return programIcon_; }
+  // A window class's icon (0: the program's). The first class icon with an
+  // image becomes the program's icon too, unless the program set one.
+  QIcon iconFor(HICON icon);
+  // The help window.
+  QtHelpViewer& helpViewer() { return helpViewer_; }
 
   // The widget drawing a window, nullptr when there is none.
   QWidget* widget(HWND hwnd) const;
@@ -46,6 +52,9 @@ class QtFrontEnd final : public FrontEnd {
   std::atomic<bool> posted_{false};
   POINT charSize_{8, 16};
   QIcon programIcon_;
+  bool programIconSet_ = false;
+  std::unordered_map<HICON, QIcon> classIcons_;
+  QtHelpViewer helpViewer_;
   FrontEnd* previous_ = nullptr;  // installed again when this one goes
 };
 

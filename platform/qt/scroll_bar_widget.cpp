@@ -73,11 +73,22 @@ int ScrollBarWidget::thumbValueAt(QPoint p) const {
   return QStyle::sliderValueFromPosition(min_, max_, along - dragOffset_, std::max(span, 1));
 }
 
+void ScrollBarWidget::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  update();
+}
+
+void ScrollBarWidget::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  update();
+}
+
 void ScrollBarWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!spin_) {
     const QStyleOptionSlider opt = option();
     style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+    drawFocus(p);
     return;
   }
   for (const QStyle::SubControl part : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
@@ -93,6 +104,15 @@ void ScrollBarWidget::paintEvent(QPaintEvent*) {
                                                                : QStyle::PE_IndicatorArrowDown,
                            &arrow, &p, this);
   }
+  drawFocus(p);
+}
+
+// The bar with the focus takes the arrow keys: a frame in the highlight colour says so.
+void ScrollBarWidget::drawFocus(QPainter& p) const {
+  if (!hasFocus()) return;
+  p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 void ScrollBarWidget::mousePressEvent(QMouseEvent* e) {

@@ -4,6 +4,7 @@
 // vertical bar is a spin, used only for its two arrows. Every gesture ends
 // with SB_ENDSCROLL when the button is let go.
 #pragma once
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -37,9 +38,13 @@ class ScrollBarWidget final : public Mirrored<QWidget> {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  // The keyboard reaches a bar with the focus: it shows a focus frame.
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   QStyleOptionSlider option() const;
+  void drawFocus(QPainter& p) const;
   QStyle::SubControl partAt(QPoint p) const;
   int thumbValueAt(QPoint p) const;
   void endGesture();

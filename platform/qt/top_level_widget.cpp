@@ -1,6 +1,7 @@
 #include "platform/qt/top_level_widget.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "platform/qt/qt_frontend.h"
@@ -31,12 +32,12 @@ struct Guard {
 
 }  // namespace
 
-TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, const QtFrontEnd& frontEnd)
+TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& frontEnd)
     : Mirrored(hwnd, nullptr), frontEnd_(frontEnd) {
   // Dialog styles give a caption and a close box; a program window's
   // overlapped style gives the same, and its minimize box.
   setWindowFlags(flagsFor(model.style()));
-  setWindowIcon(frontEnd.programIcon());
+  setWindowIcon(frontEnd.iconFor(model.icon()));
   setAttribute(Qt::WA_DeleteOnClose, false);
   // A modal dialog keeps the user away from its owner as the model does
   // (the owner is disabled), without greying the owner out.
@@ -59,8 +60,8 @@ void TopLevelWidget::mirrorWindowState(const WindowModel& model) {
     return;
   }
   if (model.minimized()) {
-    // Shown as an icon: the task bar shows the caption and the program's icon.
-    setWindowIcon(frontEnd_.programIcon());
+    // Shown as an icon: the task bar shows the caption and the class's icon.
+    setWindowIcon(frontEnd_.iconFor(model.icon()));
     showMinimized();
     return;
   }
@@ -116,6 +117,10 @@ void TopLevelWidget::changeEvent(QEvent* e) {
   const bool was = (change->oldState() & Qt::WindowMinimized) != 0;
   const bool now = isMinimized();
   if (was == now) return;
+  // The window manager also reports what the program did (a window it hid
+  // leaves the icon state later): only a change against the model is the user's.
+  const WindowModel* current = WindowModel::find(hwnd());
+  if (current == nullptr || !current->visible() || current->minimized() == now) return;
   const bool accepted = now ? input::minimize(hwnd()) : input::restore(hwnd());
   // The model has the last word: until it answers (or when it refused the
   // gesture) the window shows what the model holds.
@@ -129,9 +134,12 @@ void TopLevelWidget::changeEvent(QEvent* e) {
   }
 }
 
+bool placesWindows(const QString& platformName) { return !platformName.startsWith(QLatin1String("wayland")); }
+
 void TopLevelWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  if (mirroring_ || !isVisible() || isMinimized()) return;
+  // Where the desktop does not tell a window's place, the model keeps its own.
+  if (mirroring_ || !isVisible() || isMinimized() || !placesWindows(QGuiApplication::platformName())) return;
   const WindowModel* model = WindowModel::find(hwnd());
   const QPoint at = pos();  // the frame's place, as the model's screen rectangle
   if (model == nullptr || (model->rect().left == at.x() && model->rect().top == at.y())) return;
@@ -139,7 +147,12 @@ void TopLevelWidget::moveEvent(QMoveEvent* e) {
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
-  if (const WORD vk = virtualKey(e->key()); vk != 0) input::key(keyTarget(hwnd()), vk);
+  forwardKey(hwnd(), e);
+  e->accept();
+}
+
+void TopLevelWidget::keyReleaseEvent(QKeyEvent* e) {
+  forwardKey(hwnd(), e);
   e->accept();
 }
 

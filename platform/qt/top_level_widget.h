@@ -9,9 +9,14 @@ namespace vellato::platform::qt {
 
 class QtFrontEnd;
 
+// Whether the desktop places windows where they are asked to be and reports
+// where the user moved them: not so on native Wayland, where every window
+// seems to sit at the corner and the saved places must stay as they are.
+bool placesWindows(const QString& platformName);
+
 class TopLevelWidget final : public Mirrored<QWidget> {
  public:
-  TopLevelWidget(HWND hwnd, const WindowModel& model, const QtFrontEnd& frontEnd);
+  TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& frontEnd);
   void mirror(const WindowModel& model, WindowChange what) override;
 
  protected:
@@ -19,13 +24,13 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   void changeEvent(QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
+  void keyReleaseEvent(QKeyEvent* e) override;
 
  private:
   void mirrorWindowState(const WindowModel& model);
   void setTransientOwner(const WindowModel& model);
 
-  const QtFrontEnd& frontEnd_;
+  QtFrontEnd& frontEnd_;
   bool mirroring_ = false;  // the change comes from the model, not the user
 };
 

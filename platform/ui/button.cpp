@@ -28,28 +28,10 @@ void setCheck(HWND hwnd, int16_t state) {
   }
 }
 
-// The radio group of a button: its siblings from the last WS_GROUP control
-// at or before it up to the next WS_GROUP control.
 void checkAloneInGroup(HWND hwnd) {
-  const Window* w = findWindow(hwnd);
-  const Window* parent = w != nullptr ? findWindow(w->parent()) : nullptr;
-  if (parent == nullptr) {
-    setCheck(hwnd, BST_CHECKED);
-    return;
-  }
-  const std::vector<HWND> siblings = parent->children();
-  size_t self = 0;
-  while (siblings[self] != hwnd) ++self;
-  size_t first = self;
-  while (first > 0 && (findWindow(siblings[first])->style() & WS_GROUP) == 0) --first;
-  size_t last = self + 1;
-  while (last < siblings.size() && (findWindow(siblings[last])->style() & WS_GROUP) == 0) ++last;
-  for (size_t i = first; i < last; ++i) {
-    const Window* s = findWindow(siblings[i]);
-    if (s != nullptr && s->kind() == ControlKind::Button && isRadio(buttonType(*s))) {
-      setCheck(siblings[i], siblings[i] == hwnd ? BST_CHECKED : BST_UNCHECKED);
-    }
-  }
+  const std::vector<HWND> group = radioGroup(hwnd);
+  if (group.empty()) setCheck(hwnd, BST_CHECKED);
+  for (HWND radio : group) setCheck(radio, radio == hwnd ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void clicked(HWND hwnd) {
@@ -81,6 +63,25 @@ LRESULT dialogCode(const Window& w) {
 }
 
 }  // namespace
+
+std::vector<HWND> radioGroup(HWND control) {
+  std::vector<HWND> group;
+  const Window* w = findWindow(control);
+  const Window* parent = w != nullptr ? findWindow(w->parent()) : nullptr;
+  if (parent == nullptr) return group;
+  const std::vector<HWND>& siblings = parent->children();
+  size_t self = 0;
+  while (siblings[self] != control) ++self;
+  size_t first = self;
+  while (first > 0 && (findWindow(siblings[first])->style() & WS_GROUP) == 0) --first;
+  size_t last = self + 1;
+  while (last < siblings.size() && (findWindow(siblings[last])->style() & WS_GROUP) == 0) ++last;
+  for (size_t i = first; i < last; ++i) {
+    const Window* s = findWindow(siblings[i]);
+    if (s->kind() == ControlKind::Button && isRadio(buttonType(*s))) group.push_back(siblings[i]);
+  }
+  return group;
+}
 
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = findWindow(hwnd);

@@ -63,7 +63,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
     const DLGITEMTEMPLATE& item = t->items[i];
     const RECT ir = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
     const HWND control = createWindow(
-        item.className, item.text, item.style | WS_CHILD | WS_VISIBLE, ir.left, ir.top,
+        item.className, item.text, item.style | WS_CHILD, ir.left, ir.top,
         static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
         static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr, [&](Window& c) {
           c.state().fromTemplate = true;
@@ -89,6 +89,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
 int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM initParam,
                        const std::function<void(Window&)>& prepare) {
   if (t == nullptr || !onProgramThread()) return -1;
+  const HWND focusBefore = GetFocus();
   const bool disableOwner = IsWindow(owner) && IsWindowEnabled(owner);
   if (disableOwner) EnableWindow(owner, FALSE);
   const HWND dialog = createDialogFromTemplate(instance, t, owner, proc, initParam, true, prepare);
@@ -116,6 +117,8 @@ int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLG
   // The owner comes back before the dialog goes, so it takes the activation.
   if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
+  // The keyboard goes back where it was, as the user left it.
+  if (GetFocus() == 0 && IsWindow(focusBefore)) SetFocus(focusBefore);
   // The quit request belongs to the outer loop too.
   if (quit) PostQuitMessage(static_cast<int16_t>(msg.wParam));
   return result;

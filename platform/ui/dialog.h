@@ -16,7 +16,7 @@ typedef struct DLGITEMTEMPLATE {
   LPCSTR className;  // BUTTON, STATIC, EDIT, LISTBOX, COMBOBOX, SCROLLBAR, a custom-control name or a registered class
   LPCSTR text;
   int16_t x, y, cx, cy;
-  DWORD style;  // WS_CHILD and WS_VISIBLE are added unless the style has WS_POPUP
+  DWORD style;  // WS_CHILD is added; a control without WS_VISIBLE starts hidden
 } DLGITEMTEMPLATE;
 
 // A dialog template: data, registered under a resource number.

@@ -1,5 +1,7 @@
 #include "platform/ui/input.h"
 
+#include <vector>
+
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
@@ -19,16 +21,40 @@ bool reachable(HWND hwnd) {
 }
 
 // A gesture's messages go in together or not at all.
-bool postAll(std::initializer_list<MSG> messages) {
+template <class Messages>
+bool postAll(const Messages& messages) {
   if (messageQueue().size() + messages.size() > MessageQueue::kCapacity) return false;
   for (const MSG& m : messages) {
     if (!PostMessage(m.hwnd, m.message, m.wParam, m.lParam)) return false;
   }
   return true;
 }
+bool postAll(std::initializer_list<MSG> messages) { return postAll<std::initializer_list<MSG>>(messages); }
 
 constexpr LPARAM kKeyDownFlags = 0x00000001;  // repeat count 1
 constexpr LPARAM kKeyUpFlags = static_cast<LPARAM>(0xC0000001u);  // released, was down
+constexpr LPARAM kRepeatFlag = 0x40000000;                        // was down before
+constexpr LPARAM kAltFlag = 0x20000000;                           // context code: Alt held
+
+std::vector<MSG> keyDownMessages(HWND control, WORD virtualKey, unsigned modifiers, bool repeat) {
+  std::vector<MSG> messages;
+  const bool alt = (modifiers & kAlt) != 0;
+  if (!repeat && (modifiers & kShift) != 0) messages.push_back({control, WM_KEYDOWN, VK_SHIFT, kKeyDownFlags, 0});
+  if (!repeat && alt) messages.push_back({control, WM_SYSKEYDOWN, VK_MENU, kKeyDownFlags | kAltFlag, 0});
+  const LPARAM flags = kKeyDownFlags | (repeat ? kRepeatFlag : 0) | (alt ? kAltFlag : 0);
+  messages.push_back({control, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), virtualKey, flags, 0});
+  return messages;
+}
+
+std::vector<MSG> keyUpMessages(HWND control, WORD virtualKey, unsigned modifiers) {
+  std::vector<MSG> messages;
+  const bool alt = (modifiers & kAlt) != 0;
+  messages.push_back(
+      {control, static_cast<UINT>(alt ? WM_SYSKEYUP : WM_KEYUP), virtualKey, kKeyUpFlags | (alt ? kAltFlag : 0), 0});
+  if (alt) messages.push_back({control, WM_SYSKEYUP, VK_MENU, kKeyUpFlags | kAltFlag, 0});
+  if ((modifiers & kShift) != 0) messages.push_back({control, WM_KEYUP, VK_SHIFT, kKeyUpFlags, 0});
+  return messages;
+}
 
 }  // namespace
 
@@ -37,9 +63,34 @@ bool click(HWND control) {
   return postAll({{control, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0}, {control, WM_LBUTTONUP, 0, 0, 0}});
 }
 
-bool key(HWND control, WORD virtualKey) {
+bool key(HWND control, WORD virtualKey, unsigned modifiers) {
   if (!reachable(control)) return false;
-  return postAll({{control, WM_KEYDOWN, virtualKey, kKeyDownFlags, 0}, {control, WM_KEYUP, virtualKey, kKeyUpFlags, 0}});
+  std::vector<MSG> messages = keyDownMessages(control, virtualKey, modifiers, false);
+  for (const MSG& m : keyUpMessages(control, virtualKey, modifiers)) messages.push_back(m);
+  return postAll(messages);
+}
+
+bool keyDown(HWND control, WORD virtualKey, unsigned modifiers, bool repeat) {
+  return reachable(control) && postAll(keyDownMessages(control, virtualKey, modifiers, repeat));
+}
+
+bool keyUp(HWND control, WORD virtualKey, unsigned modifiers) {
+  return reachable(control) && postAll(keyUpMessages(control, virtualKey, modifiers));
+}
+
+namespace {
+std::vector<MSG> toFocus(std::vector<MSG> messages) {
+  for (MSG& m : messages) m.message = static_cast<UINT>(kInputFocusKey + (m.message - WM_KEYDOWN));
+  return messages;
+}
+}  // namespace
+
+bool focusKeyDown(HWND window, WORD virtualKey, unsigned modifiers, bool repeat) {
+  return reachable(window) && postAll(toFocus(keyDownMessages(window, virtualKey, modifiers, repeat)));
+}
+
+bool focusKeyUp(HWND window, WORD virtualKey, unsigned modifiers) {
+  return reachable(window) && postAll(toFocus(keyUpMessages(window, virtualKey, modifiers)));
 }
 
 bool character(HWND control, char ch) {

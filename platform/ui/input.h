@@ -10,9 +10,22 @@ namespace vellato::platform::input {
 
 // A press and release of the mouse button on a control.
 bool click(HWND control);
-// A key pressed and released (WM_KEYDOWN, WM_KEYUP); TranslateMessage adds
-// the character for keys that type one.
-bool key(HWND control, WORD virtualKey);
+// Modifier keys held around a key; GetKeyState reports them while the
+// program reads the key's messages.
+enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2 };
+// A key pressed and released (WM_KEYDOWN, WM_KEYUP; with Alt held
+// WM_SYSKEYDOWN, WM_SYSKEYUP); TranslateMessage adds the character (with
+// Alt the mnemonic character, WM_SYSCHAR) for keys that type one.
+bool key(HWND control, WORD virtualKey, unsigned modifiers = kNoModifier);
+// The two halves, for a front-end that sees a key go down, repeat while it
+// is held (repeat: the key was down already), and come up.
+bool keyDown(HWND control, WORD virtualKey, unsigned modifiers = kNoModifier, bool repeat = false);
+bool keyUp(HWND control, WORD virtualKey, unsigned modifiers = kNoModifier);
+// The same typed on a window's keyboard: each key goes to the control that
+// has the focus inside `window` when the program reads it (else to `window`),
+// so keys typed ahead follow the focus that the earlier ones moved.
+bool focusKeyDown(HWND window, WORD virtualKey, unsigned modifiers = kNoModifier, bool repeat = false);
+bool focusKeyUp(HWND window, WORD virtualKey, unsigned modifiers = kNoModifier);
 // One typed character (WM_CHAR), for characters no plain key gives.
 bool character(HWND control, char ch);
 // Every character of a text, in order.

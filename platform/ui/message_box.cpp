@@ -174,10 +174,10 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const auto width = static_cast<int16_t>(std::max(room.width, buttonsWidth) + 20);
     const auto buttonsTop = static_cast<int16_t>(8 + room.height + 8);
     std::vector<DLGITEMTEMPLATE> items;
-    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, room.width, room.height, SS_LEFT});
+    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, room.width, room.height, WS_VISIBLE | SS_LEFT});
     auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
     for (size_t i = 0; i < buttons.size(); ++i) {
-      const DWORD style = (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+      const DWORD style = WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
       items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, buttonsTop, 44, 14, style});
       x = static_cast<int16_t>(x + 50);
     }

@@ -8,6 +8,7 @@
 #include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform {
@@ -18,7 +19,31 @@ DWORD messageTime() {
   return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool rangeHasQuit(UINT min, UINT max) { return (min == 0 && max == 0) || (min <= WM_QUIT && WM_QUIT <= max); }
+bool inRange(UINT message, UINT min, UINT max) { return (min == 0 && max == 0) || (min <= message && message <= max); }
+bool rangeHasQuit(UINT min, UINT max) { return inRange(WM_QUIT, min, max); }
+
+// The keys that are down as of the input last read from the queue.
+bool keysDown[256] = {};
+
+void noteKey(const MSG& msg) {
+  const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+  const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+  if ((down || up) && msg.wParam < 256) keysDown[msg.wParam] = down;
+}
+
+// WM_PAINT is made, not queued: for a window left invalid, when nothing
+// else waits.
+bool pendingPaint(MSG* msg, HWND hwnd, UINT min, UINT max) {
+  if (!inRange(WM_PAINT, min, max)) return false;
+  for (HWND h : liveWindows()) {
+    const Window* w = findWindow(h);
+    if (w->paintPending && (hwnd == 0 || hwnd == h)) {
+      *msg = MSG{h, WM_PAINT, 0, 0, messageTime()};
+      return true;
+    }
+  }
+  return false;
+}
 
 thread_local bool deliveringSent = false;
 
@@ -51,9 +76,24 @@ void carryText(MSG& msg) {
   msg.lParam = 0;
 }
 
-// A message just read points at its own copy of the text.
+// A key typed ahead goes to the control that has the focus when it is read.
+void toFocus(MSG* msg) {
+  const UINT offset = msg->message - kInputFocusKey;
+  if (msg->message < kInputFocusKey || offset > WM_SYSKEYUP - WM_KEYDOWN) return;
+  msg->message = static_cast<UINT>(WM_KEYDOWN + offset);
+  for (const Window* w = findWindow(GetFocus()); w != nullptr; w = findWindow(w->parent())) {
+    if (w->handle() == msg->hwnd) {
+      msg->hwnd = GetFocus();
+      return;
+    }
+  }
+}
+
+// A message just read points at its own copy of the text, and a key typed
+// ahead at the focus.
 bool delivered(MSG* msg) {
   if (msg->carriesText) msg->lParam = PointerParam(msg->text);
+  toFocus(msg);
   return true;
 }
 
@@ -106,14 +146,16 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (msg == nullptr || !onProgramThread()) return FALSE;
     for (;;) {
       showRequestedMessageBoxes();
-    if (messageQueue().take(msg, hwnd, filterMin, filterMax, true) && delivered(msg)) {
-      return msg->message != WM_QUIT ? TRUE : FALSE;
-    }
+      if (messageQueue().take(msg, hwnd, filterMin, filterMax, true) && delivered(msg)) {
+        noteKey(*msg);
+        return msg->message != WM_QUIT ? TRUE : FALSE;
+      }
       int16_t code = 0;
       if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, true)) {
         *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
         return FALSE;
       }
+      if (pendingPaint(msg, hwnd, filterMin, filterMax)) return TRUE;
       frontEnd().waitForMessage();
     }
   });
@@ -124,12 +166,16 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     if (msg == nullptr || !onProgramThread()) return FALSE;
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-    if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove) && delivered(msg)) return TRUE;
+      if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove) && delivered(msg)) {
+        if (remove) noteKey(*msg);
+        return TRUE;
+      }
       int16_t code = 0;
       if (rangeHasQuit(filterMin, filterMax) && messageQueue().takeQuit(&code, remove)) {
         *msg = MSG{0, WM_QUIT, static_cast<WPARAM>(code), 0, messageTime()};
         return TRUE;
       }
+      if (pendingPaint(msg, hwnd, filterMin, filterMax)) return TRUE;
       if (attempt == 0 && (removeFlags & PM_NOYIELD) == 0) {
         frontEnd().yield();
       } else {
@@ -142,12 +188,13 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 
 BOOL TranslateMessage(const MSG* msg) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
-    if (msg == nullptr || msg->message != WM_KEYDOWN) return FALSE;
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     const int ch = characterOfKey(msg->wParam);
     if (ch < 0) return FALSE;
-    // The character is the next message read, ahead of the key's release.
-    return messageQueue().postFront(
-               MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(ch), msg->lParam, msg->time})
+    // The character is the next message read, ahead of the key's release;
+    // with Alt held it is a system character (a mnemonic).
+    const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    return messageQueue().postFront(MSG{msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam, msg->time})
                ? TRUE
                : FALSE;
   });
@@ -159,6 +206,13 @@ LRESULT DispatchMessage(const MSG* msg) {
     // A fresh pointer to the carried text, however long ago the message was read.
     const LPARAM lParam = msg->carriesText ? PointerParam(msg->text) : msg->lParam;
     return callProcedure(msg->hwnd, msg->message, msg->wParam, lParam, false);
+  });
+}
+
+int16_t GetKeyState(int16_t virtualKey) {
+  return vellato::base::guarded(0, [&]() -> int16_t {
+    if (virtualKey < 0 || virtualKey > 255 || !onProgramThread()) return 0;
+    return keysDown[virtualKey] ? static_cast<int16_t>(-128) : 0;
   });
 }
 

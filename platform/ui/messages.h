@@ -28,6 +28,9 @@
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104  // a key pressed while Alt is held
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -133,7 +136,10 @@
 
 // Edits
 #define ES_LEFT 0x0000L
+#define ES_CENTER 0x0001L
+#define ES_RIGHT 0x0002L
 #define ES_AUTOHSCROLL 0x0080L
+#define ES_OEMCONVERT 0x0400L
 #define ES_READONLY 0x0800L
 #define EM_GETSEL (WM_USER + 0)
 #define EM_SETSEL (WM_USER + 1)
@@ -146,6 +152,9 @@
 // List boxes
 #define LBS_NOTIFY 0x0001L
 #define LBS_SORT 0x0002L
+#define LBS_OWNERDRAWFIXED 0x0010L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_DISABLENOSCROLL 0x1000L  // the scroll bar always shows
 #define LB_ADDSTRING (WM_USER + 1)
 #define LB_INSERTSTRING (WM_USER + 2)
 #define LB_DELETESTRING (WM_USER + 3)
@@ -166,7 +175,9 @@
 
 // Combo boxes (drop-down list)
 #define CBS_DROPDOWNLIST 0x0003L
+#define CBS_OWNERDRAWFIXED 0x0010L
 #define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
 #define CB_ADDSTRING (WM_USER + 3)
 #define CB_DELETESTRING (WM_USER + 4)
 #define CB_GETCOUNT (WM_USER + 6)
@@ -232,7 +243,14 @@
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12  // Alt
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27

@@ -1,10 +1,19 @@
 #include "platform/ui/module.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
+#include "platform/files/paths.h"
 #include "platform/ui/frontend.h"
 
 namespace {
@@ -14,10 +23,42 @@ constexpr HINSTANCE kCustomControls = 0x0200;
 constexpr HINSTANCE kFileNotFound = 2;
 std::atomic<int16_t> customControlUses{0};
 
+// The instance locks this process holds, by program name; kept open until
+// the process ends.
+std::map<std::string, int>& heldLocks() {
+  static std::map<std::string, int> locks;
+  return locks;
+}
+
+std::string lockFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') return runtime;
+  const std::string state = vellato::stateFolder();
+  vellato::makeFolders(state);
+  return state;
+}
+
 }  // namespace
 
 HINSTANCE GetProgramInstance(void) {
   return vellato::base::guarded(0, [&]() -> HINSTANCE { return kProgramInstance; });
+}
+
+HINSTANCE GetPreviousInstance(LPCSTR programName) {
+  return vellato::base::guarded(0, [&]() -> HINSTANCE {
+    if (programName == nullptr || programName[0] == '\0' || std::strchr(programName, '/') != nullptr) return 0;
+    if (heldLocks().count(programName) != 0) return 0;
+    const std::string path = lockFolder() + "/" + programName + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return 0;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool held = errno == EWOULDBLOCK;
+      close(fd);
+      return held ? kProgramInstance : 0;
+    }
+    heldLocks()[programName] = fd;
+    return 0;
+  });
 }
 
 HINSTANCE LoadLibrary(LPCSTR name) {

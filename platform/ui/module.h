@@ -9,6 +9,12 @@ VELLATO_BEGIN_C
 
 // The instance handle that main() gives the program.
 HINSTANCE GetProgramInstance(void);
+// Whether another copy of the program runs for the same user: 0 when none
+// does (this copy then holds a lock on "<programName>.lock" in
+// $XDG_RUNTIME_DIR, else in the state folder, which the system releases when
+// the process ends), else the other copy's instance handle. A lock that
+// cannot be taken for another reason counts as no other copy.
+HINSTANCE GetPreviousInstance(LPCSTR programName);
 // Only the custom-control library ("bwcc.dll", any case, any folder) exists,
 // and only when the front-end draws its controls; otherwise the result is an
 // error number below 32 (2: file not found).

@@ -1,7 +1,10 @@
 // SCROLLBAR control: a range and a position that only the program moves; a
 // gesture on it sends WM_HSCROLL or WM_VSCROLL (SBS_VERT) to the parent with
 // the code in wParam, the thumb position in lParam's low word and the scroll
-// bar's handle in its high word.
+// bar's handle in its high word. With the focus it answers the keys as the
+// mouse answers its parts: Up or Left a line up, Down or Right a line down
+// (repeating while held), Page Up and Down, Home and End; letting the key go
+// ends the gesture.
 #include <algorithm>
 
 #include "platform/base/guarded.h"
@@ -18,17 +21,60 @@ Window* scrollBar(HWND hwnd, int16_t bar) {
   return w != nullptr && bar == SB_CTL && w->kind() == ControlKind::ScrollBar ? w : nullptr;
 }
 
+void notifyScroll(HWND hwnd, const Window& w, WPARAM code, int16_t position) {
+  const UINT notification = (w.style() & SBS_VERT) != 0 ? WM_VSCROLL : WM_HSCROLL;
+  SendMessage(GetParent(hwnd), notification, code, MAKELPARAM(position, hwnd));
+}
+
+int keyCode(WPARAM key) {
+  switch (key) {
+    case VK_UP:
+    case VK_LEFT:
+      return SB_LINEUP;
+    case VK_DOWN:
+    case VK_RIGHT:
+      return SB_LINEDOWN;
+    case VK_PRIOR:
+      return SB_PAGEUP;
+    case VK_NEXT:
+      return SB_PAGEDOWN;
+    case VK_HOME:
+      return SB_TOP;
+    case VK_END:
+      return SB_BOTTOM;
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
 LRESULT scrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const Window* w = findWindow(hwnd);
+  Window* w = findWindow(hwnd);
   if (w == nullptr) return 0;
-  if (msg == kInputScroll) {
-    const UINT notification = (w->style() & SBS_VERT) != 0 ? WM_VSCROLL : WM_HSCROLL;
-    const bool thumb = wParam == SB_THUMBTRACK || wParam == SB_THUMBPOSITION;
-    const auto pos = static_cast<int16_t>(thumb ? lParam : 0);
-    SendMessage(GetParent(hwnd), notification, wParam, MAKELPARAM(pos, hwnd));
-    return 0;
+  switch (msg) {
+    case kInputScroll: {
+      const bool thumb = wParam == SB_THUMBTRACK || wParam == SB_THUMBPOSITION;
+      notifyScroll(hwnd, *w, wParam, static_cast<int16_t>(thumb ? lParam : 0));
+      return 0;
+    }
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+      const int code = keyCode(wParam);
+      if (code < 0) break;
+      w->heldKey = static_cast<WORD>(wParam);
+      notifyScroll(hwnd, *w, static_cast<WPARAM>(code), 0);
+      return 0;
+    }
+    case WM_KEYUP:
+      // Only a key this bar saw go down ends a gesture.
+      if (wParam != w->heldKey || wParam == 0) break;
+      w->heldKey = 0;
+      notifyScroll(hwnd, *w, SB_ENDSCROLL, 0);
+      return 0;
+    default:
+      break;
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -10,6 +10,7 @@
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/painting.h"
 #include "platform/ui/window_class.h"
 #include "platform/ui/window_object.h"
 
@@ -61,7 +62,11 @@ HWND vellato::platform::createWindow(LPCSTR className, LPCSTR windowName, DWORD 
   w->state().kind = cls->kind;
   w->proc = cls->proc;
   w->instance = instance;
-  w->state().style = style & ~static_cast<DWORD>(WS_VISIBLE);
+  // Shown and enabled are state; GetWindowLong puts them back into the style.
+  w->state().style = style & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED);
+  // A shade frame is a group box whatever its template says: it takes no click.
+  if (cls->groupBox) w->state().style = (w->state().style & ~static_cast<DWORD>(BS_TYPEMASK)) | BS_GROUPBOX;
+  if ((style & WS_CHILD) == 0) w->state().icon = cls->icon;
   if ((style & WS_CHILD) != 0) {
     w->state().parent = parent;
     w->state().id = static_cast<int16_t>(id);
@@ -119,22 +124,21 @@ BOOL ShowWindow(HWND hwnd, int16_t cmdShow) {
     Window* w = findWindow(hwnd);
     if (w == nullptr) return FALSE;
     const bool wasVisible = w->visible();
+    const bool wasMinimized = w->minimized();
     const bool show = cmdShow != SW_HIDE;
-    bool minimize = w->minimized();
+    bool minimize = wasMinimized;
     if (cmdShow == SW_MINIMIZE || cmdShow == SW_SHOWMINIMIZED) minimize = true;
     if (cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL) minimize = false;
-    if (show != wasVisible) {
+    // Both changes are in the model before the front-end hears of either,
+    // so a window shown as an icon never shows open first.
     w->state().visible = show;
-      notifyChange(*w, WindowChange::Shown);
-      SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
-    }
-    w = findWindow(hwnd);
-    if (w != nullptr && minimize != w->minimized()) {
     w->state().minimized = minimize;
-      notifyChange(*w, WindowChange::Minimized);
-      const RECT r = w->rect();
-      SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED,
-                  minimize ? 0 : sizeParam(r));
+    if (show != wasVisible) notifyChange(*w, WindowChange::Shown);
+    if (minimize != wasMinimized) notifyChange(*w, WindowChange::Minimized);
+    if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    w = findWindow(hwnd);
+    if (w != nullptr && minimize != wasMinimized) {
+      SendMessage(hwnd, WM_SIZE, minimize ? SIZE_MINIMIZED : SIZE_RESTORED, minimize ? 0 : sizeParam(w->rect()));
     }
     return wasVisible ? TRUE : FALSE;
   });
@@ -329,6 +333,26 @@ DWORD GetWindowLong(HWND hwnd, int16_t index) {
   });
 }
 
+DWORD SetWindowLong(HWND hwnd, int16_t index, DWORD value) {
+  return vellato::base::guarded(0, [&]() -> DWORD {
+    Window* w = findWindow(hwnd);
+    if (w == nullptr || index != GWL_STYLE || !onProgramThread()) return 0;
+    const DWORD old = GetWindowLong(hwnd, GWL_STYLE);
+    w->state().style = value & ~static_cast<DWORD>(WS_VISIBLE | WS_DISABLED);
+    const bool visible = (value & WS_VISIBLE) != 0;
+    const bool enabled = (value & WS_DISABLED) == 0;
+    if (visible != w->visible()) {
+      w->state().visible = visible;
+      notifyChange(*w, WindowChange::Shown);
+    }
+    if (enabled != w->enabled()) {
+      w->state().enabled = enabled;
+      notifyChange(*w, WindowChange::Enabled);
+    }
+    return old;
+  });
+}
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return vellato::base::guarded(0, [&]() -> LRESULT {
     Window* w = findWindow(hwnd);
@@ -372,6 +396,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       case WM_QUERYOPEN:
       case WM_QUERYENDSESSION:
+        return TRUE;
+      case WM_PAINT: {
+        // The front-end has drawn the window; painting only makes it valid.
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
+        return 0;
+      }
+      case WM_ERASEBKGND:
+      case WM_ICONERASEBKGND:
         return TRUE;
       default:
         return 0;

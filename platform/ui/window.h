@@ -13,13 +13,26 @@
 
 VELLATO_BEGIN_C
 
+// The class's icon is the one its top-level windows show (front-ends draw
+// it as the window's and the task bar's icon). The class style, the extra
+// bytes, the cursor, the background and the menu are accepted: the
+// front-end draws and sizes every window itself.
 typedef struct WNDCLASS {
   UINT style;
   WNDPROC lpfnWndProc;
+  int16_t cbClsExtra;
+  int16_t cbWndExtra;
   HINSTANCE hInstance;
   HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
   LPCSTR lpszClassName;
 } WNDCLASS;
+
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
 
 BOOL RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
@@ -48,9 +61,17 @@ HWND SetFocus(HWND hwnd);
 HWND GetFocus(void);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL UpdateWindow(HWND hwnd);
-DWORD GetWindowLong(HWND hwnd, int16_t index);  // GWL_STYLE only
+// GWL_STYLE: the style bits, WS_VISIBLE and WS_DISABLED in step with the
+// window's state (SetWindowLong changes the state with the bits, without
+// the messages ShowWindow and EnableWindow send). GWL_ID: the control ID
+// (read only). Both return the old value, 0 for another index.
+DWORD GetWindowLong(HWND hwnd, int16_t index);
+DWORD SetWindowLong(HWND hwnd, int16_t index, DWORD value);
 #define GWL_STYLE (-16)
 #define GWL_ID (-12)
+// The state of a key as of the input message last read from the queue:
+// negative while it is down.
+int16_t GetKeyState(int16_t virtualKey);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Addresses travel in lParam (32 bits) as tokens: PointerParam makes one,

@@ -18,7 +18,7 @@ const std::vector<WindowClassEntry>& standardClasses() {
       {"#32770", DefDlgProc, 0, ControlKind::Dialog},
       {"bordlg", DefDlgProc, 0, ControlKind::Dialog},
       {"BUTTON", buttonProc, 0, ControlKind::Button},
-      {"BorShade", buttonProc, 0, ControlKind::Button},
+      {"BorShade", buttonProc, 0, ControlKind::Button, 0, true},
       {"BorCheck", buttonProc, 0, ControlKind::Button},
       {"BorRadio", buttonProc, 0, ControlKind::Button},
       {"BorBtn", buttonProc, 0, ControlKind::Button},
@@ -76,7 +76,8 @@ BOOL RegisterClass(const WNDCLASS* wc) {
     }
     if (!onProgramThread()) return FALSE;
     if (findWindowClass(wc->lpszClassName) != nullptr) return FALSE;
-    programClasses().push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window});
+    programClasses().push_back(
+        {wc->lpszClassName, wc->lpfnWndProc, wc->hInstance, ControlKind::Window, wc->hIcon, false});
     return TRUE;
   });
 }
@@ -87,9 +88,13 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     auto& classes = programClasses();
     for (auto it = classes.begin(); it != classes.end(); ++it) {
       if (!vellato::base::sameName(it->name, className)) continue;
+      // A window of the class still in use refuses; one in its WM_DESTROY is gone already.
       for (HWND h : liveWindows()) {
         const Window* w = findWindow(h);
-        if (w != nullptr && w->proc == it->proc && vellato::base::sameName(w->className(), className)) return FALSE;
+        if (w != nullptr && !w->destroying && w->proc == it->proc &&
+            vellato::base::sameName(w->className(), className)) {
+          return FALSE;
+        }
       }
       classes.erase(it);
       return TRUE;

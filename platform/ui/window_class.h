@@ -2,6 +2,7 @@
 // Internal to the platform.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/window_model.h"
@@ -13,6 +14,8 @@ struct WindowClassEntry {
   WNDPROC proc = nullptr;
   HINSTANCE instance = 0;
   ControlKind kind = ControlKind::Window;
+  HICON icon = 0;
+  bool groupBox = false;  // its buttons are always group boxes (shade frames)
 };
 
 // The class of that name (case-insensitive), standard ones included; nullptr if none.
@@ -26,10 +29,19 @@ void unregisterProgramClasses();
 // notifications.
 constexpr UINT kInputChooseItem = 0x03F0;  // wParam: item index; lParam: 1 for a double click
 constexpr UINT kInputScroll = 0x03F1;      // wParam: SB_ code; lParam: thumb position
+// A key for whatever control has the focus inside the window it is posted to
+// when the program reads it: kInputFocusKey + (the key message - WM_KEYDOWN),
+// for WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN and WM_SYSKEYUP. The loop reads it
+// as that key message to that control.
+constexpr UINT kInputFocusKey = 0x03F4;
 
 // A control tells its parent what happened: WM_COMMAND with the control's ID,
 // its handle in lParam's low word and the notification code in the high word.
 void notifyParent(HWND control, WORD code);
+
+// The radio buttons of the group a control sits in, in order: its siblings
+// from the last WS_GROUP control at or before it up to the next one.
+std::vector<HWND> radioGroup(HWND control);
 
 // Procedures of the standard classes.
 LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -47,6 +47,7 @@ struct WindowState {
   bool modal = false;
   bool messageBox = false;
   UINT messageBoxType = 0;
+  HICON icon = 0;  // top-level windows: their class's icon
 };
 
 class WindowModel {
@@ -93,6 +94,9 @@ class WindowModel {
   bool modal() const { return state_.modal; }  // a dialog run by DialogBox
   bool messageBox() const { return state_.messageBox; }
   UINT messageBoxType() const { return state_.messageBoxType; }  // MB_ buttons and icon
+  // Top-level windows: the icon of their class (0: the front-end's program
+  // icon); its image is iconImage() of platform/ui/icon.h.
+  HICON icon() const { return state_.icon; }
 
  protected:
   WindowState state_;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/frontend.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/painting.h"
 #include "platform/ui/window_model.h"
 
 namespace vellato::platform {
@@ -14,7 +15,6 @@ class Window final : public WindowModel {
  public:
   // The model's state, which only the platform writes.
   WindowState& state() { return state_; }
-
 
   WNDPROC proc = nullptr;
   HINSTANCE instance = 0;
@@ -28,6 +28,12 @@ class Window final : public WindowModel {
   size_t selStart = 0;
   size_t selEnd = 0;
   size_t textLimit = 30000;
+  // SCROLLBAR: the key held down on it, 0 for none.
+  WORD heldKey = 0;
+  // Painting: asked for and not yet done; what the program drew.
+  bool paintPending = false;
+  bool erasePending = false;
+  DrawnIcon drawnIcon;
 };
 
 // The program's thread owns the windows and runs the loop: it is the

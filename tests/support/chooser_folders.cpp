@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "platform/testing/test_api.h"
+#include "platform/ui/input.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_model.h"
 
 namespace vellato::testing {
 namespace {
@@ -122,6 +124,24 @@ OPENFILENAME sequenceSaveRequest(char* file, DWORD size) {
   r.lpstrTitle = "Save Vellato Sequence To:";
   r.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
   return r;
+}
+
+HWND activeChooser() { return platform::WindowModel::activeModalDialog(); }
+
+HWND chooserItem(int16_t id) { return GetDlgItem(activeChooser(), id); }
+
+std::vector<std::string> itemTexts(HWND list) {
+  std::vector<std::string> texts;
+  const platform::WindowModel* model = platform::WindowModel::find(list);
+  if (model == nullptr) return texts;
+  for (const auto& item : model->items()) texts.push_back(item.text);
+  return texts;
+}
+
+bool confirmName(const std::string& name) {
+  const HWND edit = chooserItem(CHOOSER_NAME_EDIT);
+  SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  return platform::input::text(edit, name.c_str()) && platform::input::key(edit, VK_RETURN);
 }
 
 }  // namespace vellato::testing

@@ -58,4 +58,13 @@ OPENFILENAME midiFileRequest(char* file, DWORD size);
 // The program's save chooser request over `file`, which holds the proposed name.
 OPENFILENAME sequenceSaveRequest(char* file, DWORD size);
 
+// The chooser open now (the innermost modal dialog), one of its controls,
+// and the texts of a list's items.
+HWND activeChooser();
+HWND chooserItem(int16_t id);
+std::vector<std::string> itemTexts(HWND list);
+// Types over the name field's text and presses Enter, as a user confirms a
+// name; false when the chooser did not take the input.
+bool confirmName(const std::string& name);
+
 }  // namespace vellato::testing

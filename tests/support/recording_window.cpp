@@ -21,7 +21,9 @@ std::ostream& operator<<(std::ostream& out, const RecordedMessage& m) {
 }
 
 RecordingWindow::RecordingWindow(HWND parent, UINT id, DWORD style) {
-  WNDCLASS wc{0, &RecordingWindow::procedure, 0, 0, kRecorderClass};
+  WNDCLASS wc{};
+  wc.lpfnWndProc = &RecordingWindow::procedure;
+  wc.lpszClassName = kRecorderClass;
   RegisterClass(&wc);  // fails harmlessly when already registered
   creating = this;
   const DWORD fullStyle = style | (parent != 0 ? WS_CHILD | WS_VISIBLE : 0);

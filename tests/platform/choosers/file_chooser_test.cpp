@@ -25,6 +25,10 @@ using vellato::testing::ChooserFolders;
 
 namespace {
 
+using vellato::testing::activeChooser;
+using vellato::testing::chooserItem;
+using vellato::testing::confirmName;
+using vellato::testing::itemTexts;
 using vellato::testing::programHookLog;
 
 const char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
@@ -53,23 +57,14 @@ class FileChooserTest : public vellato::testing::UiTest {
 
   OPENFILENAME midiRequest() { return vellato::testing::midiFileRequest(file_, sizeof file_); }
 
-  static HWND chooser() { return WindowModel::activeModalDialog(); }
-  static HWND item(int16_t id) { return GetDlgItem(chooser(), id); }
-  static std::vector<std::string> itemsOf(int16_t id) {
-    std::vector<std::string> texts;
-    for (const auto& i : WindowModel::find(item(id))->items()) texts.push_back(i.text);
-    return texts;
-  }
+  static HWND chooser() { return activeChooser(); }
+  static HWND item(int16_t id) { return chooserItem(id); }
+  static std::vector<std::string> itemsOf(int16_t id) { return itemTexts(item(id)); }
 
   static void step(std::function<void()> gesture) { headlessFrontEnd().addStep(std::move(gesture)); }
   // Types into the name field over its text, as after selecting it, and presses Enter.
   static void enterName(const std::string& name) {
-    step([name] {
-      const HWND edit = item(CHOOSER_NAME_EDIT);
-      SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-      ASSERT_TRUE(input::text(edit, name.c_str()));
-      ASSERT_TRUE(input::key(edit, VK_RETURN));
-    });
+    step([name] { ASSERT_TRUE(confirmName(name)); });
   }
   static void click(int16_t id) {
     step([id] { ASSERT_TRUE(input::click(item(id))); });

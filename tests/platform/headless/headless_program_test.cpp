@@ -24,12 +24,12 @@ constexpr int16_t kLoop = 114;
 constexpr UINT kTemplateId = 1004;
 
 const DLGITEMTEMPLATE kItems[] = {
-    {-1, "BorStatic", "File name:", 5, 5, 40, 9, SS_LEFT},
-    {kName, "EDIT", "", 50, 4, 90, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {kList, "COMBOBOX", "", 5, 20, 135, 60, CBS_DROPDOWNLIST | WS_TABSTOP},
-    {kLoop, "BorCheck", "&Loop", 5, 40, 40, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {IDOK, "BUTTON", "OK", 50, 60, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, "BUTTON", "Cancel", 100, 60, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {-1, "BorStatic", "File name:", 5, 5, 40, 9, WS_VISIBLE | SS_LEFT},
+    {kName, "EDIT", "", 50, 4, 90, 12, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {kList, "COMBOBOX", "", 5, 20, 135, 60, WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP},
+    {kLoop, "BorCheck", "&Loop", 5, 40, 40, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDOK, "BUTTON", "OK", 50, 60, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, "BUTTON", "Cancel", 100, 60, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Vellato Configuration", 49, 42, 161, 80,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files/profile.h"
+#include "platform/midi/midi_device_list.h"
 #include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
 #include "support/scratch_folder.h"
@@ -56,6 +57,34 @@ TEST_F(MidiMapper, PrefersTheDeviceNamedInTheProfile) {
     ASSERT_EQ(result, MMSYSERR_NOERROR) << c.named;
     EXPECT_EQ(openedDevice() == captureId_, c.expectCapture) << c.named;
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
+  }
+}
+
+// A program remembers a device by the name it was shown, which the device's
+// capabilities cut to 31 characters.
+TEST(MidiMapperNames, TheRememberedNameMayBeTheCutOne) {
+  const std::string longName = "Midi Through:Midi Through Port-0";  // 32 characters
+  const std::string shown = longName.substr(0, 31);
+  struct Case {
+    std::string device;
+    const char* remembered;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"MIDI Capture", "MIDI Capture", true},
+      {"MIDI Capture", "midi CAPTURE", true},
+      {"MIDI Capture", "MIDI Captur", false},         // cut short, not at 31
+      {"MIDI Capture", "MIDI Capture 2", false},
+      {longName, shown.c_str(), true},  // as its capabilities show it
+      {longName, longName.c_str(), true},
+      {longName + "1", shown.c_str(), true},
+      {"Midi Through:Midi Through Port", shown.c_str(), false},
+      {"MIDI Capture", "", false},
+      {"MIDI Capture", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(vellato::midi::isRememberedName(c.device, c.remembered), c.matches)
+        << c.device << " / " << (c.remembered != nullptr ? c.remembered : "null");
   }
 }
 

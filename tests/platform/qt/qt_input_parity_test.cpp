@@ -3,6 +3,8 @@
 // order, and the same model state: the desktop and the tests share one path.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QtTest/QTest>
 #include <functional>
@@ -27,16 +29,16 @@ namespace {
 enum : int16_t { kButton = 10, kCheck, kRadioA, kRadioB, kEdit, kList, kCombo, kBar, kSpin };
 
 const DLGITEMTEMPLATE kItems[] = {
-    {kButton, "BUTTON", "&Play", 5, 5, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {IDOK, "BUTTON", "OK", 60, 5, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {kCheck, "BorCheck", "&Lock", 5, 24, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {kRadioA, "BorRadio", "&Normal", 60, 24, 50, 10, BS_AUTORADIOBUTTON | WS_TABSTOP},
-    {kRadioB, "BorRadio", "So&ft", 115, 24, 50, 10, BS_AUTORADIOBUTTON},
-    {kEdit, "EDIT", "", 5, 38, 60, 12, WS_BORDER | WS_TABSTOP},
-    {kList, "LISTBOX", "", 5, 54, 80, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
-    {kCombo, "COMBOBOX", "", 90, 54, 75, 50, CBS_DROPDOWNLIST | WS_TABSTOP},
-    {kBar, "SCROLLBAR", "", 5, 98, 160, 9, SBS_HORZ},
-    {kSpin, "SCROLLBAR", "", 70, 38, 10, 12, SBS_VERT},
+    {kButton, "BUTTON", "&Play", 5, 5, 50, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDOK, "BUTTON", "OK", 60, 5, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kCheck, "BorCheck", "&Lock", 5, 24, 50, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kRadioA, "BorRadio", "&Normal", 60, 24, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_TABSTOP},
+    {kRadioB, "BorRadio", "So&ft", 115, 24, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {kEdit, "EDIT", "", 5, 38, 60, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP},
+    {kList, "LISTBOX", "", 5, 54, 80, 40, WS_VISIBLE | LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
+    {kCombo, "COMBOBOX", "", 90, 54, 75, 50, WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP},
+    {kBar, "SCROLLBAR", "", 5, 98, 160, 9, WS_VISIBLE | SBS_HORZ},
+    {kSpin, "SCROLLBAR", "", 70, 38, 10, 12, WS_VISIBLE | SBS_VERT},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Parity", 0, 0, 170, 112,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr, 0,
@@ -144,6 +146,12 @@ void holdPart(QWidget* w, QStyle::SubControl part, int repeats) {
 
 QPoint onIndicator(QWidget* w) { return QPoint(4, w->height() / 2); }
 
+// A key typed on the dialog's keyboard: it reaches the control with the focus.
+void typed(const Item& i, WORD key, unsigned modifiers = input::kNoModifier) {
+  input::focusKeyDown(i(0), key, modifiers);
+  input::focusKeyUp(i(0), key, modifiers);
+}
+
 const Gesture kGestures[] = {
     {"click a push button", nullptr, [](const Widget& w) { QTest::mouseClick(w(kButton), Qt::LeftButton); },
      [](const Item& i) { input::click(i(kButton)); }},
@@ -155,7 +163,7 @@ const Gesture kGestures[] = {
      [](const Item& i) { input::click(i(kRadioB)); }},
     {"space on a focused check box", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Space); },
-     [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},
+     [](const Item& i) { typed(i, VK_SPACE); }},
     {"type into an edit and rub one out", nullptr,
      [](const Widget& w) {
        QTest::mouseClick(w(kEdit), Qt::LeftButton);
@@ -165,19 +173,60 @@ const Gesture kGestures[] = {
      [](const Item& i) {
        input::click(i(kEdit));
        input::text(i(kEdit), "Ab1 x");
-       input::key(i(kEdit), VK_BACK);
+       typed(i, VK_BACK);
      }},
-    {"return in an edit presses the default button", nullptr,
+    {"return in an edit presses the default button", [](const Item& i) { SetFocus(i(kEdit)); },
      [](const Widget& w) { QTest::keyClick(w(kEdit), Qt::Key_Return); },
-     [](const Item& i) { input::key(i(kEdit), VK_RETURN); }},
-    {"escape closes through cancel", nullptr, [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); },
-     [](const Item& i) { input::key(i(kButton), VK_ESCAPE); }},
+     [](const Item& i) { typed(i, VK_RETURN); }},
+    {"escape closes through cancel", [](const Item& i) { SetFocus(i(kButton)); },
+     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); },
+     [](const Item& i) { typed(i, VK_ESCAPE); }},
     {"tab goes to the dialog's routing", [](const Item& i) { SetFocus(i(kButton)); },
      [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); },
-     [](const Item& i) { input::key(i(kButton), VK_TAB); }},
+     [](const Item& i) { typed(i, VK_TAB); }},
+    {"shift tab goes back", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Backtab, Qt::ShiftModifier); },
+     [](const Item& i) { typed(i, VK_TAB, input::kShift); }},
+    {"shift tab whose release comes back as a plain tab", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) {
+       QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+       QApplication::sendEvent(w(kCheck), &press);
+       QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);  // as X reports it
+       QApplication::sendEvent(w(kCheck), &release);
+     },
+     [](const Item& i) { typed(i, VK_TAB, input::kShift); }},
+    {"alt with a mnemonic presses its button", [](const Item& i) { SetFocus(i(kCheck)); },
+     [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_P, Qt::AltModifier); },
+     [](const Item& i) { typed(i, 'P', input::kAlt); }},
+    {"an arrow in a radio group chooses the next", [](const Item& i) { SetFocus(i(kRadioA)); },
+     [](const Widget& w) { QTest::keyClick(w(kRadioA), Qt::Key_Down); },
+     [](const Item& i) { typed(i, VK_DOWN); }},
+    {"an arrow key on a focused spin", [](const Item& i) { SetFocus(i(kSpin)); },
+     [](const Widget& w) { QTest::keyClick(w(kSpin), Qt::Key_Up); },
+     [](const Item& i) { typed(i, VK_UP); }},
+    {"an arrow key held on a focused spin repeats, and its release ends the gesture",
+     [](const Item& i) { SetFocus(i(kSpin)); },
+     [](const Widget& w) {
+       auto send = [&](QEvent::Type type, bool repeat) {
+         QKeyEvent e(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+         QApplication::sendEvent(w(kSpin), &e);
+       };
+       send(QEvent::KeyPress, false);
+       for (int i = 0; i < 2; ++i) {
+         send(QEvent::KeyRelease, true);  // as X reports a key held down
+         send(QEvent::KeyPress, true);
+       }
+       send(QEvent::KeyRelease, false);
+     },
+     [](const Item& i) {
+       input::focusKeyDown(i(0), VK_DOWN);
+       input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
+       input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
+       input::focusKeyUp(i(0), VK_DOWN);
+     }},
     {"a key on the window goes to the focused control", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); },
-     [](const Item& i) { input::key(i(kCheck), VK_SPACE); }},
+     [](const Item& i) { typed(i, VK_SPACE); }},
     {"click a list line", nullptr,
      [](const Widget& w) {
        auto* list = static_cast<QListWidget*>(w(kList));
@@ -197,8 +246,9 @@ const Gesture kGestures[] = {
        input::chooseItem(i(kList), 3);
        input::chooseItem(i(kList), 3, true);
      }},
-    {"arrow down in a list", nullptr, [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
-     [](const Item& i) { input::key(i(kList), VK_DOWN); }},
+    {"arrow down in a list", [](const Item& i) { SetFocus(i(kList)); },
+     [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
+     [](const Item& i) { typed(i, VK_DOWN); }},
     {"next entry of a drop-down list", nullptr, [](const Widget& w) { QTest::keyClick(w(kCombo), Qt::Key_Down); },
      [](const Item& i) { input::chooseItem(i(kCombo), 1); }},
     {"click the right arrow", nullptr,

@@ -2,6 +2,7 @@
 // model, follows every change of the model, and saves a screenshot.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/icon.h"
 #include "platform/ui/window.h"
 #include "qt_test_fixture.h"
 #include "support/recording_window.h"
@@ -28,24 +30,24 @@ enum : int16_t {
 };
 
 const DLGITEMTEMPLATE kItems[] = {
-    {kFrame, "BorShade", "Pla&y Control", 5, 3, 150, 55, 0},
-    {kGroup, "BUTTON", "&Volume", 160, 3, 80, 55, BS_GROUPBOX},
-    {kLabel, "STATIC", "Play L&ist", 10, 15, 40, 9, SS_LEFT},
-    {kCentred, "BorStatic", "4", 55, 15, 20, 9, SS_CENTER},
-    {kRight, "STATIC", "120", 80, 15, 20, 9, SS_RIGHT},
-    {kEdit, "EDIT", "100", 10, 28, 30, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
-    {kDisabledEdit, "EDIT", "120", 45, 28, 30, 12, WS_BORDER | WS_DISABLED | 2},
-    {kSpin, "SCROLLBAR", "", 76, 28, 10, 12, SBS_VERT},
-    {kPlay, "BUTTON", "&Play", 95, 26, 55, 15, BS_PUSHBUTTON | WS_TABSTOP},
-    {kDefault, "BUTTON", "OK", 95, 42, 55, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {kCheck, "BorCheck", "&Lock", 165, 15, 40, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
-    {kRadioA, "BorRadio", "&Normal", 165, 28, 50, 10, BS_AUTORADIOBUTTON},
-    {kRadioB, "BUTTON", "So&ft", 165, 40, 50, 10, BS_AUTORADIOBUTTON},
-    {kList, "LISTBOX", "", 5, 62, 150, 40, LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
-    {kCombo, "COMBOBOX", "", 160, 62, 80, 50, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-    {kPosition, "SCROLLBAR", "", 10, 44, 80, 9, SBS_HORZ},
-    {kHidden, "BUTTON", "Hidden", 160, 80, 40, 14, 0},
-    {kLatin1, "STATIC", "Caf\xE9 \x93quoted\x94", 160, 95, 80, 9, SS_LEFT},
+    {kFrame, "BorShade", "Pla&y Control", 5, 3, 150, 55, WS_VISIBLE},
+    {kGroup, "BUTTON", "&Volume", 160, 3, 80, 55, WS_VISIBLE | BS_GROUPBOX},
+    {kLabel, "STATIC", "Play L&ist", 10, 15, 40, 9, WS_VISIBLE | SS_LEFT},
+    {kCentred, "BorStatic", "4", 55, 15, 20, 9, WS_VISIBLE | SS_CENTER},
+    {kRight, "STATIC", "120", 80, 15, 20, 9, WS_VISIBLE | SS_RIGHT},
+    {kEdit, "EDIT", "100", 10, 28, 30, 12, WS_VISIBLE | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+    {kDisabledEdit, "EDIT", "120", 45, 28, 30, 12, WS_VISIBLE | WS_BORDER | WS_DISABLED | 2},
+    {kSpin, "SCROLLBAR", "", 76, 28, 10, 12, WS_VISIBLE | SBS_VERT},
+    {kPlay, "BUTTON", "&Play", 95, 26, 55, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {kDefault, "BUTTON", "OK", 95, 42, 55, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {kCheck, "BorCheck", "&Lock", 165, 15, 40, 10, WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {kRadioA, "BorRadio", "&Normal", 165, 28, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {kRadioB, "BUTTON", "So&ft", 165, 40, 50, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
+    {kList, "LISTBOX", "", 5, 62, 150, 40, WS_VISIBLE | LBS_NOTIFY | WS_BORDER | WS_VSCROLL},
+    {kCombo, "COMBOBOX", "", 160, 62, 80, 50, WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {kPosition, "SCROLLBAR", "", 10, 44, 80, 9, WS_VISIBLE | SBS_HORZ},
+    {kHidden, "BUTTON", "Hidden", 160, 80, 40, 14, WS_VISIBLE},
+    {kLatin1, "STATIC", "Caf\xE9 \x93quoted\x94", 160, 95, 80, 9, WS_VISIBLE | SS_LEFT},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Every control", 10, 10, 245, 108,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "MS Sans Serif", 8,
@@ -288,6 +290,47 @@ TEST_F(QtRenderingTest, MinimizedWindowShowsAsTheProgramIcon) {
   EXPECT_EQ(asked[1].message, WM_QUERYOPEN);
   EXPECT_FALSE(icon->isVisible());
   EXPECT_TRUE(IsIconic(running.hwnd()));
+
+  // The window manager reports the hidden icon's state as it lets it go:
+  // that is no gesture of the user's, and the model hears nothing of it.
+  running.clear();
+  icon->setWindowState(Qt::WindowMinimized);
+  icon->setWindowState(Qt::WindowNoState);
+  vellato::testing::RecordingWindow::pump();
+  EXPECT_TRUE(running.only({WM_SYSCOMMAND, WM_QUERYOPEN}).empty());
+  EXPECT_FALSE(IsWindowVisible(running.hwnd()));
+}
+
+// A class's icon is its windows' icon, and the program's while it has none of its own.
+TEST_F(QtRenderingTest, ClassIconShowsOnItsWindows) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(red.save(&buffer, "PNG"));
+  ASSERT_TRUE(RegisterIcon(0x0100, 3000, reinterpret_cast<const unsigned char*>(png.constData()),
+                           static_cast<uint32_t>(png.size())));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hIcon = LoadIcon(0x0100, MAKEINTRESOURCE(3000));
+  wc.lpszClassName = "VellatoIconClass";
+  ASSERT_TRUE(RegisterClass(&wc));
+  const HWND window = CreateWindow("VellatoIconClass", "Vellato", WS_OVERLAPPEDWINDOW, 0, 0, 200, 50, 0, 0, 0, nullptr);
+  const QIcon shown = frontEnd().widget(window)->windowIcon();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(frontEnd().programIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+  DestroyWindow(window);
+}
+
+// Where the desktop keeps windows' places to itself, a move is not reported
+// and the profile's places stay as they are.
+TEST_F(QtRenderingTest, OnlyDesktopsThatPlaceWindowsReportMoves) {
+  EXPECT_TRUE(vellato::platform::qt::placesWindows(QStringLiteral("xcb")));
+  EXPECT_TRUE(vellato::platform::qt::placesWindows(QStringLiteral("offscreen")));
+  EXPECT_FALSE(vellato::platform::qt::placesWindows(QStringLiteral("wayland")));
+  EXPECT_FALSE(vellato::platform::qt::placesWindows(QStringLiteral("wayland-egl")));
 }
 
 }  // namespace

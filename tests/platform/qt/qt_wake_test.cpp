@@ -92,7 +92,7 @@ TEST_F(QtWakeTest, QtEventsRunWhileTheLoopWaits) {
 // the button's messages.
 TEST_F(QtWakeTest, ClickWhileWaitingReachesTheLoop) {
   vellato::testing::Watchdog watchdog(30);
-  static const DLGITEMTEMPLATE items[] = {{IDOK, "BUTTON", "OK", 5, 5, 40, 14, BS_DEFPUSHBUTTON}};
+  static const DLGITEMTEMPLATE items[] = {{IDOK, "BUTTON", "OK", 5, 5, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON}};
   static const DLGTEMPLATE dialogTemplate = {nullptr, "Wait", 0, 0, 60, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION,
                                              nullptr, 0, items, 1};
   const HWND dialog = CreateDialogIndirectParam(0, &dialogTemplate, 0, nullptr, 0);

@@ -25,12 +25,12 @@ constexpr int16_t kFrame = 1000;
 constexpr int16_t kApply = 300;
 
 const DLGITEMTEMPLATE kItems[] = {
-    {kFrame, "BorShade", "Current Track", 1, 2, 80, 24, BS_GROUPBOX},
-    {kEdit, "EDIT", "100", 65, 73, 21, 12, WS_BORDER | WS_TABSTOP},
-    {kCheck, "BorCheck", "Debug", 5, 72, 45, 9, BS_CHECKBOX | WS_TABSTOP},
-    {kApply, "BUTTON", "Apply", 100, 5, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
-    {IDOK, "BorBtn", "OK", 100, 25, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {IDCANCEL, "BUTTON", "Cancel", 100, 45, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {kFrame, "BorShade", "Current Track", 1, 2, 80, 24, WS_VISIBLE | BS_GROUPBOX},
+    {kEdit, "EDIT", "100", 65, 73, 21, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP},
+    {kCheck, "BorCheck", "Debug", 5, 72, 45, 9, WS_VISIBLE | BS_CHECKBOX | WS_TABSTOP},
+    {kApply, "BUTTON", "Apply", 100, 5, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDOK, "BorBtn", "OK", 100, 25, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDCANCEL, "BUTTON", "Cancel", 100, 45, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Track Control", 95, 22, 230, 145,
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
@@ -225,6 +225,20 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerAndPostsStillArrive) {
                                           {bystander.hwnd(), WM_USER + 2, 0, 0, true}}));
   // The owner heard of its disabling and its return.
   EXPECT_EQ(owner.only({WM_ENABLE}).size(), 2u);
+}
+
+TEST_F(DialogTest, TheFocusComesBackWhenAModalDialogEnds) {
+  vellato::testing::Watchdog watchdog(60);
+  const HWND outer = CreateDialog(0, MAKEINTRESOURCE(kTemplateId), 0, recordingDialogProc);
+  SetFocus(GetDlgItem(outer, kApply));
+  HWND focusMeanwhile = 0;
+  headlessFrontEnd().addStep([&] {
+    focusMeanwhile = GetFocus();
+    input::click(GetDlgItem(WindowModel::activeModalDialog(), IDCANCEL));
+  });
+  DialogBox(0, MAKEINTRESOURCE(kTemplateId), outer, recordingDialogProc);
+  EXPECT_NE(focusMeanwhile, GetDlgItem(outer, kApply));
+  EXPECT_EQ(GetFocus(), GetDlgItem(outer, kApply));
 }
 
 TEST_F(DialogTest, QuitDuringAModalDialogEndsItAndReachesTheOuterLoop) {

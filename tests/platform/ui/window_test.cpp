@@ -1,6 +1,7 @@
 // Windows of the model: creation, destruction order, state and its messages.
 #include <gtest/gtest.h>
 
+#include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "support/recording_window.h"
@@ -36,7 +37,9 @@ TEST_F(WindowTest, CreationNeedsAKnownClassAndALiveParent) {
 }
 
 TEST_F(WindowTest, RegisteringAClassTwiceFailsAndAClassInUseStays) {
-  WNDCLASS wc{0, DefWindowProc, 0, 0, "VellatoPlain"};
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "VellatoPlain";
   EXPECT_TRUE(RegisterClass(&wc));
   EXPECT_FALSE(RegisterClass(&wc));
   const HWND w = CreateWindow("VELLATOPLAIN", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
@@ -45,7 +48,9 @@ TEST_F(WindowTest, RegisteringAClassTwiceFailsAndAClassInUseStays) {
   DestroyWindow(w);
   EXPECT_TRUE(UnregisterClass("VellatoPlain", 0));
   EXPECT_FALSE(UnregisterClass("VellatoPlain", 0));
-  WNDCLASS builtin{0, DefWindowProc, 0, 0, "EDIT"};
+  WNDCLASS builtin{};
+  builtin.lpfnWndProc = DefWindowProc;
+  builtin.lpszClassName = "EDIT";
   EXPECT_FALSE(RegisterClass(&builtin));
 }
 
@@ -139,6 +144,71 @@ TEST_F(WindowTest, EnableReportsThePreviousDisabledState) {
   EXPECT_TRUE(EnableWindow(w.hwnd(), TRUE));
   EXPECT_EQ(w.messages(), (std::vector<RecordedMessage>{{w.hwnd(), WM_ENABLE, 0, 0, false},
                                                          {w.hwnd(), WM_ENABLE, 1, 0, false}}));
+}
+
+// The style's WS_DISABLED and WS_VISIBLE bits and the window's state are one.
+TEST_F(WindowTest, StyleBitsStayInStepWithTheState) {
+  RecordingWindow parent;
+  const HWND button = CreateWindow("BUTTON", "Play", WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP, 0, 0, 40, 12,
+                                   parent.hwnd(), 119, 0, nullptr);
+  ASSERT_NE(button, 0);
+  const DWORD created = GetWindowLong(button, GWL_STYLE);
+  EXPECT_NE(created & WS_DISABLED, 0u);
+  EXPECT_NE(created & WS_VISIBLE, 0u);
+  EXPECT_NE(created & WS_TABSTOP, 0u);
+  EnableWindow(button, TRUE);
+  EXPECT_EQ(GetWindowLong(button, GWL_STYLE) & WS_DISABLED, 0u);
+  // Setting the bit disables the window; clearing it enables it again.
+  EXPECT_EQ(SetWindowLong(button, GWL_STYLE, created | WS_DISABLED), created & ~static_cast<DWORD>(WS_DISABLED));
+  EXPECT_FALSE(IsWindowEnabled(button));
+  SetWindowLong(button, GWL_STYLE, created & ~static_cast<DWORD>(WS_DISABLED | WS_VISIBLE));
+  EXPECT_TRUE(IsWindowEnabled(button));
+  EXPECT_FALSE(IsWindowVisible(button));
+  EXPECT_EQ(GetWindowLong(button, GWL_STYLE) & WS_TABSTOP, static_cast<DWORD>(WS_TABSTOP));
+  EXPECT_EQ(SetWindowLong(button, GWL_ID, 5), 0u);  // the ID cannot be set
+  EXPECT_EQ(GetDlgCtrlID(button), 119);
+  EXPECT_EQ(SetWindowLong(0x7777, GWL_STYLE, 0), 0u);
+}
+
+// A top-level window shows its class's icon; the class goes with its last
+// window, even from that window's WM_DESTROY.
+TEST_F(WindowTest, ClassIconAndUnregisteringWhileDestroyed) {
+  static bool unregistered = false;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg == WM_DESTROY) unregistered = UnregisterClass("VellatoIconic", 0) != FALSE;
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+  };
+  wc.hIcon = 42;
+  wc.lpszClassName = "VellatoIconic";
+  ASSERT_TRUE(RegisterClass(&wc));
+  const HWND top = CreateWindow("VellatoIconic", "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  const HWND child = CreateWindow("VellatoIconic", "", WS_CHILD, 0, 0, 5, 5, top, 1, 0, nullptr);
+  EXPECT_EQ(WindowModel::find(top)->icon(), 42);
+  EXPECT_EQ(WindowModel::find(child)->icon(), 0);
+  DestroyWindow(child);
+  EXPECT_FALSE(unregistered);  // the top-level window still uses the class
+  DestroyWindow(top);
+  EXPECT_TRUE(unregistered);
+  EXPECT_TRUE(RegisterClass(&wc));
+}
+
+// GetKeyState follows the key messages as the program reads them.
+TEST_F(WindowTest, KeyStateFollowsTheMessagesRead) {
+  RecordingWindow w;
+  std::vector<int16_t> shiftDuringKeys;
+  w.setHandler([&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+    if (msg == WM_KEYDOWN || msg == WM_KEYUP) shiftDuringKeys.push_back(GetKeyState(VK_SHIFT));
+    return 0;
+  });
+  ShowWindow(w.hwnd(), SW_SHOW);
+  ASSERT_TRUE(vellato::platform::input::key(w.hwnd(), VK_TAB, vellato::platform::input::kShift));
+  RecordingWindow::pump();
+  // Shift down, Tab down and up with Shift held, Shift up.
+  EXPECT_EQ(shiftDuringKeys, (std::vector<int16_t>{-128, -128, -128, 0}));
+  EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+  EXPECT_EQ(GetKeyState(-1), 0);
+  EXPECT_EQ(GetKeyState(300), 0);
 }
 
 TEST_F(WindowTest, FocusMovesWithKillAndSetFocus) {

@@ -1,0 +1,121 @@
+// The configuration dialog: output device, channel mode and volume mode,
+// applied only by OK. The channel mode works through channel mutes.
+#include <cstring>
+
+#include "app/app.h"
+#include "app/panel/panel.h"
+#include "app/resources/resources.h"
+#include "platform/files/profile.h"
+#include "platform/midi/midiout.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+constexpr int kNameBuffer = 64;
+
+void Open(HWND dialog) {
+  const int16_t devices = _GetNumberMidiOut();
+  SetDlgItemText(dialog, kDeviceLabel, "MIDI_MAPPER");
+  SendDlgItemMessage(dialog, kDeviceList, LB_ADDSTRING, 0, PointerParam("MIDI_MAPPER"));
+  for (int16_t device = 0; device < devices; ++device) {
+    char name[kNameBuffer] = "";
+    _GetMidiOutDevCaps(device, name);
+    SendDlgItemMessage(dialog, kDeviceList, LB_ADDSTRING, 0, PointerParam(name));
+  }
+  app.pendingAbsVolume = _GetAbsVolume() != 0 ? 1 : 0;
+  CheckDlgButton(dialog, kAbsVolumeBox, app.pendingAbsVolume);
+  app.pendingMode = static_cast<uint16_t>(_GetConfigMode());
+  CheckRadioButton(dialog, kBaseMode, kAllChannelsMode, static_cast<int16_t>(app.pendingMode));
+  SetFocus(GetDlgItem(dialog, kDeviceList));
+}
+
+// The label shows the list's selected entry.
+void ShowChosenDevice(HWND dialog) {
+  const auto index = static_cast<WPARAM>(SendDlgItemMessage(dialog, kDeviceList, LB_GETCURSEL, 0, 0));
+  char name[kNameBuffer];
+  if (SendDlgItemMessage(dialog, kDeviceList, LB_GETTEXTLEN, index, 0) >= kNameBuffer) return;
+  if (SendDlgItemMessage(dialog, kDeviceList, LB_GETTEXT, index, PointerParam(name)) == LB_ERR) return;
+  SetDlgItemText(dialog, kDeviceLabel, name);
+}
+
+void Apply(HWND dialog) {
+  char label[kNameBuffer] = "";
+  GetDlgItemText(dialog, kDeviceLabel, label, kNameBuffer);
+  const auto chosen = static_cast<int16_t>(SendDlgItemMessage(dialog, kDeviceList, LB_GETCURSEL, 0, 0));
+  app.outputDevice = chosen;
+  if (chosen >= 0) {
+    app.outputDevice = static_cast<int16_t>(chosen - 1);
+    _CloseMidi();
+    _OpenMidi(app.outputDevice);
+  }
+  // A device is remembered by name for the mapper of the next start: port
+  // numbers change from one start of the system to the next.
+  if (chosen >= 1) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, label);
+  SetDlgItemText(app.hPanel, kDeviceStatus, label);
+  _SetConfigMode(static_cast<int16_t>(app.pendingMode));
+  ApplyChannelMode();
+  ShowChannelModeStatus();
+  _SetAbsVolume(static_cast<int16_t>(app.pendingAbsVolume));
+  ShowVolumeModeStatus();
+}
+
+void Command(HWND dialog, WORD id, WORD code) {
+  switch (id) {
+    case kDeviceList:
+      if (code == LBN_SELCHANGE) ShowChosenDevice(dialog);
+      break;
+    case kBaseMode:
+    case kExtendedMode:
+    case kAllChannelsMode:
+      app.pendingMode = id;
+      break;
+    case kAbsVolumeBox:
+      app.pendingAbsVolume = IsDlgButtonChecked(dialog, kAbsVolumeBox) == BST_CHECKED ? 0 : 1;
+      CheckDlgButton(dialog, kAbsVolumeBox, app.pendingAbsVolume);
+      break;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      break;
+    case IDOK:
+      Apply(dialog);
+      EndDialog(dialog, IDOK);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) Open(dialog);
+  if (msg == WM_COMMAND) Command(dialog, static_cast<WORD>(wParam), HIWORD(static_cast<DWORD>(lParam)));
+  return FALSE;
+}
+
+void ApplyChannelMode() {
+  // Channels 0-9, 10-11 and 12-15: which of them each mode mutes.
+  const int16_t mode = _GetConfigMode();
+  bool muteLow = false;
+  bool muteMiddle = false;
+  bool muteHigh = false;
+  if (mode == kBaseMode) {
+    muteLow = muteMiddle = true;
+  } else if (mode == kExtendedMode) {
+    muteMiddle = muteHigh = true;
+  } else if (mode != kAllChannelsMode) {
+    return;
+  }
+  for (int16_t channel = 0; channel < 16; ++channel) {
+    const bool muted = channel < 10 ? muteLow : channel < 12 ? muteMiddle : muteHigh;
+    _SetChanMute(channel, muted ? 1 : 0);
+  }
+  if (mode != kAllChannelsMode) _AllOff();
+}
+
+void ShowChannelModeStatus() {
+  const int16_t mode = _GetConfigMode();
+  SetDlgItemText(app.hPanel, kChannelModeStatus,
+                 mode == kBaseMode ? "Base Seqncr" : mode == kExtendedMode ? "Extnd Seqncr" : "All Channels");
+}

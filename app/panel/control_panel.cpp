@@ -1,0 +1,182 @@
+// The control panel window: creation, the position that follows the library,
+// its place on the screen, minimizing to the program's icon, and closing.
+#include <cstdio>
+#include <initializer_list>
+#include <utility>
+
+#include "app/app.h"
+#include "app/dialogs/dialogs.h"
+#include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
+#include "app/resources/resources.h"
+#include "platform/files/profile.h"
+#include "platform/help/help.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/icon.h"
+#include "platform/ui/painting.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Kept for the life of the process once loaded.
+HICON panelIcon = 0;
+
+void Initialize(HWND panel) {
+  const int16_t tempo = _GetTempo();
+  SetDlgItemInt(panel, kTempoField, static_cast<UINT>(tempo), FALSE);
+  app.tempoSpinValue = tempo;
+  CheckDlgButton(panel, kDebugBox, _GetDebugFlag() != 0 ? BST_CHECKED : BST_UNCHECKED);
+  app.hPanel = panel;
+  RestorePlace(panel, "ControlLeft", "ControlTop");
+  if (app.loadedChunks == 0) SetDlgItemText(panel, kCloseButton, "&Exit");
+  SetDlgItemInt(panel, kTempoPercentField, static_cast<UINT>(_GetTempoPercent()), FALSE);
+  SetDlgItemInt(panel, kTransposeText, static_cast<UINT>(_GetTranspose()), TRUE);
+  CheckDlgButton(panel, kNormalPreset, BST_CHECKED);
+  ShowVolumeModeStatus();
+  LoadVolumePresets();
+  SetDlgItemText(panel, kDeviceStatus, "MIDI_MAPPER");
+  ShowChannelModeStatus();
+  app.playListCount = 0;
+  app.currentEntry = -1;
+  UpdateTransportButtons();
+  SetFocus(GetDlgItem(panel, kOpenButton));
+}
+
+// The library's position notice: the display moves only when the measure does.
+void FollowPosition(HWND panel, LPARAM tick) {
+  const int16_t measure = _TicksToMeasure(tick);
+  if (_TestPlay() == 0) return;
+  if (measure != _GetCurrMeasure()) {
+    SetDlgItemInt(panel, kCurrentMeasure, static_cast<UINT>(measure), TRUE);
+    SetScrollPos(GetDlgItem(panel, kPositionBar), SB_CTL, measure, TRUE);
+    _SetCurrMeasure(measure);
+  }
+  if (_DisplayMessage() != 0) PostMessage(panel, WM_NULL, 0, 0);
+}
+
+// Returns whether the panel is iconic.
+BOOL MovedOrSized(HWND panel) {
+  if (!IsIconic(panel)) {
+    SavePlace(panel, "ControlLeft", "ControlTop");
+    return FALSE;
+  }
+  RedrawWindow(panel, nullptr, 0, RDW_ALLCHILDREN | RDW_NOINTERNALPAINT | RDW_VALIDATE);
+  RedrawWindow(panel, nullptr, 0, RDW_UPDATENOW | RDW_NOCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+  return TRUE;
+}
+
+BOOL PaintIcon(HWND panel) {
+  if (!IsIconic(panel)) return FALSE;
+  if (panelIcon == 0) panelIcon = LoadIcon(app.hInstance, MAKEINTRESOURCE(kProgramIcon));
+  PAINTSTRUCT paint{};
+  const HDC dc = BeginPaint(panel, &paint);
+  const int16_t oldMode = SetMapMode(dc, MM_TEXT);
+  DefWindowProc(panel, WM_ICONERASEBKGND, dc, 0);
+  DrawIcon(dc, 0, 0, panelIcon);
+  SetMapMode(dc, oldMode);
+  ValidateRect(panel, nullptr);
+  EndPaint(panel, &paint);
+  return TRUE;
+}
+
+// The running window becomes the program's icon; the dialogs go out of sight.
+BOOL Minimize() {
+  ShowWindow(app.hRunningWnd, SW_MINIMIZE);
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+    if (dialog != 0) ShowWindow(dialog, SW_HIDE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void RestorePlace(HWND window, const char* leftKey, const char* topKey) {
+  const auto left = static_cast<int16_t>(GetProfileInt(kProfileSection, leftKey, 0));
+  const auto top = static_cast<int16_t>(GetProfileInt(kProfileSection, topKey, 0));
+  SetWindowPos(window, 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+void SavePlace(HWND window, const char* leftKey, const char* topKey) {
+  if (IsIconic(window)) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (const auto& [key, value] : {std::pair{leftKey, r.left}, std::pair{topKey, r.top}}) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    WriteProfileString(kProfileSection, key, text);
+  }
+}
+
+BOOL ShowControlPanel() {
+  if (app.hPanel != 0) {
+    ShowWindow(app.hPanel, SW_RESTORE);
+  } else {
+    app.hPanel = CreateDialog(app.hInstance, MAKEINTRESOURCE(kPanelTemplate), 0, MIDICONTROLDLGPROC);
+  }
+  if (app.hPanel == 0) return FALSE;
+  _SetControlWnd(app.hPanel);
+  return TRUE;
+}
+
+BOOL ResetSongDisplay() {
+  if (app.hPanel == 0) return FALSE;
+  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
+  app.currentChunk = 0;
+  app.songLength = _GetNumMeasures();
+  const int16_t current = _GetCurrMeasure();
+  SetDlgItemInt(app.hPanel, kSongLength, static_cast<UINT>(app.songLength), TRUE);
+  SetDlgItemInt(app.hPanel, kCurrentMeasure, static_cast<UINT>(current), TRUE);
+  const HWND bar = GetDlgItem(app.hPanel, kPositionBar);
+  SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
+  SetScrollPos(bar, SB_CTL, current, TRUE);
+  RefreshTrackDialog(-1);
+  return TRUE;
+}
+
+void EndProgram() {
+  WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
+  for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
+    if (*dialog != 0) DestroyWindow(*dialog);
+    *dialog = 0;
+  }
+  PostMessage(app.hRunningWnd, WM_CLOSE, 0, 0);
+}
+
+BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == app.midiTimerMsg && msg != 0) {
+    FollowPosition(hwnd, lParam);
+    return FALSE;
+  }
+  switch (msg) {
+    case WM_INITDIALOG:
+      Initialize(hwnd);
+      return FALSE;  // the focus is set
+    case WM_COMMAND:
+      return PanelCommand(static_cast<WORD>(wParam), lParam);
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      PanelScroll(static_cast<WORD>(wParam), static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))),
+                  GetDlgCtrlID(HIWORD(static_cast<DWORD>(lParam))));
+      return FALSE;
+    case WM_MOVE:
+    case WM_SIZE:
+      return MovedOrSized(hwnd);
+    case WM_PAINT:
+      return PaintIcon(hwnd);
+    case WM_ERASEBKGND:
+      return IsIconic(hwnd);
+    case WM_SYSCOMMAND:
+      return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
+    case WM_CLOSE:
+      _TermPlay();
+      if (app.loadedChunks != 0) _CloseMid();
+      ClearPlayList();
+      EndProgram();
+      return FALSE;
+    case WM_DESTROY:
+      _SetControlWnd(0);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}

@@ -1,0 +1,38 @@
+// The control panel: the program's main window, its settings controls and
+// the configuration dialog.
+#pragma once
+#include "platform/types.h"
+
+// Opens the panel (or restores it) and makes it the library's control
+// window; 0 when it cannot be created.
+BOOL ShowControlPanel();
+// After a song was read: the length, the position and the position bar.
+BOOL ResetSongDisplay();
+BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Closes the help window and every dialog, then ends the program through
+// the running window.
+void EndProgram();
+// A window's place on the screen in the profile's [Vellato] section: moved
+// there when it opens, written at every move while it is not iconic.
+void RestorePlace(HWND window, const char* leftKey, const char* topKey);
+void SavePlace(HWND window, const char* leftKey, const char* topKey);
+
+// Panel settings.
+void SetPanelVolume(int16_t volume);
+void LoadVolumePresets();
+void ShowVolumeModeStatus();
+// A spin or the position bar: scroll code, thumb position, the bar's control ID.
+void PanelScroll(WORD code, int16_t position, int16_t barId);
+// The preset radio buttons and the Preset button.
+void PresetCommand(int16_t id);
+
+// The command handler: non-zero for the commands it knows.
+BOOL PanelCommand(WORD id, LPARAM lParam);
+// Enables the panel's buttons that fit the transport state.
+void UpdateTransportButtons();
+
+// Configuration dialog.
+BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+// Mutes the channels the library's channel mode leaves out.
+void ApplyChannelMode();
+void ShowChannelModeStatus();

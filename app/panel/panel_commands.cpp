@@ -1,0 +1,262 @@
+// The panel's command handler and the enabling of its buttons.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app.h"
+#include "app/dialogs/dialogs.h"
+#include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
+#include "app/resources/resources.h"
+#include "app/shell/shell.h"
+#include "platform/help/help.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/painting.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Which controls each transport state enables; the others are disabled.
+struct TransportRule {
+  int16_t id;
+  bool empty;    // no play-list entries
+  bool playing;  // entries, a song plays
+  bool stopped;  // entries, nothing plays
+};
+constexpr TransportRule kTransportRules[] = {
+    {kOpenButton, true, true, true},      {kCloseButton, true, false, true},  {kConfigureButton, true, false, true},
+    {kSaveButton, false, false, true},    {kPlayButton, false, true, true},   {kSkipButton, false, true, true},
+    {kStopButton, false, true, true},     {kPositionBar, false, true, true},  {kTransposeSpin, false, true, true},
+};
+
+// The style bit, the input state and the look change together, at once.
+void SetControlEnabled(int16_t id, bool enabled) {
+  const HWND control = GetDlgItem(app.hPanel, id);
+  const DWORD style = GetWindowLong(control, GWL_STYLE);
+  SetWindowLong(control, GWL_STYLE, enabled ? style & ~static_cast<DWORD>(WS_DISABLED) : style | WS_DISABLED);
+  EnableWindow(control, enabled ? TRUE : FALSE);
+  RedrawWindow(control, nullptr, 0, RDW_UPDATENOW | RDW_INVALIDATE);
+}
+
+// Back to measure 0 with the Play caption.
+void Rewind() {
+  SetDlgItemText(app.hPanel, kPlayButton, "&Play");
+  _SetCurrMeasure(0);
+  SetDlgItemInt(app.hPanel, kCurrentMeasure, 0, FALSE);
+  SetScrollPos(GetDlgItem(app.hPanel, kPositionBar), SB_CTL, _GetCurrMeasure(), TRUE);
+}
+
+// Ends play or pause: the step that Stop, Skip and the end of a song share.
+void EndSong() {
+  if (_TestPlay() != 0) {
+    _TermPlay();
+    _CloseMidi();
+  } else if (_IsPaused() != 0) {
+    _TermPlay();
+  }
+}
+
+// Close empties the play list; with no entries and nothing loaded the button is Exit.
+void CloseCommand() {
+  if (_TestPlay() != 0) return;
+  // Entries whose songs could not be read still make a play list the user
+  // would lose: Close empties it rather than ending the program.
+  if (app.loadedChunks == 0 && app.playListCount == 0) {
+    EndProgram();
+    return;
+  }
+  _CloseMid();
+  app.loadedChunks = 0;
+  SetWindowText(app.hPanel, kNoFileCaption);
+  SetWindowText(app.hRunningWnd, kNoFileCaption);
+  ClearPlayList();
+  app.playListCount = 0;
+  app.currentEntry = -1;
+  app.settingsEntry = -1;  // nothing is saved back into an entry that is gone
+  SetDlgItemText(app.hPanel, kStopButton, "&Stop");
+  SetDlgItemText(app.hPanel, kCloseButton, "&Exit");
+  SetDlgItemText(app.hPanel, kOpenButton, "&Open");
+  if (_IsPaused() != 0) _TermPlay();
+  Rewind();
+}
+
+void OpenCommand() {
+  std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "*.mid");
+  const bool wasEmpty = app.playListCount == 0;
+  if (ChooseMidiFiles(app.fileNameBuffer, app.hPanel) != 1 || app.playListCount <= 0) return;
+  if (wasEmpty) {
+    SelectPlayListEntry(0);
+    SetDlgItemText(app.hPanel, kOpenButton, "A&dd");
+  }
+  SetFocus(GetDlgItem(app.hPanel, kPlayButton));
+}
+
+// With one entry, its file name with ".vlq" for its extension; else a pattern.
+void ProposeSequenceName() {
+  std::string name = "*.vlq";
+  if (app.playListCount == 1) {
+    CopyEntryPath(0);
+    name = app.fileNameBuffer;
+    name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
+    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+    name += ".vlq";
+  }
+  std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "%s", name.c_str());
+}
+
+void SaveCommand() {
+  ProposeSequenceName();
+  if (ChooseSequenceFile(app.fileNameBuffer, app.hPanel) != 1) return;
+  const std::string path = app.fileNameBuffer;
+  int error = 0;
+  if (WriteSequenceFile(path.c_str(), &error) != 0) return;
+  const std::string text = path + "\nThe play list was not saved: " + std::strerror(error) + ".";
+  MessageBox(app.hPanel, text.c_str(), "Vellato", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// While a song plays the choice waits for the next song; otherwise it loads at once.
+void PlayListChoice(WORD code) {
+  if (code != CBN_SELENDOK) return;
+  const int16_t before = app.currentEntry;
+  app.currentEntry = static_cast<int16_t>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETCURSEL, 0, 0));
+  if (app.currentEntry == before) return;
+  if (_TestPlay() != 0) {
+    --app.currentEntry;
+  } else {
+    SelectPlayListEntry(app.currentEntry);
+  }
+}
+
+void PlayCommand(WORD code) {
+  if (code != 0 || app.playListCount < 1) return;
+  if (_TestPlay() != 0) {
+    _StopPlay();
+    _CloseMidi();  // the device is free while paused
+    SetDlgItemText(app.hPanel, kPlayButton, "&Resume");
+    return;
+  }
+  _CloseMidi();
+  _OpenMidi(app.outputDevice);
+  if (_IsPaused() != 0) {
+    _ResumePlay();
+  } else {
+    for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, 100);
+    const int16_t measure = _GetCurrMeasure();
+    _Play(measure == 0 ? 0 : _MeasureToTicks(measure));
+  }
+  SetDlgItemText(app.hPanel, kPlayButton, "&Pause");
+}
+
+void StopCommand(LPARAM lParam) {
+  if (lParam == 0) {  // the library's end of the song: the automatic step
+    PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
+    return;
+  }
+  EndSong();
+  Rewind();
+}
+
+// Runs what is queued, so that the next song's Play comes after it. A quit
+// request met here is left for the loop.
+void DrainQueue() {
+  MSG msg{};
+  while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int16_t>(msg.wParam));
+      return;
+    }
+    RouteMessage(&msg);
+  }
+}
+
+// lParam 0: the step after the end of a song, which always plays the next
+// entry and stops after the last; otherwise the button.
+void SkipCommand(LPARAM lParam) {
+  const bool automatic = lParam == 0;
+  const bool playNext = automatic || _TestPlay() != 0;
+  EndSong();
+  Rewind();
+  if (app.playListCount <= 1) return;
+  if (SelectPlayListEntry(static_cast<int16_t>(app.currentEntry + 1)) == 0) {
+    app.currentEntry = -1;
+    SelectPlayListEntry(0);
+    if (automatic) return;
+  }
+  DrainQueue();
+  if (playNext && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
+}
+
+void ToggleDebugLines() {
+  _SetDebugFlag(IsDlgButtonChecked(app.hPanel, kDebugBox) == BST_CHECKED ? 0 : 1);
+  CheckDlgButton(app.hPanel, kDebugBox, _GetDebugFlag() != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool ChangesTransport(WORD id) {
+  return id == kPlayButton || id == kStopButton || id == kOpenButton || id == kSkipButton || id == kCloseButton;
+}
+
+}  // namespace
+
+void UpdateTransportButtons() {
+  if (app.hPanel == 0) return;
+  const bool playing = _TestPlay() != 0;
+  for (const TransportRule& rule : kTransportRules) {
+    SetControlEnabled(rule.id, app.playListCount == 0 ? rule.empty : playing ? rule.playing : rule.stopped);
+  }
+}
+
+BOOL PanelCommand(WORD id, LPARAM lParam) {
+  const WORD code = HIWORD(static_cast<DWORD>(lParam));
+  switch (id) {
+    case kOpenButton:
+      OpenCommand();
+      break;
+    case kCloseButton:
+      CloseCommand();
+      break;
+    case kSaveButton:
+      SaveCommand();
+      break;
+    case kPlayList:
+      PlayListChoice(code);
+      break;
+    case kPlayButton:
+      PlayCommand(code);
+      break;
+    case kStopButton:
+      StopCommand(lParam);
+      break;
+    case kSkipButton:
+      SkipCommand(lParam);
+      break;
+    case kTracksButton:
+      ShowTrackDialog();
+      break;
+    case kConfigureButton:
+      if (_TestPlay() == 0) {
+        DialogBox(app.hInstance, MAKEINTRESOURCE(kConfigTemplate), app.hPanel, ConfigDlgProc);
+      }
+      break;
+    case kHelpButton:
+      WinHelp(app.hPanel, kHelpFile, HELP_KEY, reinterpret_cast<uintptr_t>("contents"));
+      break;
+    case kDebugBox:
+      ToggleDebugLines();
+      break;
+    case kTimeSigNumerator:  // the library's time-signature notice
+      SetDlgItemInt(app.hPanel, kTimeSigNumerator, TONEKIT_NOTICE_BEATS(static_cast<DWORD>(lParam)), FALSE);
+      SetDlgItemInt(app.hPanel, kTimeSigDenominator, TONEKIT_NOTICE_DENOMINATOR(static_cast<DWORD>(lParam)), FALSE);
+      break;
+    case kNormalPreset:
+    case kSoftPreset:
+    case kMutePreset:
+    case kPresetButton:
+      PresetCommand(static_cast<int16_t>(id));
+      break;
+    default:
+      return FALSE;
+  }
+  if (code == 0 && ChangesTransport(id)) UpdateTransportButtons();
+  return TRUE;
+}

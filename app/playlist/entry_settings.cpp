@@ -1,0 +1,128 @@
+// Each play-list entry's saved settings: taken from the library when its song
+// is left, given back to the library when its song is loaded again.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
+#include "app/resources/resources.h"
+#include "platform/memory/global_memory.h"
+#include "platform/ui/dialog.h"
+
+namespace {
+
+// Below these the library's tempo arithmetic has nothing to play (an entry
+// saved before its song was ever loaded carries 0 for both): the tempo in
+// force stays.
+constexpr int16_t kSlowestTempo = 3;
+constexpr int16_t kLowestTempoPercent = 1;
+constexpr int16_t kMaxVolume = 127;
+
+int16_t songChunks() { return std::min<int16_t>(app.loadedChunks, kChunkSlots); }
+
+uint8_t lowByte(int16_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
+// The library's settings of one saved channel, or null when the song has no such channel.
+ChannelSettings* savedChannel(const ChannelEntry& entry) {
+  if (entry.chunkNo >= songChunks() || entry.channelNo > 15) return nullptr;
+  ChunkRecord* chunk = app.chunkTableCopy[entry.chunkNo];
+  return chunk != nullptr ? &chunk->channels[entry.channelNo] : nullptr;
+}
+
+void RestoreChannel(const ChannelEntry& entry) {
+  ChannelSettings* s = savedChannel(entry);
+  if (s == nullptr) return;
+  s->voice = static_cast<int8_t>(entry.voice);
+  s->override = entry.override;
+  s->volume = entry.volume;
+  s->mute = entry.mute;
+  s->transpose = entry.transpose;
+  s->xlate = entry.xlate;
+  if (s->voice < 0 || s->voice > 127) return;
+  // The device gets the saved program at once, on the channel it plays on.
+  _SetVoice(s->xlate == -1 ? static_cast<int16_t>(entry.channelNo) : s->xlate, s->voice);
+}
+
+void RestoreSettings(const EntrySettings& saved) {
+  if (saved.savedTempoPercent >= kLowestTempoPercent) _SetTempoPercent(saved.savedTempoPercent);
+  if (saved.savedTempo >= kSlowestTempo) _SetTempo(saved.savedTempo);
+  _SetTranspose(saved.savedTranspose);
+  if (IsDlgButtonChecked(app.hPanel, kLockBox) != BST_CHECKED) {
+    app.panelVolume = std::clamp<int16_t>(saved.savedVolume, 0, kMaxVolume);
+  }
+  _SetAbsVolume(static_cast<int16_t>(saved.savedVolumeMode));
+  _SetConfigMode(static_cast<int16_t>(saved.savedSeqMode));
+  const int16_t count = std::clamp<int16_t>(saved.entryCount, 0, kMaxChannelEntries);
+  for (int16_t i = 0; i < count; ++i) RestoreChannel(saved.entries[i]);
+}
+
+void ShowSettings() {
+  SetDlgItemInt(app.hPanel, kTempoField, static_cast<UINT>(_GetTempo()), FALSE);
+  SetDlgItemInt(app.hPanel, kTempoPercentField, static_cast<UINT>(_GetTempoPercent()), FALSE);
+  SetDlgItemInt(app.hPanel, kTransposeText, static_cast<UINT>(_GetTranspose()), TRUE);
+  CheckDlgButton(app.hPanel, kNormalPreset, BST_CHECKED);
+  CheckDlgButton(app.hPanel, kSoftPreset, BST_UNCHECKED);
+  CheckDlgButton(app.hPanel, kMutePreset, BST_UNCHECKED);
+  SetPanelVolume(app.panelVolume);
+  ShowVolumeModeStatus();
+  ShowChannelModeStatus();
+}
+
+}  // namespace
+
+LockedEntry::LockedEntry(int16_t entry)
+    : block_(static_cast<HGLOBAL>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETITEMDATA,
+                                                     static_cast<WPARAM>(entry), 0))),
+      settings_(entry >= 0 ? static_cast<EntrySettings*>(GlobalLock(block_)) : nullptr) {}
+
+LockedEntry::~LockedEntry() {
+  if (settings_ != nullptr) GlobalUnlock(block_);
+}
+
+int16_t CaptureEntrySettings(int16_t entry) {
+  const LockedEntry saved(entry);
+  if (!saved) return 1;
+  saved->savedFlag = 1;
+  saved->savedChunks = app.loadedChunks;
+  saved->savedTempoPercent = _GetTempoPercent();
+  saved->savedTempo = _GetTempo();
+  saved->savedTranspose = _GetTranspose();
+  saved->savedVolume = app.panelVolume;
+  saved->savedVolumeMode = static_cast<uint16_t>(_GetAbsVolume());
+  saved->savedSeqMode = static_cast<uint16_t>(_GetConfigMode());
+  saved->entryCount = 0;
+  int inUse = 0;
+  for (int16_t c = 1; c < songChunks(); ++c) {
+    const ChunkRecord* chunk = app.chunkTableCopy[c];
+    if (chunk == nullptr) continue;
+    saved->savedChunkMute[c] = lowByte(chunk->chunkMute);
+    for (uint8_t ch = 0; ch < 16; ++ch) {
+      const ChannelSettings& s = chunk->channels[ch];
+      if (s.used == 0) continue;
+      ++inUse;
+      if (saved->entryCount == kMaxChannelEntries) continue;
+      saved->entries[saved->entryCount++] = {static_cast<uint8_t>(c), ch,
+                                             lowByte(s.voice), lowByte(s.override),
+                                             lowByte(s.volume), lowByte(s.mute),
+                                             static_cast<int8_t>(s.transpose), static_cast<int8_t>(s.xlate)};
+    }
+  }
+  if (inUse > kMaxChannelEntries) {
+    char line[96];
+    std::snprintf(line, sizeof line, "Entry %d: %d track channels in use, the first %d saved", entry, inUse,
+                  kMaxChannelEntries);
+    _SetDebugMessage(-1, line);
+  }
+  return 1;
+}
+
+int16_t ApplyEntrySettings(int16_t entry) {
+  const LockedEntry saved(entry);
+  if (!saved || saved->savedFlag != 1) return 1;
+  if (saved->savedChunks == app.loadedChunks) RestoreSettings(*saved);
+  _SetTempo(_GetTempo());
+  ShowSettings();
+  ApplyChannelMode();
+  return 1;
+}

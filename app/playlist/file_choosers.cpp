@@ -1,0 +1,87 @@
+// The MIDI file chooser, which adds each confirmed file to the play list
+// while it stays open, and the save chooser for sequence files.
+#include <strings.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "app/playlist/playlist.h"
+#include "app/resources/resources.h"
+#include "platform/choosers/file_chooser.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+constexpr char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
+constexpr char kSequenceFilter[] = "Vellato Sequence\0*.vlq\0";
+
+// A chooser's request over the caller's buffer of PATH_MAX bytes, with room
+// for the file title that the chooser fills and the program does not use.
+struct ChooserRequest {
+  ChooserRequest(char* file, HWND owner, const char* filter, const char* title, DWORD flags) {
+    request.hwndOwner = owner;
+    request.lpstrFilter = filter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = file;
+    request.nMaxFile = PATH_MAX;
+    request.lpstrFileTitle = fileTitle;
+    request.nMaxFileTitle = sizeof fileTitle;
+    request.lpstrTitle = title;
+    request.Flags = flags;
+  }
+  char fileTitle[256] = {};
+  OPENFILENAME request{};
+};
+
+// A confirmed file: a sequence file is read into the play list, anything
+// else is added to it. False when the play list took nothing.
+bool TakeFile(HWND dialog, const OPENFILENAME& request) {
+  const char* path = request.lpstrFile;
+  if (strcasecmp(path + request.nFileExtension, "vlq") == 0) {
+    ReadSequenceFile(path);  // the chooser counts a sequence file as added, read or not
+    return true;
+  }
+  if (AddPlayListEntry(path) != 0) return true;
+  const std::string text = std::string(path) + "\nThis file was not added: the play list is full.";
+  MessageBox(dialog, text.c_str(), "Vellato", MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+}  // namespace
+
+UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetDlgItemText(dialog, IDCANCEL, "D&one");
+    return 1;
+  }
+  if (msg != app.fileOkMsg || app.fileOkMsg == 0) return 0;
+  const auto* request = static_cast<const OPENFILENAME*>(ParamPointer(lParam));
+  const LRESULT k = SendDlgItemMessage(dialog, kSelectedFiles, LB_ADDSTRING, 0,
+                                       PointerParam(request->lpstrFile + request->nFileOffset));
+  if (!TakeFile(dialog, *request)) {
+    SendDlgItemMessage(dialog, kSelectedFiles, LB_DELETESTRING, static_cast<WPARAM>(k), 0);
+    return 1;
+  }
+  SendDlgItemMessage(dialog, kSelectedFiles, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
+  ++app.filesAdded;
+  return 1;  // refused: the chooser stays open for the next file
+}
+
+int16_t ChooseMidiFiles(char* file, HWND owner) {
+  app.fileOkMsg = static_cast<uint16_t>(RegisterWindowMessage(FILEOKSTRING));
+  ChooserRequest chooser(file, owner, kMidiFilter, "Select MIDI File(s) to Open",
+                         OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK);
+  chooser.request.hInstance = app.hInstance;
+  chooser.request.lpfnHook = FileChooserHook;
+  chooser.request.lpTemplateName = MAKEINTRESOURCE(kChooserTemplate);
+  app.filesAdded = 0;
+  GetOpenFileName(&chooser.request);  // the hook refuses every name: only D&one ends it
+  return app.filesAdded != 0 ? 1 : 0;
+}
+
+int16_t ChooseSequenceFile(char* file, HWND owner) {
+  ChooserRequest chooser(file, owner, kSequenceFilter, "Save Vellato Sequence To:",
+                         OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+  return GetSaveFileName(&chooser.request) ? 1 : 0;
+}

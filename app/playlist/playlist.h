@@ -1,0 +1,132 @@
+// The play list and sequence files: the entries in the panel's combo box
+// 112, each with its saved settings in a block of its own; loading an entry
+// into the library; the file choosers; the sequence file (.vlq).
+#pragma once
+#include <limits.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "platform/files/file.h"
+#include "platform/types.h"
+
+// --- Entry settings -------------------------------------------------------
+
+inline constexpr int16_t kMaxChannelEntries = 256;
+inline constexpr int16_t kChunkSlots = 75;  // chunk numbers 0..74; 0 is the header
+
+// One used channel of one track chunk: the low bytes of its ChannelSettings.
+struct ChannelEntry {
+  uint8_t chunkNo;    // 1..74
+  uint8_t channelNo;  // 0..15
+  uint8_t voice;      // 255: no program
+  uint8_t override;
+  uint8_t volume;
+  uint8_t mute;
+  int8_t transpose;
+  int8_t xlate;  // -1: not re-mapped
+  bool operator==(const ChannelEntry&) const = default;
+};
+
+// All zero until the entry is first saved. entryCount stays within
+// 0..kMaxChannelEntries, whoever fills the record.
+struct EntrySettings {
+  uint16_t savedFlag;  // 1: holds saved settings
+  int16_t savedChunks;
+  int16_t savedTempoPercent;
+  int16_t savedTempo;
+  int16_t savedTranspose;
+  int16_t savedVolume;
+  uint16_t savedVolumeMode;
+  uint16_t savedSeqMode;
+  uint8_t savedChunkMute[kChunkSlots];
+  int16_t entryCount;
+  ChannelEntry entries[kMaxChannelEntries];
+  bool operator==(const EntrySettings&) const = default;
+};
+
+// The settings block of play-list entry `entry`, locked while the object
+// lives; false when the entry has none.
+class LockedEntry {
+ public:
+  explicit LockedEntry(int16_t entry);
+  ~LockedEntry();
+  LockedEntry(const LockedEntry&) = delete;
+  LockedEntry& operator=(const LockedEntry&) = delete;
+  explicit operator bool() const { return settings_ != nullptr; }
+  EntrySettings& operator*() const { return *settings_; }
+  EntrySettings* operator->() const { return settings_; }
+
+ private:
+  HGLOBAL block_;
+  EntrySettings* settings_;
+};
+
+// The live settings of the loaded song into entry n; always 1.
+int16_t CaptureEntrySettings(int16_t entry);
+// Entry n's saved settings into the library and the panel; always 1.
+int16_t ApplyEntrySettings(int16_t entry);
+
+// --- The play list --------------------------------------------------------
+
+// Appends the path with a zero-filled settings block: 1, or 0 (nothing added)
+// when the path is too long for the play list or no block or item is left.
+int16_t AddPlayListEntry(const char* path);
+// Loads entry n (-1: the first, without saving the live settings back):
+// 1 when loaded; 0 while a song plays (nothing done) or when there is no
+// entry n (the song is closed).
+int16_t SelectPlayListEntry(int16_t entry);
+// Reads the song at `path` (fileNameBuffer, whose room ".mid" may be appended in): the
+// chunk count from the library, or -1 when the file cannot be opened.
+int16_t ReadSongFile(char* path);
+// Frees every entry's block and empties the play list's combo box.
+void ClearPlayList();
+// Entry n's path into fileNameBuffer (empty when there is no entry n).
+void CopyEntryPath(int16_t entry);
+
+// --- File choosers --------------------------------------------------------
+
+// The MIDI file chooser, open until the user ends it: 1 when a file was
+// added or a sequence file read meanwhile. `file` holds PATH_MAX bytes.
+int16_t ChooseMidiFiles(char* file, HWND owner);
+UINT FileChooserHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+// The save chooser, over the proposed name in `file` (PATH_MAX bytes): 1 with
+// the chosen full path in `file`.
+int16_t ChooseSequenceFile(char* file, HWND owner);
+
+// --- Sequence files -------------------------------------------------------
+
+// Writes the play list with its settings to `path`, replacing any file there
+// only once the whole new one is on disk: 1, or 0 with the old file as it was
+// and the system's error number in *error.
+int16_t WriteSequenceFile(const char* path, int* error = nullptr);
+// Appends the file's entries to the play list and loads the first entry:
+// 1, or 0 when it cannot be opened (nothing changes).
+int16_t ReadSequenceFile(const char* path);
+
+// A line of the file ends at LF or at the end; CR bytes are dropped. A line
+// that holds a section of the longest path the play list takes fits.
+inline constexpr size_t kSequenceLineBytes = PATH_MAX + 2;
+// Reads one line into `line` (room bytes, terminated), cutting what does not
+// fit: its length, or -1 at the end of the file when the line is empty.
+int16_t ReadTextLine(HFILE file, char* line, size_t room);
+// Letters a key holds (more are cut); the buffer NextKey fills has one more byte.
+inline constexpr size_t kMaxKeyLetters = 31;
+// Takes the next run of ASCII letters of `text` into `key` (case kept) and
+// skips one "=" after it: the rest of the text, or nullptr when nothing follows.
+const char* NextKey(const char* text, char (&key)[kMaxKeyLetters + 1]);
+
+// The format apart from the play list, for the reader's fuzzer and benchmark.
+// The sink gets a record for every section the reader opens (nullptr: skip
+// the section's lines) and is told when the reader leaves it.
+class SequenceSink {
+ public:
+  virtual EntrySettings* openSection(const char* path) = 0;
+  virtual void closeSection() = 0;
+
+ protected:
+  ~SequenceSink() = default;
+};
+void ReadSequenceSections(HFILE file, SequenceSink& sink);
+// One section as the writer writes it: the "[path]" line, the settings, two empty lines.
+void AppendSequenceSection(std::string& text, const char* path, const EntrySettings& settings);

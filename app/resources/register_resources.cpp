@@ -1,0 +1,14 @@
+#include "app/resources/resources.h"
+#include "platform/help/help.h"
+#include "platform/ui/icon.h"
+
+void RegisterResources(HINSTANCE instance) {
+  RegisterDialogTemplate(instance, kPanelTemplate, &kPanelDialog);
+  RegisterDialogTemplate(instance, kTrackTemplate, &kTrackDialog);
+  RegisterDialogTemplate(instance, kVoiceTemplate, &kVoiceDialog);
+  RegisterDialogTemplate(instance, kConfigTemplate, &kConfigDialog);
+  RegisterDialogTemplate(instance, kChooserTemplate, &kChooserDialog);
+  RegisterStringTable(instance, kStringTable, kStringTableSize);
+  RegisterIcon(instance, kProgramIcon, kProgramIconImage, kProgramIconImageSize);
+  RegisterHelpFile(instance, kHelpFile, "Vellato Help", kHelpPage);
+}

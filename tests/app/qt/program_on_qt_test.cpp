@@ -1,0 +1,199 @@
+// The program on the Qt front-end (offscreen): the panel and the
+// configuration dialog as a user sees them, saved as screenshots into the
+// build's test-artifacts folder, with every control shown whole.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <tuple>
+
+#include "app/resources/resources.h"
+#include "app/support/program_fixture.h"
+#include "platform/qt/control_widgets.h"
+#include "platform/qt/qt_frontend.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/input.h"
+#include "platform/ui/string_table.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_model.h"
+#include "qt_test_fixture.h"
+
+namespace vellato::testing {
+namespace {
+
+namespace input = platform::input;
+using platform::WindowModel;
+
+class ProgramOnQt : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    qtApplication();
+    frontEnd_ = std::make_unique<platform::qt::QtFrontEnd>();
+  }
+  void TearDown() override {
+    ProgramTest::TearDown();
+    frontEnd_.reset();
+  }
+
+  // Steps run when the program's loop waits in Qt's event loop with no
+  // message left, as the headless front-end runs them.
+  void onQt(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  int runOnQt() {
+    onQt([] { input::close(app.hPanel); });
+    runNextWhenIdle();
+    return runProgram();
+  }
+
+  QWidget* widget(HWND hwnd) { return frontEnd_->widget(hwnd); }
+  platform::qt::QtFrontEnd& qtFrontEnd() { return *frontEnd_; }
+
+  // Saves the window's picture; returns it.
+  QImage screenshot(HWND hwnd, const char* name) {
+    const QImage image = widget(hwnd)->grab().toImage();
+    QDir().mkpath(VELLATO_ARTIFACT_DIR);
+    EXPECT_TRUE(image.save(QString(VELLATO_ARTIFACT_DIR) + "/" + name)) << name;
+    return image;
+  }
+
+  // Every control of a dialog is shown inside it, and its text fits its width.
+  void expectWholeControls(HWND dialog) {
+    QWidget* d = widget(dialog);
+    for (HWND child : WindowModel::find(dialog)->children()) {
+      const WindowModel* model = WindowModel::find(child);
+      QWidget* w = widget(child);
+      ASSERT_NE(w, nullptr);
+      EXPECT_TRUE(w->isVisible()) << model->id() << " " << model->text();
+      EXPECT_TRUE(d->rect().contains(w->geometry())) << model->id() << " " << model->text();
+      const QString text = QString::fromStdString(model->text()).remove(QLatin1Char('&'));
+      if (text.isEmpty()) continue;
+      int needed = w->fontMetrics().horizontalAdvance(text);
+      if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr) {
+        needed += w->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+      }
+      if (qobject_cast<QAbstractButton*>(w) != nullptr || model->kind() == platform::ControlKind::Static) {
+        EXPECT_LE(needed, w->width()) << "text cut: " << model->id() << " \"" << model->text() << "\"";
+      }
+    }
+  }
+
+ private:
+  void runNextWhenIdle() {
+    QTimer::singleShot(0, [this] {
+      MSG waiting;
+      if (PeekMessage(&waiting, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
+        runNextWhenIdle();
+        return;
+      }
+      std::function<void()> step = std::move(steps_.front());
+      steps_.pop_front();
+      step();
+      if (!steps_.empty()) runNextWhenIdle();
+    });
+  }
+
+  std::unique_ptr<platform::qt::QtFrontEnd> frontEnd_;
+  std::deque<std::function<void()>> steps_;
+};
+
+TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
+  QImage panel;
+  QImage config;
+  onQt([&] {
+    ASSERT_NE(widget(app.hPanel), nullptr);
+    EXPECT_TRUE(widget(app.hPanel)->isVisible());
+    EXPECT_EQ(widget(app.hPanel)->windowTitle(), "Vellato - No File");
+    EXPECT_FALSE(widget(app.hRunningWnd)->isVisible());
+    // The running window's class icon is the program's icon.
+    EXPECT_FALSE(widget(app.hRunningWnd)->windowIcon().isNull());
+    expectWholeControls(app.hPanel);
+    panel = screenshot(app.hPanel, "vellato-panel.png");
+    click(kConfigureButton);
+  });
+  onQt([&] {
+    const HWND dialog = WindowModel::activeModalDialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(widget(dialog)->windowTitle(), "Vellato Configuration");
+    expectWholeControls(dialog);
+    config = screenshot(dialog, "vellato-configuration.png");
+    EXPECT_TRUE(input::click(GetDlgItem(dialog, IDCANCEL)));
+  });
+  onQt([&] {
+    click(kHelpButton);
+  });
+  onQt([&] {
+    QTextBrowser* help = qtFrontEnd().helpViewer().browser();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), "Vellato Help");
+    EXPECT_TRUE(help->toPlainText().contains("Configure"));
+  });
+  EXPECT_EQ(runOnQt(), 0);
+  EXPECT_FALSE(qtFrontEnd().helpViewer().browser()->isVisible());
+  // The pictures are the dialogs' size, not empty.
+  EXPECT_GT(panel.width(), 300);
+  EXPECT_GT(panel.height(), 150);
+  EXPECT_GT(config.width(), 150);
+}
+
+TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
+  // The demo song: a conductor track, then flute, strings, bass and drums.
+  const std::string song = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
+  auto trackItem = [](int16_t id) { return GetDlgItem(app.hTrackDlg, id); };
+  QImage overview;
+  QImage track;
+  QImage voice;
+  onQt([&] {
+    addEntries({song});
+    click(kTracksButton);
+  });
+  onQt([&] {
+    ASSERT_NE(app.hTrackDlg, 0);
+    EXPECT_EQ(widget(app.hTrackDlg)->windowTitle(), "Track Control");
+    EXPECT_EQ(text(trackItem(kFirstChannelLabel + 0)), "Flute");
+    expectWholeControls(app.hTrackDlg);
+    overview = screenshot(app.hTrackDlg, "vellato-track-dialog-overview.png");
+    EXPECT_TRUE(input::click(trackItem(kVoiceButton)));
+  });
+  onQt([&] { EXPECT_TRUE(input::holdArrow(trackItem(kTrackSpin), SB_LINEUP, 4)); });
+  onQt([&] {
+    // The bass track: its channel selected, the voice dialog at its group.
+    EXPECT_EQ(text(trackItem(kInstrumentName)), "Electric Bass (finger)");
+    EXPECT_TRUE(checked(app.hTrackDlg, kFirstChannelButton + 2));
+    expectWholeControls(app.hTrackDlg);
+    track = screenshot(app.hTrackDlg, "vellato-track-dialog.png");
+    ASSERT_NE(app.hVoiceDlg, 0);
+    EXPECT_EQ(widget(app.hVoiceDlg)->windowTitle(), "Voice Selection");
+    EXPECT_EQ(text(GetDlgItem(app.hVoiceDlg, kCurrentVoice)), "Electric Bass (finger)");
+    expectWholeControls(app.hVoiceDlg);
+    voice = screenshot(app.hVoiceDlg, "vellato-voice-dialog.png");
+    // Every group and instrument name fits its list (with the item's margins).
+    for (const auto& [listId, first, count] :
+         {std::tuple{kGroupList, kGroupNames, 16u}, {kInstrumentList, kInstrumentNames, 128u}}) {
+      auto* list = qobject_cast<QAbstractScrollArea*>(widget(GetDlgItem(app.hVoiceDlg, listId)));
+      ASSERT_NE(list, nullptr);
+      for (UINT id = first; id < first + count; ++id) {
+        char name[64] = "";
+        LoadString(app.hInstance, id, name, sizeof name);
+        const int width = list->fontMetrics().horizontalAdvance(QString::fromUtf8(name));
+        EXPECT_LE(width + 6, list->viewport()->width()) << name;
+      }
+    }
+  });
+  EXPECT_EQ(runOnQt(), 0);
+  EXPECT_GT(track.width(), 200);
+  EXPECT_GT(track.height(), 130);
+  EXPECT_EQ(overview.size(), track.size());
+  EXPECT_GT(voice.width(), 140);
+}
+
+}  // namespace
+}  // namespace vellato::testing
