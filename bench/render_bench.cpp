@@ -5,17 +5,12 @@
 // and best wall time, the CPU time, the real-time factor and the peak memory;
 // the ratio of the medians; the peak memory of a render above the SoundFont's
 // size; and the machine's load average before and after.
-//   render_bench TKPLAY SOUNDFONT [rounds, default 5]   (bench/render_speed.sh runs it)
+//   render_bench TKPLAY FLUIDSYNTH SOUNDFONT [rounds, default 5]   (bench/render_speed.sh runs it)
 //   render_bench --song FILE.mid                         (writes the song, to profile a render)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,14 +19,12 @@
 #include <vector>
 
 #include "support/audio_reading.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using vellato::testing::SmfBuilder;
 using vellato::testing::TrackBuilder;
 
@@ -113,30 +106,15 @@ struct Run {
   long peakKiB = 0;
 };
 
-// Runs the command with its output discarded; the wall and CPU time and the
-// peak resident memory of the process.
+// Runs the command to its end: the wall and CPU time and the peak resident
+// memory of the process.
 Run measure(const std::vector<std::string>& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const vellato::testing::ChildRun child = vellato::testing::runChild(command);
   Run run;
-  if (failed != 0) return run;
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-  run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  run.peakKiB = usage.ru_maxrss;
+  if (child.status != 0) return run;
+  run.wallSeconds = child.wallSeconds;
+  run.cpuSeconds = child.cpuSeconds;
+  run.peakKiB = child.peakKiB;
   return run;
 }
 
@@ -188,13 +166,14 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(song.data()), static_cast<std::streamsize>(song.size()));
     return out.good() ? 0 : 1;
   }
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: render_bench TKPLAY SOUNDFONT [rounds]\n");
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: render_bench TKPLAY FLUIDSYNTH SOUNDFONT [rounds]\n");
     return 2;
   }
   const std::string tkplay = argv[1];
-  const std::string soundFont = argv[2];
-  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const std::string fluidsynth = argv[2];
+  const std::string soundFont = argv[3];
+  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
   struct stat fontInfo {};
   if (stat(soundFont.c_str(), &fontInfo) != 0) {
     std::fprintf(stderr, "render_bench: no SoundFont %s\n", soundFont.c_str());
@@ -208,9 +187,9 @@ int main(int argc, char** argv) {
   const std::string theirs = folder.file("fluidsynth.wav");
   const std::string theirsParallel = folder.file("fluidsynth-2.wav");
   const std::vector<std::string> renderCommand = {tkplay, "--render", ours, "--soundfont", soundFont, midi};
-  const std::vector<std::string> fluidCommand = {"fluidsynth", "-ni", "-q", "-F", theirs, "-r", "44100", soundFont, midi};
+  const std::vector<std::string> fluidCommand = {fluidsynth, "-ni", "-q", "-F", theirs, "-r", "44100", soundFont, midi};
   const std::vector<std::string> fluidParallelCommand = {
-      "fluidsynth", "-ni", "-q", "-o", "synth.cpu-cores=2", "-F", theirsParallel, "-r", "44100", soundFont, midi};
+      fluidsynth, "-ni", "-q", "-o", "synth.cpu-cores=2", "-F", theirsParallel, "-r", "44100", soundFont, midi};
 
   const std::string loadBefore = loadAverage();
   Figures render, fluid, fluidParallel;
@@ -220,7 +199,7 @@ int main(int argc, char** argv) {
     fluidParallel.runs.push_back(measure(fluidParallelCommand));
     for (const Figures* f : {&render, &fluid, &fluidParallel}) {
       if (f->runs.back().wallSeconds < 0) {
-        std::fprintf(stderr, "render_bench: a render failed (is fluidsynth installed?)\n");
+        std::fprintf(stderr, "render_bench: a render failed\n");
         return 1;
       }
     }

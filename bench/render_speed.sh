@@ -16,4 +16,4 @@ if ! command -v fluidsynth >/dev/null; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends fluidsynth timgm6mb-soundfont
 fi
-exec "$bin" "$build/tools/tkplay" /usr/share/sounds/sf2/TimGM6mb.sf2 "$rounds"
+exec "$bin" "$build/tools/tkplay" "$(command -v fluidsynth)" /usr/share/sounds/sf2/TimGM6mb.sf2 "$rounds"

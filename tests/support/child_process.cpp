@@ -1,6 +1,8 @@
 #include "support/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,10 @@ namespace {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
+void closeAll(std::initializer_list<int> fds) {
+  for (int fd : fds) close(fd);
+}
+
 }  // namespace
 
 double monotonicSeconds() {
@@ -22,13 +28,21 @@ double monotonicSeconds() {
 }
 
 ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  return runChild(argv, ChildSetup{.environment = environment});
+}
+
+ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup) {
   ChildRun run;
   int out[2];
   int err[2];
-  if (argv.empty() || pipe(out) != 0) return run;
-  if (pipe(err) != 0) {
-    close(out[0]);
-    close(out[1]);
+  int in[2];
+  if (argv.empty() || pipe2(out, O_CLOEXEC) != 0) return run;
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    closeAll({out[0], out[1]});
+    return run;
+  }
+  if (pipe2(in, O_CLOEXEC) != 0) {
+    closeAll({out[0], out[1], err[0], err[1]});
     return run;
   }
   std::vector<char*> args;
@@ -37,10 +51,15 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::s
   run.startedAt = monotonicSeconds();
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
+    if (setup.outputFile.empty()) {
+      dup2(out[1], STDOUT_FILENO);
+    } else {
+      const int file = open(setup.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(file, STDOUT_FILENO);
+    }
     dup2(err[1], STDERR_FILENO);
-    for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-    for (const std::string& setting : environment) {
+    dup2(in[0], STDIN_FILENO);
+    for (const std::string& setting : setup.environment) {
       const auto equals = setting.find('=');
       if (equals == std::string::npos) {
         unsetenv(setting.c_str());
@@ -48,16 +67,27 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::s
         setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
       }
     }
+    if (setup.inChild) setup.inChild();
     execv(args[0], args.data());
     _exit(127);
   }
-  close(out[1]);
-  close(err[1]);
+  closeAll({out[1], err[1], in[0]});
+  // Small inputs fit the pipe whole; the end of input follows.
+  [[maybe_unused]] const ssize_t fed = write(in[1], setup.input.data(), setup.input.size());
+  close(in[1]);
   // Both pipes at once, so a child filling one never waits on the other.
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* into[2] = {&run.out, &run.err};
+  bool interrupted = false;
+  const double deadline = run.startedAt + setup.timeoutSeconds;
   int open = 2;
-  while (open > 0 && poll(fds, 2, -1) > 0) {
+  while (open > 0) {
+    if (setup.timeoutSeconds > 0 && monotonicSeconds() > deadline) {
+      kill(pid, SIGKILL);
+      run.timedOut = true;
+      break;
+    }
+    if (poll(fds, 2, setup.timeoutSeconds > 0 ? 200 : -1) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -70,12 +100,20 @@ ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::s
         --open;
       }
     }
+    if (!setup.interruptOn.empty() && !interrupted && run.out.find(setup.interruptOn) != std::string::npos) {
+      for (int signal : setup.interruptSignals) kill(pid, signal);
+      interrupted = true;
+    }
+  }
+  for (pollfd& f : fds) {
+    if (f.fd >= 0) close(f.fd);
   }
   rusage usage{};
   int status = 0;
   if (pid > 0) wait4(pid, &status, 0, &usage);
   run.wallSeconds = monotonicSeconds() - run.startedAt;
   run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  run.peakKiB = usage.ru_maxrss;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -1,6 +1,10 @@
 // Runs a program in a child process to its end and tells what it did: its
-// exit status, what it wrote, the CPU time it used and how long it took.
+// exit status, what it wrote, the CPU time and peak memory it used and how
+// long it took. The child can be given an environment, a standard input,
+// signals when its output shows a text, and a step of its own before the
+// program starts.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,10 +17,31 @@ struct ChildRun {
   double cpuSeconds = 0;   // user + system
   double wallSeconds = 0;  // from the fork to the end
   double startedAt = 0;    // CLOCK_MONOTONIC seconds at the fork
+  long peakKiB = 0;        // the most resident memory it had
+  bool timedOut = false;   // killed at the setup's time limit
 };
 
-// argv[0] is the program's path. environment: "NAME=value" sets a variable
-// for the child, "NAME" alone removes it.
+struct ChildSetup {
+  // "NAME=value" sets a variable for the child, "NAME" alone removes it.
+  std::vector<std::string> environment{};
+  // Its standard input, through a pipe (small inputs: written whole at the start).
+  std::string input{};
+  // Takes its standard output instead of `out`.
+  std::string outputFile{};
+  // When `interruptOn` shows in its output it gets the interrupt signals back to back
+  // (the kernel merges a second signal of a kind still pending into the
+  // first, so two differ).
+  std::string interruptOn{};
+  std::vector<int> interruptSignals{};
+  // Runs in the child just before the program starts (to drop privileges or
+  // set limits: only calls that are safe after fork).
+  std::function<void()> inChild{};
+  // A child still running after this long is killed (timedOut); 0: no limit.
+  int timeoutSeconds = 0;
+};
+
+// argv[0] is the program's path.
+ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup);
 ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
 
 // CLOCK_MONOTONIC in seconds, the clock startedAt uses.

@@ -12,19 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "support/program_run.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
 namespace {
 
-using vellato::testing::ProgramRun;
-using vellato::testing::RunSetup;
+using vellato::testing::ChildRun;
+using vellato::testing::ChildSetup;
 using vellato::testing::ScratchFolder;
 using vellato::testing::SmfBuilder;
 
-ProgramRun runTkplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
-  return vellato::testing::runProgram(TKPLAY_PATH, args, setup);
+// A run that outlasts a minute is killed and fails.
+ChildRun runTkplay(const std::vector<std::string>& args, ChildSetup setup = {}) {
+  std::vector<std::string> argv = {TKPLAY_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  setup.timeoutSeconds = 60;
+  const ChildRun run = vellato::testing::runChild(argv, setup);
+  EXPECT_FALSE(run.timedOut) << "tkplay did not finish";
+  return run;
 }
 
 struct Captured {
@@ -90,7 +96,7 @@ std::string threeMeasures() {
 TEST(TkplayRealTimeProgram, PlaysAFileWithItsTextAndMixerSettings) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--transpose", "2", "--volume", "50",
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--transpose", "2", "--volume", "50",
                              folder.file("song.mid")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
@@ -111,7 +117,7 @@ TEST(TkplayRealTimeProgram, PlaysAFileWithItsTextAndMixerSettings) {
 TEST(TkplayRealTimeProgram, StartsAtAMeasureAfterCatchingUpControllers) {
   ScratchFolder folder;
   folder.write("song.mid", threeMeasures());
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("song.mid")});
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("song.mid")});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::vector<Captured> all = readCapture(folder.read("cap.txt"), false);
   ASSERT_EQ(all.size(), 16u + 6u);
@@ -126,7 +132,7 @@ TEST(TkplayRealTimeProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
   folder.write("notes.txt", "not a MIDI file at all");
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("missing.mid"),
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("missing.mid"),
                              folder.file("notes.txt"), folder.path(), folder.file("song.mid")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(folder.file("missing.mid") + ": No such file or directory\n"), std::string::npos) << run.err;
@@ -138,7 +144,7 @@ TEST(TkplayRealTimeProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
 TEST(TkplayRealTimeProgram, RefusesAStartBeyondTheSong) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "9", folder.file("song.mid")});
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "9", folder.file("song.mid")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("song.mid: has 2 measures, so it cannot start at measure 9\n"), std::string::npos)
       << run.err;
@@ -157,7 +163,7 @@ TEST(TkplayRealTimeProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    const ProgramRun run = runTkplay(args);
+    const ChildRun run = runTkplay(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
@@ -166,7 +172,7 @@ TEST(TkplayRealTimeProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
 
 TEST(TkplayRealTimeProgram, ListsTheCaptureDeviceAfterTheMapper) {
   ScratchFolder folder;
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--list"});
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--list"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind(" -1  MIDI mapper (the default)\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("  MIDI Capture\n"), std::string::npos) << run.out;
@@ -196,9 +202,9 @@ TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
     SCOPED_TRACE(signals.size());
     ScratchFolder folder;
     folder.write("long.mid", heldChord());
-    const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"),
+    const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"),
                                       folder.file("long.mid")},
-                                     {.interruptOn = "measure 1 of", .signals = signals});
+                                     {.interruptOn = "measure 1 of", .interruptSignals = signals});
     EXPECT_EQ(run.status, 130) << run.err;
     // With two, the hurried exit normally wins; on a loaded machine the loop's
     // own stop may finish first. Either way every note is released.
@@ -229,7 +235,7 @@ TEST(TkplayRealTimeProgram, CaptureFileThatCannotBeWrittenIsReported) {
   };
   for (const auto& [capture, message] : cases) {
     SCOPED_TRACE(capture);
-    const ProgramRun run = runTkplay({"--capture", capture, folder.file("song.mid")});
+    const ChildRun run = runTkplay({"--capture", capture, folder.file("song.mid")});
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
   }
@@ -243,7 +249,7 @@ TEST(TkplayRealTimeProgram, HugeSongLengthSaturates) {
   smf.track().noteOn(0, 0, 60, 100).noteOff(0x0FFFFFFF, 0, 60).endOfTrack();
   const auto bytes = smf.bytes();
   folder.write("huge.mid", std::string(bytes.begin(), bytes.end()));
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("huge.mid")});
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("huge.mid")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Playing huge.mid: 32767 measures, 1 track\n"), std::string::npos) << run.out;
 }
@@ -252,7 +258,7 @@ TEST(TkplayRealTimeProgram, HugeSongLengthSaturates) {
 // for a file that is not MIDI.
 TEST(TkplayRealTimeProgram, SongFromAPipeIsRefusedAsAPipe) {
   ScratchFolder folder;
-  const ProgramRun run = runTkplay({"--capture", folder.file("cap.txt"), "/dev/stdin"}, {.input = shortSong()});
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "/dev/stdin"}, {.input = shortSong()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("/dev/stdin: cannot be read from a pipe"), std::string::npos) << run.err;
 }
@@ -265,7 +271,7 @@ TEST(TkplayRealTimeProgram, WriteErrorOnStandardOutputIsReported) {
        {std::vector<std::string>{"--capture", folder.file("cap.txt"), folder.file("song.mid")},
         std::vector<std::string>{"--list"}}) {
     SCOPED_TRACE(::testing::PrintToString(args));
-    const ProgramRun run = runTkplay(args, {.outputFile = "/dev/full"});
+    const ChildRun run = runTkplay(args, {.outputFile = "/dev/full"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("tkplay: cannot write to standard output: No space left on device"), std::string::npos)
         << run.err;
@@ -277,7 +283,7 @@ TEST(TkplayRealTimeProgram, WriteErrorOnStandardOutputIsReported) {
 TEST(TkplayRealTimeProgram, DebugNamesTheTimerThreadsScheduling) {
   ScratchFolder folder;
   folder.write("song.mid", threeMeasures());
-  const ProgramRun run = runTkplay({"--debug", "--capture", folder.file("cap.txt"), folder.file("song.mid")});
+  const ChildRun run = runTkplay({"--debug", "--capture", folder.file("cap.txt"), folder.file("song.mid")});
   EXPECT_EQ(run.status, 0) << run.err;
   const bool named = run.out.find("timer thread: SCHED_FIFO\n") != std::string::npos ||
                      run.out.find("timer thread: SCHED_FIFO through RealtimeKit\n") != std::string::npos ||

@@ -19,7 +19,7 @@
 #include "platform/testing/test_api.h"
 #include "support/audio_reading.h"
 #include "support/playback_session.h"
-#include "support/program_run.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"
@@ -28,8 +28,8 @@ namespace {
 
 namespace testapi = vellato::testapi;
 using vellato::testing::Audio;
-using vellato::testing::ProgramRun;
-using vellato::testing::RunSetup;
+using vellato::testing::ChildRun;
+using vellato::testing::ChildSetup;
 using vellato::testing::ScratchFolder;
 using vellato::testing::SmfBuilder;
 
@@ -37,8 +37,14 @@ const std::string kDemoSong = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-
 constexpr double kRate = 44100;
 constexpr double kLongestTail = 10.0;
 
-ProgramRun runTkplay(const std::vector<std::string>& args, const RunSetup& setup = {}) {
-  return vellato::testing::runProgram(TKPLAY_PATH, args, setup);
+// A run that outlasts a minute is killed and fails.
+ChildRun runTkplay(const std::vector<std::string>& args, ChildSetup setup = {}) {
+  std::vector<std::string> argv = {TKPLAY_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  setup.timeoutSeconds = 60;
+  const ChildRun run = vellato::testing::runChild(argv, setup);
+  EXPECT_FALSE(run.timedOut) << "tkplay did not finish";
+  return run;
 }
 
 std::string text(const SmfBuilder& smf) {
@@ -54,7 +60,7 @@ class TkplayRender : public ::testing::Test {
   // Renders with the options into `name`; the run must succeed.
   Audio render(const std::string& name, std::vector<std::string> args) {
     args.insert(args.begin(), {"--render", folder_.file(name)});
-    const ProgramRun run = runTkplay(args);
+    const ChildRun run = runTkplay(args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("Wrote " + folder_.file(name) + ": "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("100% rendered"), std::string::npos) << run.out;
@@ -192,7 +198,7 @@ TEST_F(TkplayRender, MutedChannelContributesNothing) {
 // left out, and the run says so with its status.
 TEST_F(TkplayRender, SongsFollowOneAnotherInOneFile) {
   const std::string path = song("rests.mid", restingSong());
-  const ProgramRun run = runTkplay({"--render", folder_.file("two.flac"), path, folder_.file("missing.mid"), path});
+  const ChildRun run = runTkplay({"--render", folder_.file("two.flac"), path, folder_.file("missing.mid"), path});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(folder_.file("missing.mid") + ": No such file or directory"), std::string::npos) << run.err;
   Audio audio;
@@ -233,7 +239,7 @@ TEST_F(TkplayRender, OutputItCannotWriteEndsWithStatus1AndLeavesNothing) {
   const std::string before = folder_.listing();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    const ProgramRun run = runTkplay({"--render", c.target, path}, {.inChild = c.inChild});
+    const ChildRun run = runTkplay({"--render", c.target, path}, {.inChild = c.inChild});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("tkplay: cannot write " + c.target + ": " + std::strerror(c.error) + "\n"),
               std::string::npos)
@@ -260,7 +266,7 @@ TEST_F(TkplayRender, MistakesOfTheCommandLineAndTheSoundFont) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    const ProgramRun run = runTkplay(c.args);
+    const ChildRun run = runTkplay(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(folder_.listing(), "song.mid");
@@ -270,8 +276,8 @@ TEST_F(TkplayRender, MistakesOfTheCommandLineAndTheSoundFont) {
 // Ctrl-C stops the render and keeps nothing of it.
 TEST_F(TkplayRender, InterruptedRenderLeavesNothing) {
   const std::string path = song("song.mid", restingSong());
-  const ProgramRun run = runTkplay({"--render", folder_.file("out.wav"), "--tempo-percent", "5", path},
-                                   {.interruptOn = "Rendering", .signals = {SIGINT}});
+  const ChildRun run = runTkplay({"--render", folder_.file("out.wav"), "--tempo-percent", "5", path},
+                                   {.interruptOn = "Rendering", .interruptSignals = {SIGINT}});
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_NE(run.err.find("interrupted; nothing was written"), std::string::npos) << run.err;
   EXPECT_EQ(folder_.listing(), "song.mid");
