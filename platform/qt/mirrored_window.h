@@ -54,11 +54,16 @@ class Mirrored : public Base, public MirroredWindow {
 bool forwardKey(HWND hwnd, const QKeyEvent* e);
 // Tab and Shift+Tab belong to the dialog's routing, not to Qt's focus chain.
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e);
+// The Menu key or Shift+F10 inside a window whose system menu has the
+// program's items: pressed, the menu opens; pressed or let go, the key goes
+// no further.
+bool openSystemMenuByKey(QWidget* inside, const QKeyEvent* e);
 
 template <class Base>
 bool Mirrored<Base>::event(QEvent* e) {
   const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
   if (key && sendDialogKey(hwnd(), static_cast<QKeyEvent*>(e))) return true;
+  if (key && openSystemMenuByKey(this, static_cast<QKeyEvent*>(e))) return true;
   return Base::event(e);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/qt/top_level_widget.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QWindow>
 
 #include "platform/qt/qt_frontend.h"
@@ -154,6 +156,44 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
 void TopLevelWidget::keyReleaseEvent(QKeyEvent* e) {
   forwardKey(hwnd(), e);
   e->accept();
+}
+
+bool TopLevelWidget::showSystemMenu(const QPoint& at) {
+  const WindowModel* model = WindowModel::find(hwnd());
+  if (model == nullptr || model->systemMenu().empty() || !model->enabled()) return false;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const MenuItem& item : model->systemMenu()) {
+    if (item.separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(shownText(item.text));
+    action->setEnabled(!item.grayed);
+    const HWND window = hwnd();
+    const UINT id = item.id;
+    connect(action, &QAction::triggered, menu, [window, id] { input::systemMenuCommand(window, id); });
+  }
+  menu->popup(at);
+  return true;
+}
+
+void TopLevelWidget::contextMenuEvent(QContextMenuEvent* e) {
+  if (showSystemMenu(e->globalPos())) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+bool openSystemMenuByKey(QWidget* inside, const QKeyEvent* e) {
+  const bool menuKey = e->key() == Qt::Key_Menu ||
+                       (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) != 0);
+  auto* top = dynamic_cast<TopLevelWidget*>(inside->window());
+  if (!menuKey || top == nullptr) return false;
+  if (e->type() == QEvent::KeyPress) return top->showSystemMenu(inside->mapToGlobal(QPoint(0, inside->height())));
+  const WindowModel* model = WindowModel::find(top->hwnd());
+  return model != nullptr && !model->systemMenu().empty();
 }
 
 }  // namespace vellato::platform::qt

@@ -2,6 +2,8 @@
 // gestures go to the platform as the caption bar's commands: the close box
 // (SC_CLOSE, then WM_CLOSE), minimize and opening the icon (SC_MINIMIZE,
 // SC_RESTORE, which asks the window with WM_QUERYOPEN), moves (SC_MOVE).
+// The items the program appended to the system menu, which the window
+// manager's own menu cannot show, make the window's context menu.
 #pragma once
 #include "platform/qt/mirrored_window.h"
 
@@ -18,6 +20,8 @@ class TopLevelWidget final : public Mirrored<QWidget> {
  public:
   TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& frontEnd);
   void mirror(const WindowModel& model, WindowChange what) override;
+  // The program's system-menu items at `at` (global); false when it has none.
+  bool showSystemMenu(const QPoint& at);
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -25,6 +29,7 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   void moveEvent(QMoveEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
   void mirrorWindowState(const WindowModel& model);

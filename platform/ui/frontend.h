@@ -26,6 +26,7 @@ enum class WindowChange {
   Moved,      // rectangle
   Focus,
   ZOrder,     // brought to top
+  SystemMenu, // the program's items of the system menu
 };
 
 class FrontEnd {

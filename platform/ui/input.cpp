@@ -150,4 +150,13 @@ bool minimize(HWND window) { return systemCommand(window, SC_MINIMIZE, 0, true);
 bool restore(HWND window) { return systemCommand(window, SC_RESTORE, 0, true); }
 bool close(HWND window) { return systemCommand(window, SC_CLOSE, 0, false); }
 
+bool systemMenuCommand(HWND window, UINT id) {
+  const Window* w = findWindow(window);
+  if (w == nullptr) return false;
+  for (const MenuItem& item : w->systemMenu()) {
+    if (!item.separator && item.id == id) return !item.grayed && systemCommand(window, id, 0, false);
+  }
+  return false;
+}
+
 }  // namespace vellato::platform::input

@@ -43,5 +43,8 @@ bool move(HWND window, int16_t x, int16_t y);
 bool minimize(HWND window);
 bool restore(HWND window);
 bool close(HWND window);
+// An item the program appended to the window's system menu, picked: false
+// for an item it does not have, a greyed one, or a disabled window.
+bool systemMenuCommand(HWND window, UINT id);
 
 }  // namespace vellato::platform::input

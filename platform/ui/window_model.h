@@ -17,6 +17,14 @@ struct ListItem {
   DWORD data = 0;
 };
 
+// An item a program appended to a window's system menu.
+struct MenuItem {
+  UINT id = 0;
+  std::string text;
+  bool grayed = false;
+  bool separator = false;
+};
+
 // Everything the model knows of one window. The platform keeps it; front-ends
 // and tests read it through WindowModel.
 struct WindowState {
@@ -48,6 +56,7 @@ struct WindowState {
   bool messageBox = false;
   UINT messageBoxType = 0;
   HICON icon = 0;  // top-level windows: their class's icon
+  std::vector<MenuItem> systemMenu;  // the program's items, in order
 };
 
 class WindowModel {
@@ -97,6 +106,8 @@ class WindowModel {
   // Top-level windows: the icon of their class (0: the front-end's program
   // icon); its image is iconImage() of platform/ui/icon.h.
   HICON icon() const { return state_.icon; }
+  // Top-level windows: the items the program appended to the system menu.
+  const std::vector<MenuItem>& systemMenu() const { return state_.systemMenu; }
 
  protected:
   WindowState state_;

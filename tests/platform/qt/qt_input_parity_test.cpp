@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QtTest/QTest>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
+#include "platform/ui/system_menu.h"
 #include "platform/ui/window.h"
 #include "qt_test_fixture.h"
 #include "support/recording_window.h"
@@ -145,6 +148,27 @@ void holdPart(QWidget* w, QStyle::SubControl part, int repeats) {
 }
 
 QPoint onIndicator(QWidget* w) { return QPoint(4, w->height() / 2); }
+
+constexpr UINT kMenuItem = 0x0100;
+
+void appendMenuItem(const Item& i) {
+  const HMENU menu = GetSystemMenu(i(0), FALSE);
+  AppendMenu(menu, MF_STRING | MF_GRAYED, 0x0110, "&Greyed");
+  AppendMenu(menu, MF_STRING, kMenuItem, "&Render");
+}
+
+// The context menu that opened: its greyed item cannot be taken, its other is.
+void pickFromPopUpMenu() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu == nullptr || menu->actions().size() != 2) {
+    ADD_FAILURE() << "no context menu with the two items";
+    return;
+  }
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());
+  EXPECT_EQ(menu->actions()[1]->text().toStdString(), "&Render");
+  menu->actions()[1]->trigger();
+  menu->close();
+}
 
 // A key typed on the dialog's keyboard: it reaches the control with the focus.
 void typed(const Item& i, WORD key, unsigned modifiers = input::kNoModifier) {
@@ -282,6 +306,29 @@ const Gesture kGestures[] = {
        QTest::mouseClick(w(kSpin), Qt::LeftButton, {}, partCentre(w(kSpin), QStyle::SC_ScrollBarAddLine));
      },
      [](const Item& i) { input::holdArrow(i(kSpin), SB_LINEDOWN, 1); }},
+    {"the right button: the program's item of the system menu", appendMenuItem,
+     [](const Widget& w) {
+       QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(3, 3), w(0)->mapToGlobal(QPoint(3, 3)));
+       QApplication::sendEvent(w(0), &e);
+       pickFromPopUpMenu();
+     },
+     [](const Item& i) { input::systemMenuCommand(i(0), kMenuItem); }},
+    {"the Menu key on a control: the same item",
+     [](const Item& i) {
+       appendMenuItem(i);
+       SetFocus(i(kButton));
+     },
+     [](const Widget& w) {
+       QTest::keyClick(w(kButton), Qt::Key_Menu);
+       pickFromPopUpMenu();
+     },
+     [](const Item& i) { input::systemMenuCommand(i(0), kMenuItem); }},
+    {"shift F10 on the window: the same item", appendMenuItem,
+     [](const Widget& w) {
+       QTest::keyClick(w(0), Qt::Key_F10, Qt::ShiftModifier);
+       pickFromPopUpMenu();
+     },
+     [](const Item& i) { input::systemMenuCommand(i(0), kMenuItem); }},
     {"the close box", nullptr, [](const Widget& w) { w(0)->close(); },
      [](const Item& i) { input::close(i(0)); }},
     {"move the window", nullptr,
