@@ -184,6 +184,21 @@ void fillRequest(const Session& s, const std::string& path) {
   base::copyText(r.lpstrFileTitle, r.nMaxFileTitle, std::string_view(path).substr(offsets.name));
 }
 
+// A name without an extension gets the request's default one: the chosen
+// type's when its pattern is one plain "*.ext".
+std::string withDefaultExtension(const Session& s, const std::string& path) {
+  const char* fallback = s.request->lpstrDefExt;
+  if (fallback == nullptr || fallback[0] == '\0' || nameOffsets(path).extension != path.size()) return path;
+  std::string extension = fallback;
+  if (!s.typePatterns.empty()) {
+    const std::string& pattern = s.typePatterns[s.typeIndex];
+    if (pattern.starts_with("*.") && pattern.size() > 2 && pattern.find_first_of("*?;", 2) == std::string::npos) {
+      extension = pattern.substr(2);
+    }
+  }
+  return path + "." + extension;
+}
+
 // The user confirmed a name (Enter, the OK button, a double click).
 void confirm(Session& s, const std::string& typed) {
   if (typed.empty()) return;
@@ -191,7 +206,12 @@ void confirm(Session& s, const std::string& typed) {
     applyPattern(s, typed);
     return;
   }
-  const std::string path = resolvePath(s.folder, typed, homeFolder());
+  std::string path = resolvePath(s.folder, typed, homeFolder());
+  if (pathKind(path) == PathKind::Folder) {
+    if (enterFolder(s, path)) setName(s, s.pattern);
+    return;
+  }
+  path = withDefaultExtension(s, path);
   const PathKind kind = pathKind(path);
   if (kind == PathKind::Folder) {
     if (enterFolder(s, path)) setName(s, s.pattern);

@@ -32,6 +32,10 @@ typedef struct OPENFILENAME {
   UINT nFileExtension;  // out: where the extension starts (after the dot); the terminator when there is none
   LPOFNHOOKPROC lpfnHook;
   LPCSTR lpTemplateName;  // MAKEINTRESOURCE(number)
+  // Without a dot (null: none): a name confirmed without an extension gets
+  // the chosen type's (its pattern "*.ext") or, when the type has none, this
+  // one, before the flags' checks and the overwrite question.
+  LPCSTR lpstrDefExt;
 } OPENFILENAME;
 
 #define OFN_OVERWRITEPROMPT 0x00000002UL  // ask Yes/No before a file is replaced

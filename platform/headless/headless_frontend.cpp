@@ -4,8 +4,18 @@ namespace vellato::platform {
 
 void HeadlessFrontEnd::addStep(Step step) { steps_.push_back(std::move(step)); }
 
+void HeadlessFrontEnd::addBusyStep(Step step) { busySteps_.push_back(std::move(step)); }
+
+void HeadlessFrontEnd::yield() {
+  if (busySteps_.empty()) return;
+  Step step = std::move(busySteps_.front());
+  busySteps_.pop_front();
+  step();
+}
+
 void HeadlessFrontEnd::reset() {
   steps_.clear();
+  busySteps_.clear();
   idleHandler_ = nullptr;
   idleCount_ = 0;
   messageBoxes_.clear();

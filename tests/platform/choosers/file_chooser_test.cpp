@@ -336,6 +336,45 @@ TEST_F(FileChooserTest, OverwritePromptAsksBeforeAFileIsReplaced) {
   EXPECT_EQ(boxes_[0].text, folders_.songs() + "/Gone/new\nThis folder does not exist.\nCheck the path and try again.");
 }
 
+// A name confirmed without an extension takes the chosen type's (or, for a
+// type without one, the request's default) before the overwrite question; a
+// name with an extension stays as typed, and a folder's name still opens it.
+TEST_F(FileChooserTest, NameWithoutAnExtensionTakesTheChosenTypes) {
+  folders_.scratch().write("home/ana/Songs/take.wav", "RIFF");
+  const char filter[] = "Wave Files\0*.wav\0FLAC Files\0*.flac\0All Files\0*.*\0";
+  struct Case {
+    const char* type;
+    std::vector<std::string> typed;
+    const char* expected;  // under the songs folder
+    bool asked;
+  };
+  // The last case leaves the next chooser in Live.
+  const Case cases[] = {{"Wave Files", {"take"}, "/take.wav", true},
+                        {"FLAC Files", {"take"}, "/take.flac", false},
+                        {"All Files", {"take"}, "/take.wav", true},
+                        {"FLAC Files", {"take.mp3"}, "/take.mp3", false},
+                        {"Wave Files", {"Live", "x"}, "/Live/x.wav", false}};
+  for (const Case& c : cases) {
+    char file[256] = "";
+    OPENFILENAME r{};
+    r.lpstrFilter = filter;
+    r.lpstrFile = file;
+    r.nMaxFile = sizeof file;
+    r.Flags = OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    r.lpstrDefExt = "wav";
+    pick(CHOOSER_TYPE_COMBO, c.type, false);
+    for (const std::string& name : c.typed) enterName(name);
+    if (c.asked) answerBox(IDYES);
+    EXPECT_TRUE(GetSaveFileName(&r)) << c.expected;
+    EXPECT_EQ(std::string(file), folders_.songs() + c.expected);
+    EXPECT_EQ(boxes_.size(), c.asked ? 1u : 0u) << c.expected;
+    if (c.asked && !boxes_.empty()) {
+      EXPECT_EQ(boxes_[0].text.rfind(folders_.songs() + c.expected + " already exists", 0), 0u) << boxes_[0].text;
+    }
+    boxes_.clear();
+  }
+}
+
 // A path that does not fit the caller's buffer is refused, not cut, and
 // nothing is written past the buffer.
 TEST_F(FileChooserTest, PathLongerThanTheBufferIsRefusedWithBufferTooSmall) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_frontend.h"
 #include "platform/ui/dialog.h"
@@ -146,6 +147,27 @@ TEST_F(HeadlessProgramTest, IdleWithoutScriptReportsAndWaitsForAPost) {
   });
   EXPECT_EQ(runProgram(), 9);
   EXPECT_EQ(headlessFrontEnd().idleCount(), 2);
+}
+
+// A loop of the program's own that peeks while it works takes the busy
+// steps, one each time it finds nothing; the loop's wait takes none of them.
+TEST_F(HeadlessProgramTest, BusyStepsRunWhereTheProgramPeeksWhileItWorks) {
+  vellato::testing::Watchdog watchdog(60);
+  std::vector<int> order;
+  headlessFrontEnd().addBusyStep([&] { order.push_back(1); });
+  headlessFrontEnd().addBusyStep([&] { order.push_back(2); });
+  headlessFrontEnd().addStep([&] {
+    order.push_back(0);
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE | PM_NOYIELD)) << "no yield, no step";
+    EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) << "none left";
+    input::click(item(IDCANCEL));
+  });
+  EXPECT_EQ(runProgram(), 9);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(headlessFrontEnd().pendingBusySteps(), 0u);
 }
 
 }  // namespace
