@@ -14,6 +14,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/painting.h"
+#include "platform/ui/system_menu.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -38,6 +39,7 @@ void Initialize(HWND panel) {
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
+  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
 }
@@ -130,6 +132,7 @@ BOOL ResetSongDisplay() {
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
   RefreshTrackDialog(-1);
+  EnableRenderCommand();
   return TRUE;
 }
 
@@ -166,6 +169,10 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return IsIconic(hwnd);
     case WM_SYSCOMMAND:
+      if (wParam == kRenderCommand) {
+        RenderCommand();
+        return TRUE;
+      }
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
     case WM_CLOSE:
       _TermPlay();

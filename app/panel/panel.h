@@ -31,6 +31,15 @@ BOOL PanelCommand(WORD id, LPARAM lParam);
 // Enables the panel's buttons that fit the transport state.
 void UpdateTransportButtons();
 
+// The panel's system-menu item "Render to WAV…" (render_command.cpp): its
+// command, below the system's own.
+inline constexpr UINT kRenderCommand = 0x0100;
+inline constexpr const char* kRenderItemText = "Render to WAV\xE2\x80\xA6";
+// Renders the loaded song into a file the user chooses; nothing while a song plays.
+void RenderCommand();
+// Greys the item while a song plays or none is loaded.
+void EnableRenderCommand();
+
 // Configuration dialog.
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 // Mutes the channels the library's channel mode leaves out.

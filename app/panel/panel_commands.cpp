@@ -204,6 +204,7 @@ void UpdateTransportButtons() {
   for (const TransportRule& rule : kTransportRules) {
     SetControlEnabled(rule.id, app.playListCount == 0 ? rule.empty : playing ? rule.playing : rule.stopped);
   }
+  EnableRenderCommand();
 }
 
 BOOL PanelCommand(WORD id, LPARAM lParam) {

@@ -1,5 +1,5 @@
 // The MIDI file chooser, which adds each confirmed file to the play list
-// while it stays open, and the save chooser for sequence files.
+// while it stays open, and the save choosers for sequence files and renders.
 #include <strings.h>
 
 #include <string>
@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
 constexpr char kSequenceFilter[] = "Vellato Sequence\0*.vlq\0";
+constexpr char kRenderFilter[] = "Wave Files\0*.wav\0FLAC Files\0*.flac\0";
 
 // A chooser's request over the caller's buffer of PATH_MAX bytes, with room
 // for the file title that the chooser fills and the program does not use.
@@ -83,5 +84,11 @@ int16_t ChooseMidiFiles(char* file, HWND owner) {
 int16_t ChooseSequenceFile(char* file, HWND owner) {
   ChooserRequest chooser(file, owner, kSequenceFilter, "Save Vellato Sequence To:",
                          OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+  return GetSaveFileName(&chooser.request) ? 1 : 0;
+}
+
+int16_t ChooseRenderFile(char* file, HWND owner) {
+  ChooserRequest chooser(file, owner, kRenderFilter, "Render To:", OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+  chooser.request.lpstrDefExt = "wav";
   return GetSaveFileName(&chooser.request) ? 1 : 0;
 }

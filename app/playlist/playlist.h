@@ -93,6 +93,10 @@ UINT FileChooserHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 // The save chooser, over the proposed name in `file` (PATH_MAX bytes): 1 with
 // the chosen full path in `file`.
 int16_t ChooseSequenceFile(char* file, HWND owner);
+// The save chooser for a render ("Wave Files", "FLAC Files"): 1 with the
+// chosen full path in `file`, a name typed without an extension given the
+// chosen type's.
+int16_t ChooseRenderFile(char* file, HWND owner);
 
 // --- Sequence files -------------------------------------------------------
 

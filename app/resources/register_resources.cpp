@@ -8,6 +8,7 @@ void RegisterResources(HINSTANCE instance) {
   RegisterDialogTemplate(instance, kVoiceTemplate, &kVoiceDialog);
   RegisterDialogTemplate(instance, kConfigTemplate, &kConfigDialog);
   RegisterDialogTemplate(instance, kChooserTemplate, &kChooserDialog);
+  RegisterDialogTemplate(instance, kRenderTemplate, &kRenderDialog);
   RegisterStringTable(instance, kStringTable, kStringTableSize);
   RegisterIcon(instance, kProgramIcon, kProgramIconImage, kProgramIconImageSize);
   RegisterHelpFile(instance, kHelpFile, "Vellato Help", kHelpPage);

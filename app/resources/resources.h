@@ -12,6 +12,7 @@ inline constexpr UINT kPanelTemplate = 1000;
 inline constexpr UINT kTrackTemplate = 1002;
 inline constexpr UINT kVoiceTemplate = 1003;
 inline constexpr UINT kConfigTemplate = 1004;
+inline constexpr UINT kRenderTemplate = 1005;
 inline constexpr UINT kChooserTemplate = 1536;
 inline constexpr UINT kProgramIcon = 3000;
 inline constexpr const char* kHelpFile = "vellato.hlp";
@@ -94,6 +95,9 @@ inline constexpr int16_t kCurrentVoice = 127;
 inline constexpr UINT kInstrumentNames = 2000;
 inline constexpr UINT kGroupNames = 2200;
 
+// Status box of a render (template 1005): its progress line; IDCANCEL stops it.
+inline constexpr int16_t kRenderProgress = 101;
+
 // MIDI file chooser (template 1536): the files added while it is open.
 inline constexpr int16_t kSelectedFiles = 1039;
 
@@ -103,6 +107,7 @@ extern const DLGTEMPLATE kConfigDialog;
 extern const DLGTEMPLATE kTrackDialog;
 extern const DLGTEMPLATE kVoiceDialog;
 extern const DLGTEMPLATE kChooserDialog;
+extern const DLGTEMPLATE kRenderDialog;
 extern const unsigned char kProgramIconImage[];
 extern const unsigned kProgramIconImageSize;
 extern const char kHelpPage[];

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 
 #include "platform/files/file.h"
 
@@ -96,14 +97,26 @@ bool AudioFileWriter::open(const std::string& path, Container container, SampleF
   }
   // The PEAK chunk of a float file carries the time it was written.
   sf_command(sound_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-  sf_command(sound_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  format_ = format;
   return true;
 }
 
+// 16-bit samples are made here: libsndfile's own clipping conversion rounds
+// negative samples down, so the synthesizer's faint floor (some 1e-8) would
+// come out as a constant -1 in every silence.
 bool AudioFileWriter::write(const float* interleaved, std::size_t frames) {
   if (sound_ == nullptr || error_ != 0) return false;
   const auto wanted = static_cast<sf_count_t>(frames);
-  if (sf_writef_float(sound_, interleaved, wanted) != wanted) fail(EIO);
+  if (format_ == SampleFormat::Float32) {
+    if (sf_writef_float(sound_, interleaved, wanted) != wanted) fail(EIO);
+    return error_ == 0;
+  }
+  converted_.resize(2 * frames);
+  for (std::size_t i = 0; i < 2 * frames; ++i) {
+    const float scaled = std::nearbyint(interleaved[i] * 32767.0f);
+    converted_[i] = static_cast<int16_t>(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
+  }
+  if (sf_writef_short(sound_, converted_.data(), wanted) != wanted) fail(EIO);
   return error_ == 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -18,7 +19,8 @@ namespace vellato::render {
 enum class Container { Unknown, Wave, Flac };
 Container containerOf(const std::string& path);
 
-// Float samples are written as they are (WAV only); 16-bit ones are clipped.
+// Float samples are written as they are (WAV only); 16-bit ones are scaled
+// by 32767, rounded to the nearest and clipped.
 enum class SampleFormat { Pcm16, Float32 };
 
 class AudioFileWriter {
@@ -54,6 +56,8 @@ class AudioFileWriter {
   std::string temporary_;
   HFILE file_ = -1;
   sf_private_tag* sound_ = nullptr;
+  SampleFormat format_ = SampleFormat::Pcm16;
+  std::vector<int16_t> converted_;
   int error_ = 0;
 };
 

@@ -134,6 +134,25 @@ TEST_F(AudioRender, WritesTheTypeItsNameAsksFor) {
   EXPECT_EQ(folder_.listing(), "a.wav b.WAV c.flac") << "no temporary file left";
 }
 
+// The synthesizer's faint floor (some 1e-8, to keep its effects out of
+// denormal numbers) rounds to 0 in 16-bit samples, below zero as above.
+TEST_F(AudioRender, SilenceIsZeroInSixteenBitSamples) {
+  for (const char* name : {"silence.wav", "silence.flac"}) {
+    begin(name);
+    ASSERT_EQ(renderAdvance(300000), RENDER_NOERROR);
+    finish();
+    const Audio audio = read(name);
+    ASSERT_EQ(audio.frames(), 44100u * 3 / 10);
+    EXPECT_EQ(vellato::testing::firstFrameAbove(audio, 0.0f), audio.frames()) << name;
+  }
+  begin("floor.wav", 44100, RENDER_FLOAT);
+  ASSERT_EQ(renderAdvance(300000), RENDER_NOERROR);
+  finish();
+  const Audio floor = read("floor.wav");
+  EXPECT_LT(vellato::testing::firstFrameAbove(floor, 0.0f), floor.frames()) << "the floor is there";
+  EXPECT_EQ(vellato::testing::firstFrameAbove(floor, 1e-6f), floor.frames()) << "and faint";
+}
+
 TEST_F(AudioRender, RefusesWhatItCannotWrite) {
   struct Case {
     const char* name;
