@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
 
   // The same song for both players, into the capture device.
   const int32_t unit = 4000;
-  const vellato::bench::DenseSong song = vellato::bench::makeDenseSong(
+  const vellato::bench::BenchSong song = vellato::bench::makeDenseSong(
       480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
       60);
   scratch.write("song.mid", std::string(song.bytes.begin(), song.bytes.end()));
