@@ -38,6 +38,7 @@ void Initialize(HWND panel) {
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
+  AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
 }
@@ -173,6 +174,8 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ClearPlayList();
       EndProgram();
       return FALSE;
+    case WM_DROPFILES:
+      return DropFiles(wParam);
     case WM_DESTROY:
       _SetControlWnd(0);
       return FALSE;

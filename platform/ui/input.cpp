@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/memory/global_memory.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
@@ -149,5 +150,20 @@ bool move(HWND window, int16_t x, int16_t y) { return systemCommand(window, SC_M
 bool minimize(HWND window) { return systemCommand(window, SC_MINIMIZE, 0, true); }
 bool restore(HWND window) { return systemCommand(window, SC_RESTORE, 0, true); }
 bool close(HWND window) { return systemCommand(window, SC_CLOSE, 0, false); }
+
+bool acceptsDrop(HWND window, const std::vector<std::string>& paths) {
+  const Window* target = dropTarget(window);
+  return target != nullptr && reachable(target->handle()) && !acceptedFiles(*target, paths).empty();
+}
+
+bool dropFiles(HWND window, const std::vector<std::string>& paths) {
+  if (!acceptsDrop(window, paths)) return false;
+  const Window* target = dropTarget(window);
+  const HGLOBAL drop = makeDrop(acceptedFiles(*target, paths));
+  if (drop == 0) return false;
+  if (postAll({{target->handle(), WM_DROPFILES, drop, 0, 0}})) return true;
+  GlobalFree(drop);
+  return false;
+}
 
 }  // namespace vellato::platform::input

@@ -4,6 +4,9 @@
 // and posts nothing when the window does not exist, is disabled or hidden
 // (or sits in one that is), or the queue is full.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/types.h"
 
 namespace vellato::platform::input {
@@ -43,5 +46,13 @@ bool move(HWND window, int16_t x, int16_t y);
 bool minimize(HWND window);
 bool restore(HWND window);
 bool close(HWND window);
+// Files dragged from the desktop over a window: whether a drop there would
+// be taken, as the drop cursor shows. The window that takes it is `window`
+// or the nearest window holding it that accepts files; it takes the whole
+// paths whose names match its types.
+bool acceptsDrop(HWND window, const std::vector<std::string>& paths);
+// The files dropped: the taken ones reach that window in one WM_DROPFILES;
+// false, posting nothing, when it takes none of them.
+bool dropFiles(HWND window, const std::vector<std::string>& paths);
 
 }  // namespace vellato::platform::input

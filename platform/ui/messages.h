@@ -41,6 +41,7 @@
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
 #define MK_LBUTTON 0x0001
+#define WM_DROPFILES 0x0233  // wParam: the HDROP (platform/ui/drop_files.h)
 #define WM_USER 0x0400
 
 // Dialog codes (WM_GETDLGCODE) and the dialog's default button
