@@ -176,6 +176,9 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DROPFILES:
       return DropFiles(wParam);
+    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
+      PublishPlayerState();
+      return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);
       return FALSE;
