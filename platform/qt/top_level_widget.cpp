@@ -1,8 +1,14 @@
 #include "platform/qt/top_level_widget.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_frontend.h"
 #include "platform/ui/input.h"
@@ -23,6 +29,16 @@ Qt::WindowFlags flagsFor(DWORD style) {
   return flags;
 }
 
+// The local files a drag carries, as the system names them.
+std::vector<std::string> draggedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
 struct Guard {
   bool& flag;
   bool old;
@@ -39,6 +55,7 @@ TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& 
   setWindowFlags(flagsFor(model.style()));
   setWindowIcon(frontEnd.iconFor(model.icon()));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  setAcceptDrops(true);  // the model decides, drag by drag
   // A modal dialog keeps the user away from its owner as the model does
   // (the owner is disabled), without greying the owner out.
   if (model.modal() && model.owner() != 0) setWindowModality(Qt::WindowModal);
@@ -154,6 +171,24 @@ void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
 void TopLevelWidget::keyReleaseEvent(QKeyEvent* e) {
   forwardKey(hwnd(), e);
   e->accept();
+}
+
+void TopLevelWidget::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+
+void TopLevelWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (input::acceptsDrop(hwnd(), draggedFiles(e->mimeData()))) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
+void TopLevelWidget::dropEvent(QDropEvent* e) {
+  if (input::dropFiles(hwnd(), draggedFiles(e->mimeData()))) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
 }
 
 }  // namespace vellato::platform::qt

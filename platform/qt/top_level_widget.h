@@ -2,6 +2,7 @@
 // gestures go to the platform as the caption bar's commands: the close box
 // (SC_CLOSE, then WM_CLOSE), minimize and opening the icon (SC_MINIMIZE,
 // SC_RESTORE, which asks the window with WM_QUERYOPEN), moves (SC_MOVE).
+// Files dropped on it go to the platform as a drop.
 #pragma once
 #include "platform/qt/mirrored_window.h"
 
@@ -25,6 +26,11 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   void moveEvent(QMoveEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  // Files dragged from the desktop: taken as the model's window takes them,
+  // refused (the drop cursor says so) where it would not.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void mirrorWindowState(const WindowModel& model);
