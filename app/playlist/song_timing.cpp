@@ -53,25 +53,24 @@ void SongTiming::ReadTrack(const uint8_t* p, const uint8_t* end) {
     uint32_t length = 0;
     bool ends = false;
     const uint8_t lead = *p;
+    // Every status byte stays in force, system-exclusive and meta ones too,
+    // as the player decodes: a data byte after them is an event of one byte.
+    if ((lead & 0x80) != 0) {
+      running = lead;
+      ++p;
+    }
     if (lead == 0xFF) {
-      if (end - p < 2) break;
-      const uint8_t type = p[1];
-      p += 2;
+      if (p >= end) break;
+      const uint8_t type = *p++;
       if (!ReadNumber(p, end, length) || length > static_cast<size_t>(end - p)) break;
       const uint32_t microsPerQuarter = length >= 3 ? static_cast<uint32_t>((p[0] << 16) | (p[1] << 8) | p[2]) : 0;
       if (type == 0x51 && microsPerQuarter > 0) tempo_.push_back({static_cast<int32_t>(tick), microsPerQuarter});
       ends = type == 0x2F;
     } else if (lead == 0xF0 || lead == 0xF7) {
-      ++p;
       if (!ReadNumber(p, end, length) || length > static_cast<size_t>(end - p)) break;
     } else {
-      if ((lead & 0x80) != 0) {
-        running = lead;
-        ++p;
-      }
-      if (running == 0) break;
       const uint8_t group = running & 0xF0;
-      length = group == 0xC0 || group == 0xD0 ? 1 : 2;
+      length = group == 0x80 || group == 0x90 || group == 0xA0 || group == 0xB0 || group == 0xE0 ? 2 : 1;
       if (length > static_cast<size_t>(end - p)) break;
     }
     endTick_ = std::max(endTick_, static_cast<int32_t>(tick));
