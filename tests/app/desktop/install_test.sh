@@ -31,11 +31,12 @@ desktop() {
       XDG_CONFIG_DIRS="$prefix/none" "$@"
 }
 echo "[/songs/a.mid]" > "$prefix/evening.vlq"
-desktop gio info -a standard::content-type "$prefix/evening.vlq" | grep -q "content-type: application/x-vellato-sequence$" ||
-  fail "a .vlq file is not known as a Vellato sequence"
+# (Read whole before grep: grep -q stops reading, and gio, cut short, fails the pipe.)
+info=$(desktop gio info -a standard::content-type "$prefix/evening.vlq")
+grep -q "content-type: application/x-vellato-sequence$" <<<"$info" || fail "a .vlq file is not known as a Vellato sequence"
 for type in audio/midi application/x-vellato-sequence; do
-  desktop gio mime "$type" | grep -q "Default application for “$type”: vellato.desktop" ||
-    fail "$type does not open with the program"
+  apps=$(desktop gio mime "$type")
+  grep -q "Default application for “$type”: vellato.desktop" <<<"$apps" || fail "$type does not open with the program: $apps"
 done
 grep -qx "Categories=AudioVideo;Audio;Midi;Player;" "$entry" || fail "the desktop entry's categories are wrong"
 grep -qx "Icon=vellato" "$entry" || fail "the desktop entry names another icon"
