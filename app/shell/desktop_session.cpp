@@ -77,6 +77,7 @@ void DesktopGone() {
 }
 
 void LeaveDesktop() {
+  givenAtStart = HandedFiles{};  // when no panel came up to take them
   handOverListener().stop();
   mediaPlayerBus().stop();
 }

@@ -202,6 +202,8 @@ void HandOverListener::stop() {
   closeFd(listenFd_);
   closeFd(wakeFd_);
   socketPath_.clear();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  arrived_.clear();  // the program that would have taken them ends
 }
 
 void HandOverListener::announceTo(HWND window, UINT message) {

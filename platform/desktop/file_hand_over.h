@@ -50,7 +50,7 @@ class HandOverListener {
   // that ended without removing it) is replaced. False when there is no
   // private folder, or another copy listens there: the program runs without.
   bool start(const char* programName);
-  // Ends the thread and removes the socket.
+  // Ends the thread and removes the socket; files not yet taken are dropped.
   void stop();
   bool listening() const { return thread_.joinable(); }
   // `message` (wParam and lParam 0) is posted to `window` when files arrive,

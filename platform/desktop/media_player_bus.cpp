@@ -258,6 +258,7 @@ void MediaPlayerBus::stop() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
     busName_.clear();
+    state_ = PlayerState{};  // a later start shows nothing of this one
   }
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
