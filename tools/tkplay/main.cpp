@@ -75,12 +75,10 @@ int main(int argc, char** argv) {
     return tkplay::kExitUsage;
   }
   tkplay::Console console;
-  // The library's failure boxes are printed, not waited on.
-  tkplay::ConsoleFrontEnd frontEnd(console);
-  vellato::platform::setFrontEnd(&frontEnd);
-  struct Uninstall {
-    ~Uninstall() { vellato::platform::setFrontEnd(nullptr); }
-  } uninstall;
+  // The library's failure boxes are printed, not waited on. Never freed: the
+  // signal watcher may still wake it while the process ends.
+  static auto* const frontEnd = new tkplay::ConsoleFrontEnd(console);
+  vellato::platform::setFrontEnd(frontEnd);
   tkplay::Interrupts::install(releaseNow);
 
   const std::vector<std::string> names = deviceNames();
