@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 namespace vellato {
-namespace {
 
 std::string homeFolder() {
   const char* home = getenv("HOME");
@@ -21,6 +20,8 @@ std::string homeFolder() {
     return found->pw_dir;
   return "/tmp";
 }
+
+namespace {
 
 // XDG base folders must be absolute; a relative value is ignored.
 std::string baseFolder(const char* variable, const char* fallbackUnderHome) {

@@ -5,6 +5,8 @@
 
 namespace vellato {
 
+// $HOME when it is absolute, else the user database's home, else /tmp.
+std::string homeFolder();
 // $XDG_CONFIG_HOME/vellato, else ~/.config/vellato. No trailing slash.
 std::string configFolder();
 // $XDG_STATE_HOME/vellato, else ~/.local/state/vellato. No trailing slash.

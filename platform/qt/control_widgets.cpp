@@ -234,15 +234,19 @@ ListBoxWidget::ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored
 void ListBoxWidget::mirrorItems(const WindowModel& model) {
   const QSignalBlocker block(this);
   const auto& items = model.items();
-  // Lines are mostly appended one at a time: keep the rows that still match.
-  int keep = 0;
-  const int rows = count();
-  while (keep < rows && static_cast<size_t>(keep) < items.size() &&
-         item(keep)->text() == shownText(items[static_cast<size_t>(keep)].text)) {
-    ++keep;
+  // Lines are mostly appended one at a time: keep the rows that still match,
+  // compared as the model's bytes (a folder of thousands of files is listed
+  // one line at a time).
+  size_t keep = 0;
+  while (keep < rows_.size() && keep < items.size() && rows_[keep] == items[keep].text) ++keep;
+  while (rows_.size() > keep) {
+    delete takeItem(count() - 1);
+    rows_.pop_back();
   }
-  while (count() > keep) delete takeItem(count() - 1);
-  for (size_t i = static_cast<size_t>(keep); i < items.size(); ++i) addItem(shownText(items[i].text));
+  for (size_t i = keep; i < items.size(); ++i) {
+    addItem(shownText(items[i].text));
+    rows_.push_back(items[i].text);
+  }
 }
 
 void ListBoxWidget::mirror(const WindowModel& model, WindowChange what) {

@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <string>
+#include <vector>
 
 #include "platform/qt/mirrored_window.h"
 
@@ -108,6 +110,7 @@ class ListBoxWidget final : public Mirrored<QListWidget> {
 
  private:
   void mirrorItems(const WindowModel& model);
+  std::vector<std::string> rows_;  // the model's texts of the rows shown
 };
 
 // Drop-down list: the popup picks, the model decides what shows.

@@ -8,9 +8,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
+#include <algorithm>
 #include <climits>
+#include <string>
 
 #include "platform/qt/control_widgets.h"
+#include "platform/qt/mirrored_window.h"
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
 #include "platform/ui/icon.h"
@@ -80,6 +83,12 @@ QtFrontEnd::~QtFrontEnd() {
   }
   windows_.clear();
   for (QWidget* w : topLevels) delete w;
+}
+
+POINT QtFrontEnd::textExtent(const char* text, int16_t count) const {
+  const QFontMetrics fm(QApplication::font());
+  const int width = fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
+  return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
 }
 
 void QtFrontEnd::setProgramIcon(const QIcon& icon) {

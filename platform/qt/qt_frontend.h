@@ -30,6 +30,7 @@ class QtFrontEnd final : public FrontEnd {
   void wake() override;
   void yield() override;
   POINT averageCharSize() const override { return charSize_; }
+  POINT textExtent(const char* text, int16_t count) const override;
 
   // The icon a minimized top-level window shows in the task bar.
   void setProgramIcon(const QIcon& icon);

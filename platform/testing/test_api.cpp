@@ -1,5 +1,6 @@
 #include "platform/testing/test_api.h"
 
+#include "platform/choosers/folder_access.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/midi/midi_device_list.h"
 #include "platform/timer/timer_engine.h"
@@ -72,6 +73,16 @@ void useOfflineSynth(bool offline) { midi::MidiDeviceList::instance().synth().se
 
 bool renderSynth(float* interleaved, std::size_t frames) {
   return midi::MidiDeviceList::instance().synth().render(interleaved, frames);
+}
+
+void useChooserFolders(const std::string& root, const std::string& home, const std::string& mountTable,
+                       const std::string& start) {
+  choosers::FolderRoots roots;
+  if (!root.empty()) roots.root = root;
+  roots.home = home;
+  if (!mountTable.empty()) roots.mountTable = mountTable;
+  roots.start = start;
+  choosers::setFolderRoots(roots);
 }
 
 }  // namespace vellato::testapi

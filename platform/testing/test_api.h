@@ -61,4 +61,12 @@ void useOfflineSynth(bool offline);
 // offline synthesizer; false when it is not loaded or not offline.
 bool renderSynth(float* interleaved, std::size_t frames);
 
+// --- File choosers --------------------------------------------------------
+// The choosers offer `root`, `home` and the volumes that the mount table at
+// `mountTable` has mounted under root's media folders, and start in `start`
+// when a request names no folder; they forget the folder they last showed.
+// Empty texts: the real system's.
+void useChooserFolders(const std::string& root, const std::string& home, const std::string& mountTable,
+                       const std::string& start);
+
 }  // namespace vellato::testapi

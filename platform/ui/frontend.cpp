@@ -1,5 +1,6 @@
 #include "platform/ui/frontend.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace vellato::platform {
@@ -34,6 +35,12 @@ void NullFrontEnd::forgetWake() {
 }
 
 void setFrontEnd(FrontEnd* frontEnd) { installed.store(frontEnd, std::memory_order_release); }
+
+POINT FrontEnd::textExtent(const char*, int16_t count) const {
+  const POINT cell = averageCharSize();
+  const int width = std::clamp(count * cell.x, 0, 0x7FFF);
+  return POINT{static_cast<int16_t>(width), cell.y};
+}
 
 FrontEnd& frontEnd() {
   FrontEnd* f = installed.load(std::memory_order_acquire);

@@ -44,6 +44,9 @@ class FrontEnd {
   // The dialog font's average character size in pixels; a dialog unit is a
   // quarter of its width and an eighth of its height.
   virtual POINT averageCharSize() const { return POINT{8, 16}; }
+  // The width and height in pixels of `count` bytes of text in the dialog
+  // font; by default each byte is one average character.
+  virtual POINT textExtent(const char* text, int16_t count) const;
   // Whether the custom-control look (shades, custom check boxes) is drawn,
   // which lets LoadLibrary of the custom-control library succeed.
   virtual bool providesCustomControls() const { return true; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/bounded_fifo.h"
@@ -63,6 +64,30 @@ std::vector<ButtonSpec> buttonsOf(UINT type) {
     default:
       return {{IDOK, "OK"}};
   }
+}
+
+// Room for a text in dialog units: as wide as its longest line (a character
+// is about 4 units wide) within 80 to 280, and 8 units high for every line it
+// takes there, counted a little wide so that no line is lost; 3 lines at least.
+struct TextRoom {
+  int16_t width;
+  int16_t height;
+};
+
+TextRoom textRoom(std::string_view text) {
+  std::vector<size_t> lines;
+  for (size_t start = 0;;) {
+    const size_t end = text.find('\n', start);
+    lines.push_back((end == std::string_view::npos ? text.size() : end) - start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const size_t longest = *std::max_element(lines.begin(), lines.end());
+  const size_t width = std::clamp<size_t>(longest * 4, 80, 280);
+  size_t rows = 0;
+  for (size_t length : lines) rows += std::max<size_t>(1, (length * 9 / 2 + width - 1) / width);
+  const size_t height = std::clamp<size_t>(rows * 8, 24, 400);
+  return TextRoom{static_cast<int16_t>(width), static_cast<int16_t>(height)};
 }
 
 BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
@@ -144,18 +169,20 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* body = text != nullptr ? text : "";
     const std::vector<ButtonSpec> buttons = buttonsOf(type);
     // Sizes in dialog units: room for the text, and for the buttons in a row.
-    const auto textWidth = static_cast<int16_t>(std::clamp<size_t>(std::strlen(body) * 4, 80, 280));
+    const TextRoom room = textRoom(body);
     const auto buttonsWidth = static_cast<int16_t>(buttons.size() * 50 - 6);
-    const auto width = static_cast<int16_t>(std::max(textWidth, buttonsWidth) + 20);
+    const auto width = static_cast<int16_t>(std::max(room.width, buttonsWidth) + 20);
+    const auto buttonsTop = static_cast<int16_t>(8 + room.height + 8);
     std::vector<DLGITEMTEMPLATE> items;
-    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, textWidth, 24, WS_VISIBLE | SS_LEFT});
+    items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, room.width, room.height, WS_VISIBLE | SS_LEFT});
     auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
     for (size_t i = 0; i < buttons.size(); ++i) {
       const DWORD style = WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
-      items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, 40, 44, 14, style});
+      items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, buttonsTop, 44, 14, style});
       x = static_cast<int16_t>(x + 50);
     }
-    const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width, 62,
+    const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width,
+                          static_cast<int16_t>(buttonsTop + 14 + 8),
                           WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                           nullptr, 0, items.data(), static_cast<UINT>(items.size())};
     const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Declared in tonekit.h but not built yet: they come with their own work.
-// Listed so that the test fails the day any other name goes missing, and the
-// day one of these arrives without leaving the list.
-const std::set<std::string> kExpectedMissing = {"_newWinDebugFile", "_writeWinDebugFile", "_WritePrivateProfileInt",
-                                                "_GetNum", "_GetFilename", "_GetString", "_statusBox"};
-
 std::string readFile(const std::string& path) {
   std::string content;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
@@ -102,13 +96,8 @@ TEST(Exports, EveryDeclaredNameIsDefinedWithCLinkage) {
   const std::set<std::string> defined = definedFunctions(readFile(TONEKIT_LIBRARY_PATH));
   ASSERT_FALSE(defined.empty()) << "no dynamic symbols read from " << TONEKIT_LIBRARY_PATH;
   EXPECT_EQ(declared.size(), 81u) << "tonekit.h declares 81 exports";
-  for (const std::string& name : kExpectedMissing) EXPECT_EQ(declared.count(name), 1u) << name;
   for (const std::string& name : declared) {
-    if (kExpectedMissing.count(name) != 0) {
-      EXPECT_EQ(defined.count(name), 0u) << name << " is defined now: take it off the expected-missing list";
-    } else {
-      EXPECT_EQ(defined.count(name), 1u) << name << " is declared in tonekit.h but not exported with C linkage";
-    }
+    EXPECT_EQ(defined.count(name), 1u) << name << " is declared in tonekit.h but not exported with C linkage";
   }
   // C++ names are mangled ("_Z..."); any other defined function is a C export.
   for (const std::string& name : defined) {

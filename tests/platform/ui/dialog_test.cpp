@@ -3,6 +3,7 @@
 
 #include "platform/headless/headless_frontend.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frontend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
@@ -307,6 +308,41 @@ TEST_F(DialogTest, MessageBoxIsCentredOverItsOwner) {
   MessageBox(0, "Stop playing?", "Vellato", MB_OK);
   EXPECT_EQ(box.left, 0);
   EXPECT_EQ(box.top, 0);
+}
+
+// The text's room follows its lines: every line of a long text stays in
+// view, above the buttons, and a short one keeps the box small.
+TEST_F(DialogTest, MessageBoxMakesRoomForEveryLineOfItsText) {
+  vellato::testing::Watchdog watchdog(60);
+  struct Room {
+    RECT text;
+    RECT button;
+    RECT box;
+  };
+  auto measure = [](const char* text) {
+    Room room{};
+    headlessFrontEnd().addStep([&room] {
+      const HWND box = WindowModel::activeModalDialog();
+      GetWindowRect(box, &room.box);
+      for (HWND child : WindowModel::find(box)->children()) {
+        GetWindowRect(child, WindowModel::find(child)->kind() == vellato::platform::ControlKind::Static ? &room.text
+                                                                                                        : &room.button);
+      }
+      input::click(GetDlgItem(box, IDOK));
+    });
+    MessageBox(0, text, "Vellato", MB_OK);
+    return room;
+  };
+  const POINT cell = vellato::platform::frontEnd().averageCharSize();  // a line is 8 dialog units: one cell high
+  const Room small = measure("Stop playing?");
+  const std::string path = "/home/ana/Music/Collections/Jazz/Second Night/Encore/" + std::string(60, 'x') + ".mid";
+  const Room large = measure((path + "\nThis folder does not exist.\nCheck the path and try again.").c_str());
+  EXPECT_EQ(small.text.bottom - small.text.top, 3 * cell.y);
+  const int lines = 2 + 2;  // the path wraps once in 280 units, then two short lines
+  EXPECT_GE(large.text.bottom - large.text.top, lines * cell.y);
+  EXPECT_GT(large.button.top, large.text.bottom);
+  EXPECT_GT(large.box.bottom, large.button.bottom);
+  EXPECT_GT(large.box.bottom - large.box.top, small.box.bottom - small.box.top);
 }
 
 TEST_F(DialogTest, EscapeOnALoneOkButtonAnswersOk) {
