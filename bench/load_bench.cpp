@@ -2,6 +2,7 @@
 // over the same bytes already in memory and beside midicsv, on a generated
 // file of about 10 MB and on the corpus; and the load's peak memory.
 //   load_bench [corpus folder]
+//   load_bench --marked-loads FILE...   (for bench/file_syscalls.sh)
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -77,18 +78,18 @@ Bytes readAll(const std::string& path) {
 }
 
 // The events the library's decoder finds in every track chunk of the bytes in memory.
-long bareDecode(const Bytes& bytes) {
+long bareDecode(const uint8_t* bytes, size_t size) {
   long events = 0;
   size_t at = 0;
-  while (at + 8 <= bytes.size()) {
+  while (at + 8 <= size) {
     const uint32_t length = (uint32_t{bytes[at + 4]} << 24) | (uint32_t{bytes[at + 5]} << 16) |
                             (uint32_t{bytes[at + 6]} << 8) | bytes[at + 7];
-    const bool track = memcmp(&bytes[at], "MTrk", 4) == 0;
+    const bool track = memcmp(bytes + at, "MTrk", 4) == 0;
     at += 8;
-    if (length > bytes.size() - at) break;
+    if (length > size - at) break;
     if (track) {
       ChunkRecord record{};
-      record.position = const_cast<uint8_t*>(&bytes[at]);
+      record.position = const_cast<uint8_t*>(bytes + at);
       record.dataEnd = record.position + length;
       while (tonekit::readEvent(record)) ++events;
     }
@@ -96,6 +97,8 @@ long bareDecode(const Bytes& bytes) {
   }
   return events;
 }
+
+long bareDecode(const Bytes& bytes) { return bareDecode(bytes.data(), bytes.size()); }
 
 // Runs midicsv on the file, output discarded; seconds, or -1 when it cannot run.
 double midicsvSeconds(const std::string& path) {
@@ -145,9 +148,21 @@ long loadGrowthKilobytes(const std::string& path) {
   return growth;
 }
 
+// The least a load from a file can cost: open, one read of the whole file,
+// close, then the bare decode loop over the bytes.
+long readAndDecode(const std::string& path, Bytes& scratch) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t n = read(fd, scratch.data(), scratch.size());
+  close(fd);
+  if (n <= 0) return 0;
+  return bareDecode(scratch.data(), static_cast<size_t>(n));
+}
+
 struct Figures {
   double loadSeconds;
   double bareSeconds;
+  double floorSeconds;
   double midicsvSeconds;
   long events;
   size_t bytes;
@@ -156,7 +171,7 @@ struct Figures {
 // Best of `rounds` runs of each, over all files.
 Figures measure(const std::vector<std::string>& paths, int rounds) {
   std::vector<Bytes> contents;
-  Figures f{1e9, 1e9, 0, 0, 0};
+  Figures f{1e9, 1e9, 1e9, 0, 0, 0};
   for (const auto& path : paths) {
     contents.push_back(readAll(path));
     f.bytes += contents.back().size();
@@ -173,6 +188,10 @@ Figures measure(const std::vector<std::string>& paths, int rounds) {
     for (const auto& bytes : contents) events += bareDecode(bytes);
     f.bareSeconds = std::min(f.bareSeconds, secondsSince(start));
     f.events = events;
+    Bytes scratch(f.bytes + 1);
+    start = Clock::now();
+    for (const auto& path : paths) readAndDecode(path, scratch);
+    f.floorSeconds = std::min(f.floorSeconds, secondsSince(start));
   }
   for (const auto& path : paths) {
     const double s = std::min(midicsvSeconds(path), midicsvSeconds(path));
@@ -192,7 +211,9 @@ void report(const char* name, const Figures& f) {
          mb / f.loadSeconds, static_cast<double>(f.events) / f.loadSeconds / 1e6);
   printf("  bare decode loop in memory:   %8.3f ms  %8.1f MB/s  %8.2f M events/s\n", f.bareSeconds * 1e3,
          mb / f.bareSeconds, static_cast<double>(f.events) / f.bareSeconds / 1e6);
-  printf("  load / bare loop: %.2f (target at most 2)\n", f.loadSeconds / f.bareSeconds);
+  printf("  open + one read + close + bare loop: %8.3f ms\n", f.floorSeconds * 1e3);
+  printf("  load / bare loop: %.2f (target at most 2); the floor (open, read, close, bare loop) / bare loop: %.2f\n",
+         f.loadSeconds / f.bareSeconds, f.floorSeconds / f.bareSeconds);
   if (f.midicsvSeconds > 0) {
     printf("  midicsv:                      %8.3f ms  %8.1f MB/s\n", f.midicsvSeconds * 1e3, mb / f.midicsvSeconds);
     printf("  midicsv / load: %.1f (target at least 50)\n", f.midicsvSeconds / f.loadSeconds);
@@ -201,9 +222,28 @@ void report(const char* name, const Figures& f) {
   }
 }
 
+// Loads each file once between two marker writes to descriptor -1 (which
+// fail and do nothing), so that a system-call trace shows what one load costs:
+// bench/file_syscalls.sh counts them.
+void markedLoads(int count, char** paths) {
+  static const char kBegin[] = "vellato-load-begin";
+  static const char kEnd[] = "vellato-load-end";
+  for (int i = 0; i < count; ++i) {
+    if (write(-1, kBegin, sizeof kBegin) < 0) {
+      vellato::testing::loadSongFile(paths[i]);
+      _CloseMid();
+    }
+    if (write(-1, kEnd, sizeof kEnd) < 0) continue;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && strcmp(argv[1], "--marked-loads") == 0) {
+    markedLoads(argc - 2, argv + 2);
+    return 0;
+  }
   if (argc == 3 && strcmp(argv[1], "--load-growth") == 0) {
     const long before = residentKilobytes();
     vellato::testing::loadSongFile(argv[2]);

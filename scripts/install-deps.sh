@@ -7,7 +7,7 @@ pkgs=(
   qt6-base-dev libgl-dev
   xvfb xauth xdotool openbox desktop-file-utils fonts-liberation2
   libfluidsynth-dev libjack-jackd2-dev
-  librtmidi-dev libasound2-dev
+  librtmidi-dev libasound2-dev libsystemd-dev dbus-daemon
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   timgm6mb-soundfont
   midicsv

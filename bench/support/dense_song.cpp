@@ -1,13 +1,8 @@
 #include "bench/support/dense_song.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
-#include "library/tonekit.h"
-#include "platform/files/file.h"
 #include "support/smf_builder.h"
 
 namespace vellato::bench {
@@ -23,9 +18,8 @@ struct TimedEvent {
 
 }  // namespace
 
-DenseSong makeDenseSong(uint16_t division, const std::vector<TempoSpan>& spans, int noteTracks,
-                        int32_t step) {
-  DenseSong song;
+BenchSong makeDenseSong(uint16_t division, const std::vector<TempoSpan>& spans, int noteTracks, int32_t step) {
+  BenchSong song;
   song.division = division;
   std::vector<TimedEvent> events;
   std::vector<int> counts(static_cast<size_t>(noteTracks) + 1, 0);
@@ -88,33 +82,6 @@ DenseSong makeDenseSong(uint16_t division, const std::vector<TempoSpan>& spans, 
   }
   song.bytes = smf.bytes();
   return song;
-}
-
-int64_t idealMicroseconds(const DenseSong& song, int32_t tick, int32_t percent) {
-  int64_t micros = 0;
-  for (size_t i = 0; i < song.tempo.size(); ++i) {
-    const int32_t from = song.tempo[i].startTick;
-    if (tick <= from) break;
-    const int32_t to = i + 1 < song.tempo.size() ? std::min(tick, song.tempo[i + 1].startTick) : tick;
-    const int64_t length = (static_cast<int64_t>(song.tempo[i].microsPerQuarter) * 100 / percent) / song.division;
-    micros += static_cast<int64_t>(to - from) * length;
-  }
-  return micros;
-}
-
-bool loadIntoLibrary(const DenseSong& song) {
-  char path[] = "/tmp/vellato-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return false;
-  const bool written = write(fd, song.bytes.data(), song.bytes.size()) == static_cast<ssize_t>(song.bytes.size());
-  close(fd);
-  const HFILE file = written ? _lopen(path, OF_READ) : HFILE_ERROR;
-  unlink(path);
-  if (file == HFILE_ERROR) return false;
-  const int16_t count = _ReadMid(file);
-  _lclose(file);
-  for (int16_t chunk = 0; chunk < count; ++chunk) _OpenChunk(chunk);
-  return count > 1;
 }
 
 }  // namespace vellato::bench

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "library/clock/tick_clock.h"
 #include "library/frame/library_lock.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
@@ -17,6 +16,7 @@ int16_t tempoPercent = 100;
 
 constexpr int16_t kDefaultDivision = 120;
 constexpr int16_t kSlowestBpm = 3;
+constexpr ExactTickLength kUnplayable{0, 1};
 
 // The tick length in force in whole ms, at least 1.
 int16_t wholeMs(int32_t tickLength) {
@@ -25,31 +25,62 @@ int16_t wholeMs(int32_t tickLength) {
   return ms > INT16_MAX ? INT16_MAX : static_cast<int16_t>(ms);
 }
 
+// _SetBeatInterval; with `eventTick` the clock carries the time counted past
+// that tick, else it re-bases at the current tick as _SetTicklen does.
+int16_t applyBeatInterval(int32_t microsecondsPerQuarter, const int32_t* eventTick) {
+  int16_t& division = song().division;
+  if (division == 0) division = kDefaultDivision;
+  const ExactTickLength exact = tickLengthFor(microsecondsPerQuarter, tempoPercent, division);
+  const int32_t tickLength = wholeMicros(exact);
+  // Refused: the tempo in force stays.
+  if (tickLength < 1) return wholeMs(currentTickLength());
+  const int16_t ms = wholeMs(tickLength);
+  if (eventTick != nullptr) {
+    changeTickLengthAt(*eventTick, tickLength, exact);
+  } else {
+    setTickLength(tickLength, exact);
+  }
+  const int32_t bpm = 60000000 / microsecondsPerQuarter;
+  tempoBpm = bpm > INT16_MAX ? INT16_MAX : static_cast<int16_t>(bpm);
+  if (_GetDebugFlag() != 0) {
+    char line[64];
+    std::snprintf(line, sizeof line, "SetTempo: BPM: %d, 1/4 = %d * %d mSec", tempoBpm, division, ms);
+    _SetDebugMessage(-1, line);
+  }
+  return ms;
+}
+
 }  // namespace
 
-int32_t smpteTickLength(int16_t division, int16_t percent) {
-  if (division >= 0 || percent < 1) return 0;
+ExactTickLength smpteTickLength(int16_t division, int16_t percent) {
+  if (division >= 0 || percent < 1) return kUnplayable;
   // The high byte is minus the frames per second, the low byte ticks per frame.
   const int frames = -static_cast<int8_t>(static_cast<uint16_t>(division) >> 8);
   const int ticksPerFrame = static_cast<uint16_t>(division) & 0xFF;
-  if (frames < 1 || ticksPerFrame < 1) return 0;
-  // 29 stands for 30 frames per second drop-frame: 30000 frames in 1001 s.
-  const int64_t numerator = frames == 29 ? int64_t{100000000} * 1001 : int64_t{100000000};
-  const int64_t perSecond = frames == 29 ? int64_t{30000} : frames;
-  const int64_t t = numerator / (perSecond * ticksPerFrame * percent);
-  return t > INT32_MAX ? 0 : static_cast<int32_t>(t);
+  if (frames < 1 || ticksPerFrame < 1) return kUnplayable;
+  // 10^8 us / (frames x ticks per frame x percent); 29 stands for 30 frames per
+  // second drop-frame, 30000 frames in 1001 s: 10010000 / (3 x ticks x percent).
+  // Both terms stay within the clock's 31 and 30 bits.
+  const uint32_t perSecond = frames == 29 ? 3u : static_cast<uint32_t>(frames);
+  return {frames == 29 ? 10010000u : 100000000u,
+          perSecond * static_cast<uint32_t>(ticksPerFrame) * static_cast<uint32_t>(percent)};
 }
 
-int32_t tickLengthFor(int32_t beatInterval, int16_t percent, int16_t division) {
-  if (beatInterval < 1 || percent < 1) return 0;
+ExactTickLength tickLengthFor(int32_t beatInterval, int16_t percent, int16_t division) {
+  if (beatInterval < 1 || percent < 1) return kUnplayable;
   if (division < 0) return smpteTickLength(division, percent);
-  if (division < 1) return 0;
-  int64_t scaled = static_cast<int64_t>(beatInterval) * 100;
-  if (scaled > INT32_MAX) return 0;
-  int32_t t = static_cast<int32_t>(scaled) / percent;
-  t /= division;
-  return t;
+  if (division < 1) return kUnplayable;
+  const int64_t scaled = static_cast<int64_t>(beatInterval) * 100;
+  if (scaled > INT32_MAX) return kUnplayable;
+  return {static_cast<uint32_t>(scaled), static_cast<uint32_t>(percent) * static_cast<uint32_t>(division)};
 }
+
+int32_t wholeMicros(ExactTickLength length) {
+  if (length.denominator == 0) return 0;
+  return static_cast<int32_t>(length.numerator / length.denominator);
+}
+
+int16_t setBeatIntervalAt(int32_t beatInterval, int32_t tick) { return applyBeatInterval(beatInterval, &tick); }
 
 }  // namespace tonekit
 
@@ -61,23 +92,7 @@ extern "C" int32_t _BPMtouSec(int16_t bpm) {
 
 extern "C" int16_t _SetBeatInterval(int32_t microsecondsPerQuarter) {
   return tonekit::locked(0, [&]() -> int16_t {
-    int16_t& division = tonekit::song().division;
-    if (division == 0) division = tonekit::kDefaultDivision;
-    int32_t tickLength =
-        tonekit::tickLengthFor(microsecondsPerQuarter, tonekit::tempoPercent, division);
-    // Refused: the tempo in force stays.
-    if (tickLength < 1) return tonekit::wholeMs(tonekit::currentTickLength());
-    int16_t ms = tonekit::wholeMs(tickLength);
-    _SetTicklen(tickLength);
-    int32_t bpm = 60000000 / microsecondsPerQuarter;
-    tonekit::tempoBpm = bpm > INT16_MAX ? INT16_MAX : static_cast<int16_t>(bpm);
-    if (_GetDebugFlag() != 0) {
-      char line[64];
-      std::snprintf(line, sizeof line, "SetTempo: BPM: %d, 1/4 = %d * %d mSec", tonekit::tempoBpm,
-                    division, ms);
-      _SetDebugMessage(-1, line);
-    }
-    return ms;
+    return tonekit::applyBeatInterval(microsecondsPerQuarter, nullptr);
   });
 }
 

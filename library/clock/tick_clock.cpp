@@ -8,6 +8,25 @@ namespace {
 
 TickClock tickClock{};
 
+// A tempo change carries at most this many ticks already counted past its
+// tick; farther behind (only after a jump or a _SetTicks far away) the clock
+// simply re-bases.
+constexpr uint32_t kLongestCarryTicks = 1u << 20;
+
+__extension__ typedef unsigned __int128 Wide;
+
+// Counts afresh from `tick`, dropping any fraction of a tick already counted.
+void restartClockAt(int32_t tick) {
+  tickClock.baseTick = tick;
+  tickClock.elapsedTicks = 0;
+  tickClock.elapsedTime = 0;
+}
+
+void useLength(int32_t whole, ExactTickLength exact) {
+  tickClock.tickLength = whole;
+  tickClock.exact = exact;
+}
+
 }  // namespace
 
 int32_t currentTick() {
@@ -17,9 +36,9 @@ int32_t currentTick() {
 int32_t currentTickLength() { return tickClock.tickLength; }
 
 int32_t AdvanceClock(uint16_t micros) {
-  tickClock.elapsedMicros += micros;
-  if (tickClock.tickLength > 0) {
-    tickClock.elapsedTicks = tickClock.elapsedMicros / static_cast<uint32_t>(tickClock.tickLength);
+  tickClock.elapsedTime += uint64_t{micros} * tickClock.exact.denominator;
+  if (tickClock.exact.numerator > 0) {
+    tickClock.elapsedTicks = static_cast<uint32_t>(tickClock.elapsedTime / tickClock.exact.numerator);
   }
   return currentTick();
 }
@@ -29,36 +48,46 @@ int32_t JumpClock(int32_t tick) {
   return currentTick();
 }
 
-uint32_t tickFraction() {
-  if (tickClock.tickLength <= 0) return 0;
-  const uint64_t counted = static_cast<uint64_t>(tickClock.elapsedTicks) * static_cast<uint32_t>(tickClock.tickLength);
-  if (counted > tickClock.elapsedMicros) return 0;
-  const uint64_t fraction = tickClock.elapsedMicros - counted;
+uint64_t tickFraction() {
+  const uint32_t length = tickClock.exact.numerator;
+  if (length == 0) return 0;
+  const uint64_t counted = uint64_t{tickClock.elapsedTicks} * length;
+  if (counted > tickClock.elapsedTime) return 0;
+  const uint64_t fraction = tickClock.elapsedTime - counted;
   // After a jump the counts need not agree; only a fraction within one tick is real.
-  return fraction < static_cast<uint32_t>(tickClock.tickLength) ? static_cast<uint32_t>(fraction) : 0;
+  return fraction < length ? fraction : 0;
 }
-
-void keepTickFraction(uint32_t micros) {
-  if (tickClock.elapsedTicks != 0 || tickClock.tickLength <= 0) return;
-  const auto longest = static_cast<uint32_t>(tickClock.tickLength) - 1;
-  tickClock.elapsedMicros = micros < longest ? micros : longest;
-}
-
-namespace {
-
-// Counts afresh from `tick`, dropping any fraction of a tick already counted.
-void restartClockAt(int32_t tick) {
-  tickClock.baseTick = tick;
-  tickClock.elapsedTicks = 0;
-  tickClock.elapsedMicros = 0;
-}
-
-}  // namespace
 
 void RebaseClockAt(int32_t tick) {
-  const uint32_t kept = tick == currentTick() ? tickFraction() : 0;
+  const uint64_t kept = tick == currentTick() ? tickFraction() : 0;
   restartClockAt(tick);
-  tickClock.elapsedMicros = kept;
+  tickClock.elapsedTime = kept;
+}
+
+void setTickLength(int32_t whole, ExactTickLength exact) {
+  restartClockAt(currentTick());
+  useLength(whole, exact);
+}
+
+void changeTickLengthAt(int32_t tick, int32_t whole, ExactTickLength exact) {
+  const ExactTickLength old = tickClock.exact;
+  const uint32_t behind = static_cast<uint32_t>(currentTick()) - static_cast<uint32_t>(tick);
+  if (old.numerator == 0 || exact.numerator == 0 || behind > kLongestCarryTicks) {
+    setTickLength(whole, exact);
+    return;
+  }
+  // The time since `tick`, exact in the old length's unit, then in the new one's
+  // (exact too while the denominator stays, as it does between tempo events).
+  const uint64_t since = uint64_t{behind} * old.numerator + tickFraction();
+  const Wide converted = Wide{since} * exact.denominator / old.denominator;
+  if (converted / exact.numerator > kLongestCarryTicks) {
+    setTickLength(whole, exact);
+    return;
+  }
+  restartClockAt(tick);
+  useLength(whole, exact);
+  tickClock.elapsedTime = static_cast<uint64_t>(converted);
+  tickClock.elapsedTicks = static_cast<uint32_t>(tickClock.elapsedTime / exact.numerator);
 }
 
 }  // namespace tonekit
@@ -82,8 +111,8 @@ extern "C" int32_t _GetTicklen(void) { return tonekit::lockedGet(tickClock.tickL
 
 extern "C" int32_t _SetTicklen(int32_t microseconds) {
   return tonekit::locked(0, [&]() -> int32_t {
-    tonekit::restartClockAt(tonekit::currentTick());
-    tickClock.tickLength = microseconds;
+    const uint32_t exact = microseconds > 0 ? static_cast<uint32_t>(microseconds) : 0u;
+    tonekit::setTickLength(microseconds, {exact, 1});
     return microseconds;
   });
 }

@@ -2,7 +2,7 @@
 // end-of-track, tempo and time-signature meta events are handled here.
 #include <cstdint>
 
-#include "library/clock/tick_clock.h"
+#include "library/clock/tempo.h"
 #include "library/frame/control_window.h"
 #include "library/frame/text_lines.h"
 #include "library/sequencer/play_state.h"
@@ -17,11 +17,8 @@ void setTempo(const ChunkRecord& record) {
   if (record.eventLength < 3) return;
   const uint8_t* d = record.eventData;
   const int32_t interval = (d[0] << 16) | (d[1] << 8) | d[2];
-  // The new tick length re-bases the clock; the time already spent past the
-  // event's tick still counts, now at the new tempo.
-  const uint32_t spent = tickFraction();
-  _SetBeatInterval(interval);
-  keepTickFraction(spent);
+  // The time already spent past the event's tick counts at the new tempo.
+  setBeatIntervalAt(interval, record.eventTick);
   showTempo(_GetTempo());
 }
 

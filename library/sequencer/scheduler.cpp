@@ -60,6 +60,8 @@ void PlayDueEvents(int32_t now) {
     }
     DispatchEvent(chunk, DispatchMode::Sounding);
     if (StepChunk(chunk) == 0) return;
+    // A tempo event re-times the ticks already passed: the clock may have moved.
+    now = currentTick();
   }
 }
 

@@ -44,7 +44,10 @@ SongFile openedAt(HFILE handle) {
 // False when fewer than 8 bytes are left or the tag is neither "MThd" nor "MTrk".
 bool readChunkHeader(SongFile& file, ChunkHeader& header) {
   uint8_t bytes[8];
-  if (file.position < 0 || _lread(file.handle, bytes, 8) != 8) return false;
+  if (file.position < 0) return false;
+  // At the known end there is nothing to read: no call is made for it.
+  if (file.size >= 0 && file.size - file.position < 8) return false;
+  if (_lread(file.handle, bytes, 8) != 8) return false;
   file.position += 8;
   if (memcmp(bytes, "MThd", 4) == 0) {
     header.kind = kHeaderKind;

@@ -13,6 +13,7 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/handle_table.h"
+#include "platform/files/buffered_file.h"
 
 namespace {
 
@@ -25,34 +26,34 @@ class FileTable {
   // Takes ownership of fd; closes it when the table is full.
   HFILE add(int fd) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const uint16_t handle = fds_.add(fd);
+    const uint16_t handle = files_.add(vellato::files::BufferedFile(fd));
     if (handle != 0) return static_cast<HFILE>(handle);
     close(fd);
     return kFileError;
   }
 
-  // Runs the call with the handle's descriptor under the lock, so that no
-  // other thread closes it (and the number is reused) meanwhile.
+  // Runs the call with the handle's file under the lock, so that no other
+  // thread closes it (and the descriptor number is reused) meanwhile.
   template <typename Result, typename Call>
   Result with(HFILE file, Result failure, Call call) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int* fd = file > 0 ? fds_.find(static_cast<uint16_t>(file)) : nullptr;
-    return fd != nullptr ? call(*fd) : failure;
+    vellato::files::BufferedFile* open = file > 0 ? files_.find(static_cast<uint16_t>(file)) : nullptr;
+    return open != nullptr ? call(*open) : failure;
   }
 
   bool remove(HFILE file) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int* fd = file > 0 ? fds_.find(static_cast<uint16_t>(file)) : nullptr;
-    if (fd == nullptr) return false;
-    const int old = *fd;
-    fds_.remove(static_cast<uint16_t>(file));
+    const vellato::files::BufferedFile* open = file > 0 ? files_.find(static_cast<uint16_t>(file)) : nullptr;
+    if (open == nullptr) return false;
+    const int old = open->descriptor();
+    files_.remove(static_cast<uint16_t>(file));
     // Linux frees the descriptor even when close reports an error.
     return close(old) == 0;
   }
 
  private:
   std::mutex mutex_;
-  vellato::base::HandleTable<int, 64, 0x7FFF> fds_;
+  vellato::base::HandleTable<vellato::files::BufferedFile, 64, 0x7FFF> files_;
 };
 
 FileTable& table() {
@@ -147,33 +148,15 @@ HFILE _lcreat(LPCSTR path, int16_t attribute) {
 uint32_t _lread(HFILE file, void* buffer, uint32_t count) {
   return vellato::base::guarded(UINT32_MAX, [&]() -> uint32_t {
     if (buffer == nullptr && count > 0) return UINT32_MAX;
-    return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
-      uint32_t done = 0;
-      while (done < count) {
-        ssize_t n = read(fd, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return UINT32_MAX;
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-      }
-      return done;
-    });
+    return table().with(file, UINT32_MAX, [&](vellato::files::BufferedFile& open) { return open.read(buffer, count); });
   });
 }
 
 uint32_t _lwrite(HFILE file, const void* buffer, uint32_t count) {
   return vellato::base::guarded(UINT32_MAX, [&]() -> uint32_t {
     if (buffer == nullptr && count > 0) return UINT32_MAX;
-    return table().with(file, UINT32_MAX, [&](int fd) -> uint32_t {
-      uint32_t done = 0;
-      while (done < count) {
-        ssize_t n = write(fd, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return UINT32_MAX;
-        done += static_cast<uint32_t>(n);
-      }
-      return done;
-    });
+    return table().with(file, UINT32_MAX,
+                        [&](vellato::files::BufferedFile& open) { return open.write(buffer, count); });
   });
 }
 
@@ -181,11 +164,7 @@ LONG _llseek(HFILE file, LONG offset, int16_t origin) {
   return vellato::base::guarded(-1, [&]() -> LONG {
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) return -1;
-    return table().with(file, LONG{-1}, [&](int fd) -> LONG {
-      off_t reached = lseek(fd, offset, whence);
-      // A position beyond 2 GiB cannot be reported in 32 bits.
-      return (reached < 0 || reached > INT32_MAX) ? -1 : static_cast<LONG>(reached);
-    });
+    return table().with(file, LONG{-1}, [&](vellato::files::BufferedFile& open) -> LONG { return open.seek(offset, whence); });
   });
 }
 

@@ -1,69 +1,20 @@
 #include "platform/midi/synth_device.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
-
-#include <cstdio>
-#include <cstring>
-#include <mutex>
-
-#include "platform/midi/alsa_port_device.h"
 
 namespace vellato::midi {
 namespace {
 
-// Gain at full volume. FluidSynth's own default is 0.2; full General MIDI
-// arrangements clip well below 1.0.
-constexpr double kFullVolumeGain = 0.5;
-
-// Tried in this order; JACK is never tried, since it may start a server.
-constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
-
 constexpr const char* kSoundFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
                                        "/usr/share/sounds/sf2/TimGM6mb.sf2"};
 
-void discardFluidMessage(int, const char*, void*) {}
-
-// FluidSynth logs on stdout and stderr by default; its failures reach us as
-// return values anyway.
-void silenceFluidSynth() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-      fluid_set_log_function(level, discardFluidMessage, nullptr);
-    }
-  });
-}
-
-bool isFile(const std::string& path) {
+bool isFile(const char* path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
-
-// A SoundFont is a RIFF file of form "sfbk". Checked here first, because
-// FluidSynth hands any other RIFF file to libinstpatch to look for DLS, which
-// leaks a little memory at every look.
-bool hasSoundFontHeader(const std::string& path) {
-  unsigned char head[12] = {};
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  const std::size_t got = std::fread(head, 1, sizeof head, file);
-  std::fclose(file);
-  return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
-}
-
-int dataByte(uint8_t byte) { return byte & 0x7F; }
 
 }  // namespace
-
-SynthDevice::SynthDevice() {
-  silenceFluidSynth();
-  silenceAlsaLibrary();
-}
-
-SynthDevice::~SynthDevice() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  unload();
-}
 
 std::string SynthDevice::defaultSoundFont() {
   for (const char* path : kSoundFonts) {
@@ -72,159 +23,76 @@ std::string SynthDevice::defaultSoundFont() {
   return std::string();
 }
 
+std::string SynthDevice::modulePath() {
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void*>(&SynthDevice::modulePath), &self) == 0 || self.dli_fname == nullptr) return "";
+  std::string folder = self.dli_fname;
+  const size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+  return folder + "/vellato/" + kSynthModuleName;
+}
+
+SynthBackend* SynthDevice::backend() {
+  if (SynthBackend* loadedBackend = backend_.load(std::memory_order_acquire)) return loadedBackend;
+  std::lock_guard<std::mutex> lock(loadMutex_);
+  if (SynthBackend* loadedBackend = backend_.load(std::memory_order_acquire)) return loadedBackend;
+  if (loadFailed_) return nullptr;
+  // Kept open for the life of the process, like the backend it made.
+  void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto make = module != nullptr ? reinterpret_cast<MakeSynthBackend>(dlsym(module, kMakeSynthBackendSymbol)) : nullptr;
+  SynthBackend* made = make != nullptr ? make() : nullptr;
+  if (made == nullptr) {
+    loadFailed_ = true;
+    return nullptr;
+  }
+  made->setVolume(volume_.load(std::memory_order_relaxed));
+  backend_.store(made, std::memory_order_release);
+  return made;
+}
+
 UINT SynthDevice::open() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (open_) return MMSYSERR_ALLOCATED;
-  UINT result = load();
-  if (result == MMSYSERR_NOERROR && !offline_) result = startAudio();
-  if (result != MMSYSERR_NOERROR) return result;
-  open_ = true;
-  return MMSYSERR_NOERROR;
+  SynthBackend* synth = backend();
+  return synth != nullptr ? synth->open() : MMSYSERR_NODRIVER;
 }
 
 void SynthDevice::close() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!open_) return;
-  silence();
-  open_ = false;
+  if (SynthBackend* synth = backend_.load(std::memory_order_acquire)) synth->close();
 }
 
 void SynthDevice::reset() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  silence();
+  if (SynthBackend* synth = backend_.load(std::memory_order_acquire)) synth->reset();
 }
 
-UINT SynthDevice::send(const ShortMessage& m) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!open_) return MMSYSERR_INVALHANDLE;
-  int channel = m.channel();
-  // FluidSynth's own failures (a note-off for a silent key, a program the
-  // SoundFont lacks) are not the sender's error: a device takes every message.
-  switch (m.kind()) {
-    case 0x80:
-      fluid_synth_noteoff(synth_, channel, dataByte(m.data1));
-      break;
-    case 0x90:
-      fluid_synth_noteon(synth_, channel, dataByte(m.data1), dataByte(m.data2));
-      break;
-    case 0xA0:
-      fluid_synth_key_pressure(synth_, channel, dataByte(m.data1), dataByte(m.data2));
-      break;
-    case 0xB0:
-      fluid_synth_cc(synth_, channel, dataByte(m.data1), dataByte(m.data2));
-      break;
-    case 0xC0:
-      fluid_synth_program_change(synth_, channel, dataByte(m.data1));
-      break;
-    case 0xD0:
-      fluid_synth_channel_pressure(synth_, channel, dataByte(m.data1));
-      break;
-    case 0xE0:
-      fluid_synth_pitch_bend(synth_, channel, dataByte(m.data1) | (dataByte(m.data2) << 7));
-      break;
-    default:
-      if (m.status == 0xFF) fluid_synth_system_reset(synth_);
-      break;  // other system messages mean nothing to a synthesizer
-  }
-  return MMSYSERR_NOERROR;
+UINT SynthDevice::send(const ShortMessage& message) {
+  SynthBackend* synth = backend_.load(std::memory_order_acquire);
+  return synth != nullptr ? synth->send(message) : MMSYSERR_INVALHANDLE;
 }
 
 UINT SynthDevice::getVolume(DWORD* volume) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  *volume = volume_;
+  *volume = volume_.load(std::memory_order_relaxed);
   return MMSYSERR_NOERROR;
 }
 
 UINT SynthDevice::setVolume(DWORD volume) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(loadMutex_);
   // One gain for both sides: the left (low) half counts, as on every device
   // without separate left and right volume.
-  volume_ = (volume & 0xFFFFu) | ((volume & 0xFFFFu) << 16);
-  applyGain();
+  volume_.store((volume & 0xFFFFu) | ((volume & 0xFFFFu) << 16), std::memory_order_relaxed);
+  if (SynthBackend* synth = backend_.load(std::memory_order_acquire)) synth->setVolume(volume);
   return MMSYSERR_NOERROR;
 }
 
 void SynthDevice::setSoundFont(const std::string& path) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (path == soundFont_) return;
-  soundFont_ = path;
-  open_ = false;
-  unload();
+  if (SynthBackend* synth = backend()) synth->setSoundFont(path);
 }
 
 void SynthDevice::setOffline(bool offline) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  offline_ = offline;
-  if (offline && driver_ != nullptr) {
-    delete_fluid_audio_driver(driver_);
-    driver_ = nullptr;
-  }
+  if (SynthBackend* synth = backend()) synth->setOffline(offline);
 }
 
 bool SynthDevice::render(float* interleaved, std::size_t frames) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (synth_ == nullptr || driver_ != nullptr) return false;
-  constexpr std::size_t kBlock = 4096;
-  for (std::size_t done = 0; done < frames; done += kBlock) {
-    int block = static_cast<int>(frames - done < kBlock ? frames - done : kBlock);
-    float* out = interleaved + 2 * done;
-    if (fluid_synth_write_float(synth_, block, out, 0, 2, out, 1, 2) != FLUID_OK) return false;
-  }
-  return true;
-}
-
-UINT SynthDevice::load() {
-  if (synth_ != nullptr) return MMSYSERR_NOERROR;
-  std::string path = soundFont_.empty() ? defaultSoundFont() : soundFont_;
-  if (path.empty() || !isFile(path) || !hasSoundFontHeader(path) || !fluid_is_soundfont(path.c_str())) {
-    return MIDIERR_INVALIDSETUP;
-  }
-  settings_ = new_fluid_settings();
-  if (settings_ == nullptr) return MMSYSERR_NOMEM;
-  // Pinning samples into memory needs a privilege most users lack.
-  fluid_settings_setint(settings_, "synth.lock-memory", 0);
-  synth_ = new_fluid_synth(settings_);
-  if (synth_ == nullptr) {
-    unload();
-    return MMSYSERR_NOMEM;
-  }
-  if (fluid_synth_sfload(synth_, path.c_str(), 1) == FLUID_FAILED) {
-    unload();
-    return MIDIERR_INVALIDSETUP;
-  }
-  applyGain();
-  return MMSYSERR_NOERROR;
-}
-
-UINT SynthDevice::startAudio() {
-  if (driver_ != nullptr) return MMSYSERR_NOERROR;
-  for (const char* name : kAudioDrivers) {
-    if (fluid_settings_setstr(settings_, "audio.driver", name) != FLUID_OK) continue;
-    driver_ = new_fluid_audio_driver(settings_, synth_);
-    if (driver_ != nullptr) return MMSYSERR_NOERROR;
-  }
-  return MMSYSERR_NODRIVER;
-}
-
-void SynthDevice::unload() {
-  if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
-  if (synth_ != nullptr) delete_fluid_synth(synth_);
-  if (settings_ != nullptr) delete_fluid_settings(settings_);
-  driver_ = nullptr;
-  synth_ = nullptr;
-  settings_ = nullptr;
-}
-
-void SynthDevice::silence() {
-  if (synth_ == nullptr) return;
-  for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth_, channel, 64, 0);
-  fluid_synth_all_sounds_off(synth_, -1);
-}
-
-void SynthDevice::applyGain() {
-  if (synth_ == nullptr) return;
-  double level = static_cast<double>(volume_ & 0xFFFFu) / 65535.0;
-  fluid_synth_set_gain(synth_, static_cast<float>(kFullVolumeGain * level));
+  SynthBackend* synth = backend();
+  return synth != nullptr && synth->render(interleaved, frames);
 }
 
 }  // namespace vellato::midi

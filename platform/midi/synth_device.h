@@ -1,65 +1,57 @@
-// The built-in synthesizer: FluidSynth with a General MIDI SoundFont. Once
-// loaded, the synthesizer and its audio output stay until the process ends,
-// so that a close followed by an open (the program reopens at every Play) is
-// quick. Its volume is the synthesizer's gain.
+// The built-in synthesizer in the device list. Its name and capabilities are
+// fixed; its backend (FluidSynth and all that it pulls in: audio servers, SDL,
+// JACK, X11) is a module of its own, loaded the first time the synthesizer is
+// opened or its SoundFont, offline mode or sound is asked for, so a process
+// that plays to an ALSA port or the capture device loads none of it. Once
+// loaded the backend stays until the process ends.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <string>
 
-#include <fluidsynth.h>
-
-#include "platform/midi/midi_out_device.h"
+#include "platform/midi/synth_backend.h"
 
 namespace vellato::midi {
 
 class SynthDevice final : public MidiOutDevice {
  public:
-  SynthDevice();
-  ~SynthDevice() override;
-  SynthDevice(const SynthDevice&) = delete;
-  SynthDevice& operator=(const SynthDevice&) = delete;
+  static constexpr const char* kName = "Built-in Synthesizer";
 
-  std::string name() const override { return "Built-in Synthesizer"; }
+  std::string name() const override { return kName; }
   UINT technology() const override { return MOD_SYNTH; }
   DWORD support() const override { return MIDICAPS_VOLUME; }
   UINT voices() const override { return 256; }
-  // MIDIERR_INVALIDSETUP without a usable SoundFont, MMSYSERR_NODRIVER when
-  // no audio output starts (unless offline).
+  // MMSYSERR_NODRIVER when the module cannot be loaded; else the backend's answer.
   UINT open() override;
   void close() override;
   void reset() override;
   UINT send(const ShortMessage& message) override;
+  // The volume is kept here and handed to the backend once it is loaded.
   UINT getVolume(DWORD* volume) override;
   UINT setVolume(DWORD volume) override;
 
-  // The SoundFont to load: empty for the default one. A change unloads the
-  // synthesizer; the next open loads the new file.
   void setSoundFont(const std::string& path);
-  // Offline, the synthesizer runs without an audio driver and its sound is
-  // read through render(); any running audio output stops.
   void setOffline(bool offline);
-  // Renders frames of interleaved stereo samples; false when nothing is loaded.
   bool render(float* interleaved, std::size_t frames);
 
   // The General MIDI SoundFont installed on this system, empty when none.
   static std::string defaultSoundFont();
+  // Where the module is looked for: "vellato/libvellato-synth.so" in the
+  // folder of the platform library, as built and as installed.
+  static std::string modulePath();
+  // Whether the backend has been loaded into this process.
+  bool loaded() const { return backend_.load(std::memory_order_acquire) != nullptr; }
 
  private:
-  UINT load();        // with mutex_ held
-  UINT startAudio();  // with mutex_ held
-  void unload();      // with mutex_ held
-  void silence();     // with mutex_ held
-  void applyGain();   // with mutex_ held
+  // The backend, loading the module the first time; nullptr when it cannot.
+  SynthBackend* backend();
 
-  std::mutex mutex_;
-  fluid_settings_t* settings_ = nullptr;
-  fluid_synth_t* synth_ = nullptr;
-  fluid_audio_driver_t* driver_ = nullptr;
-  std::string soundFont_;
-  bool offline_ = false;
-  bool open_ = false;
-  DWORD volume_ = 0xFFFFFFFFu;
+  std::mutex loadMutex_;
+  // Set once, never reset: the timer thread's sends read it without the lock.
+  std::atomic<SynthBackend*> backend_{nullptr};
+  bool loadFailed_ = false;
+  std::atomic<DWORD> volume_{0xFFFFFFFFu};
 };
 
 }  // namespace vellato::midi

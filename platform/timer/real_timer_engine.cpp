@@ -1,40 +1,12 @@
 #include "platform/timer/real_timer_engine.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <time.h>
 
-#include <cerrno>
 #include <chrono>
 
+#include "platform/timer/realtime_priority.h"
+
 namespace vellato::timer {
-namespace {
-
-// Far deadlines are waited for on the condition variable, which a newly armed
-// or killed event can interrupt; the last stretch is one clock_nanosleep to
-// the absolute deadline. An event armed during that stretch with an even
-// earlier deadline can thus run up to this much late.
-constexpr uint64_t kFinalStretchMicroseconds = 2000;
-constexpr int kFifoPriority = 10;
-
-void becomeRealTime() {
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  sched_param param{};
-  param.sched_priority = kFifoPriority;
-  // Refused without the privilege: the thread then keeps normal priority.
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
-
-void sleepUntil(uint64_t deadlineMicroseconds) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(deadlineMicroseconds / 1000000u);
-  ts.tv_nsec = static_cast<long>((deadlineMicroseconds % 1000000u) * 1000u);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
-}
-
-}  // namespace
 
 uint64_t monotonicMicroseconds() {
   timespec ts{};
@@ -97,18 +69,12 @@ void RealTimerEngine::run() {
       changed_.wait(lock);
       continue;
     }
-    uint64_t now = monotonicMicroseconds();
+    const uint64_t now = monotonicMicroseconds();
     if (deadline > now) {
-      if (deadline - now > kFinalStretchMicroseconds) {
-        // steady_clock is CLOCK_MONOTONIC, so deadlines convert one to one.
-        auto wakeAt = std::chrono::steady_clock::time_point(
-            std::chrono::microseconds(deadline - kFinalStretchMicroseconds));
-        changed_.wait_until(lock, wakeAt);
-      } else {
-        lock.unlock();
-        sleepUntil(deadline);
-        lock.lock();
-      }
+      // One wait per period, to the absolute deadline on CLOCK_MONOTONIC
+      // (steady_clock is that clock, and libstdc++ waits on it with
+      // pthread_cond_clockwait); an event armed or killed meanwhile wakes it.
+      changed_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::microseconds(deadline)));
       continue;  // the table may have changed meanwhile
     }
     DueCall call;

@@ -26,13 +26,20 @@ using vellato::testing::sentWithTimes;
 using vellato::testing::SmfBuilder;
 using Stream = std::vector<Sent>;
 
-// Division 96 at 120 beats per minute: 5208 us a tick.
-constexpr uint64_t kTickMicros = 5208;
+// An exact tick length: numerator / denominator microseconds.
+struct TickMicros {
+  uint64_t numerator;
+  uint64_t denominator;
+};
 
-// When the 4 ms timer, started at `start`, first finds tick `tick` reached.
-uint64_t dueAt(uint64_t start, uint64_t tick, uint64_t tickMicros = kTickMicros) {
-  const uint64_t periods = (tick * tickMicros + 3999) / 4000;
-  return start + periods * 4000;
+// Division 96 at 120 beats per minute: 5208 1/3 us a tick.
+constexpr TickMicros kTickMicros{500000, 96};
+
+// When the 4 ms timer, started at `start`, first finds tick `tick` reached:
+// the first period at or after the tick's exact time.
+uint64_t dueAt(uint64_t start, uint64_t tick, TickMicros length = kTickMicros) {
+  const uint64_t period = 4000 * length.denominator;
+  return start + (tick * length.numerator + period - 1) / period * 4000;
 }
 
 class Sequencer : public ::testing::Test {
@@ -360,8 +367,8 @@ TEST_F(Sequencer, DenseSongKeepsItsTempo) {
   for (size_t i = 0; i < sent.size(); ++i) {
     ASSERT_EQ(sent[i].micros, dueAt(start, 7 * (i + 1))) << i;
   }
-  // 14000 ticks of 5208 us: 72.912 s, and the last message within one period of it.
-  EXPECT_LT(sent.back().micros - start - 14000 * kTickMicros, 4000u);
+  // 14000 ticks of 5208 1/3 us: 72.916 2/3 s, and the last message within one period of it.
+  EXPECT_LT(sent.back().micros - start - 14000 * kTickMicros.numerator / kTickMicros.denominator, 4000u);
 }
 
 // A tempo change re-bases the clock too; the time already spent past the
@@ -370,13 +377,13 @@ TEST_F(Sequencer, DenseSongKeepsItsTempo) {
 TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
   SmfBuilder smf(1, 96);
   auto& track = smf.track();
-  std::vector<uint64_t> ideal;  // when each controller's tick is reached
-  uint64_t micros = 0;
+  std::vector<uint64_t> ideal;  // when each controller's tick is reached, in 1/96 us
+  uint64_t time = 0;
   for (int k = 0; k < 100; ++k) {
-    const uint32_t interval = 500000 + 1000u * static_cast<uint32_t>(k);  // ever slower: 5208 us a tick and up
+    const uint32_t interval = 500000 + 1000u * static_cast<uint32_t>(k);  // ever slower: 5208 1/3 us a tick and up
     track.tempo(k == 0 ? 0 : 13, interval).controller(0, 0, 1, static_cast<uint8_t>(k));
-    if (k > 0) micros += 13 * ((500000 + 1000u * (k - 1)) / 96);
-    ideal.push_back(micros);
+    if (k > 0) time += 13 * (500000 + 1000u * (k - 1));
+    ideal.push_back(time);
   }
   track.endOfTrack();
   load(smf);
@@ -386,7 +393,7 @@ TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
   const auto sent = sentWithTimes();
   ASSERT_EQ(sent.size(), 100u);
   for (size_t i = 0; i < sent.size(); ++i) {
-    ASSERT_EQ(sent[i].micros, start + (ideal[i] + 3999) / 4000 * 4000) << i;
+    ASSERT_EQ(sent[i].micros, start + (ideal[i] + 96 * 4000 - 1) / (96 * 4000) * 4000) << i;
   }
 }
 
@@ -420,9 +427,10 @@ TEST_F(Sequencer, ShortTempoAndTimeSignatureAreIgnored) {
 TEST_F(Sequencer, SmpteDivisionPlaysAtItsFrameRate) {
   struct Case {
     uint16_t division;
-    uint64_t tickMicros;
+    TickMicros tickMicros;
   };
-  for (const Case c : {Case{0xE728, 1000}, Case{0xE250, 416}}) {
+  // 25 x 40 ticks a second, and 30 x 80: 416 2/3 us a tick.
+  for (const Case c : {Case{0xE728, {1000, 1}}, Case{0xE250, {1250, 3}}}) {
     SCOPED_TRACE(c.division);
     vellato::testing::startPlaybackSession();
     SmfBuilder smf(1, c.division);

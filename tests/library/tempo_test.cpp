@@ -182,7 +182,7 @@ TEST_F(Tempo, SmpteDivisionRunsAtItsFrameRate) {
     _SetBeatInterval(600000);
     EXPECT_EQ(_GetTicklen(), c.tickLength);
     EXPECT_EQ(_GetTempo(), 100);
-    EXPECT_EQ(tonekit::smpteTickLength(static_cast<int16_t>(c.division), c.percent), c.tickLength);
+    EXPECT_EQ(tonekit::wholeMicros(tonekit::smpteTickLength(static_cast<int16_t>(c.division), c.percent)), c.tickLength);
     _SetTempo(120);
     EXPECT_EQ(_GetTicklen(), c.tickLength);
   }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "library/clock/tempo.h"
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
 
@@ -114,7 +115,7 @@ void rebase(int32_t tick) {
   tonekit::RebaseClockAt(tick);
 }
 
-uint32_t fraction() {
+uint64_t fraction() {
   tonekit::LibraryLock lock;
   return tonekit::tickFraction();
 }
@@ -151,16 +152,77 @@ TEST(TickClock, AfterAJumpNoFractionIsKept) {
   EXPECT_EQ(advance(166), 101);
 }
 
-TEST(TickClock, TempoChangeKeepsTheTimeSpentUpToOneTick) {
+// A tempo change at a tick the clock has already passed: the time counted
+// past that tick counts at the new length, whole ticks included.
+TEST(TickClock, TempoChangeCarriesTheTimeSinceItsTick) {
+  struct Case {
+    const char* name;
+    int32_t changeTick;
+    tonekit::ExactTickLength length;
+    int32_t tickAfter;
+    uint64_t fractionAfter;  // in 1 / denominator us
+  };
+  // The clock runs at 5000 us a tick and has counted 13000 us from tick 0: tick 2 and 3000 us.
+  const Case cases[] = {
+      // At the current tick: 3000 us at 2000 us a tick is one tick and 1000 us.
+      {"FasterAtTheCurrentTick", 2, {2000, 1}, 3, 1000},
+      // Tick 1 lies 8000 us back: four ticks of 2000 us.
+      {"FasterFromATickBehind", 1, {2000, 1}, 5, 0},
+      // 8000 us at 10000 us a tick: the clock moves back to tick 1.
+      {"SlowerMovesBack", 1, {10000, 1}, 1, 8000},
+      // 1041 2/3 us a tick (3125 / 3): 8000 us are 24000 thirds, 7 ticks and 2125 thirds.
+      {"ExactRatio", 1, {3125, 3}, 8, 24000 - 7 * 3125},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    _SetTicklen(5000);
+    _SetTicks(0);
+    ASSERT_EQ(advance(13000), 2);
+    {
+      tonekit::LibraryLock lock;
+      tonekit::changeTickLengthAt(c.changeTick, tonekit::wholeMicros(c.length), c.length);
+    }
+    EXPECT_EQ(_GetTicks(), c.tickAfter);
+    EXPECT_EQ(fraction(), c.fractionAfter);
+    EXPECT_EQ(_GetTicklen(), tonekit::wholeMicros(c.length));
+  }
+}
+
+// Ahead of the current tick, or with no length before, there is nothing to
+// carry: the change is a plain re-base that drops the partial tick.
+TEST(TickClock, TempoChangeAheadOfTheClockReBasesAtTheCurrentTick) {
   _SetTicklen(5000);
   _SetTicks(0);
-  EXPECT_EQ(advance(13000), 2);  // 3000 us into tick 2
-  const uint32_t spent = fraction();
-  _SetTicklen(2000);
+  ASSERT_EQ(advance(13000), 2);
   {
     tonekit::LibraryLock lock;
-    tonekit::keepTickFraction(spent);  // 3000 us at 2000 a tick: kept as 1999
+    tonekit::changeTickLengthAt(7, 2000, {2000, 1});
   }
   EXPECT_EQ(_GetTicks(), 2);
-  EXPECT_EQ(advance(1), 3);
+  EXPECT_EQ(fraction(), 0u);
+  _SetTicklen(0);
+  _SetTicks(3);
+  advance(9000);
+  {
+    tonekit::LibraryLock lock;
+    tonekit::changeTickLengthAt(3, 2000, {2000, 1});
+  }
+  EXPECT_EQ(_GetTicks(), 3);
+  EXPECT_EQ(fraction(), 0u);
+}
+
+// The whole microseconds truncate, the count does not: at 1041 2/3 us a tick,
+// 480 ticks take exactly 500 ms, where 1041 us ticks would give 481.
+TEST(TickClock, CountsWithTheExactLengthWhileReportingWholeMicroseconds) {
+  {
+    tonekit::LibraryLock lock;
+    tonekit::setTickLength(1041, {3125, 3});
+  }
+  _SetTicks(0);
+  EXPECT_EQ(_GetTicklen(), 1041);
+  for (int period = 0; period < 124; ++period) advance(4000);
+  EXPECT_EQ(_GetTicks(), 476);  // 496 ms
+  EXPECT_EQ(advance(3999), 479);
+  EXPECT_EQ(advance(1), 480);
+  EXPECT_EQ(fraction(), 0u);
 }

@@ -9,6 +9,7 @@
 #include "library/tonekit.h"
 #include "platform/files/file.h"
 #include "platform/midi/midiout.h"
+#include "platform/timer/realtime_priority.h"
 #include "platform/ui/window.h"
 #include "tools/tkplay/interrupts.h"
 
@@ -200,7 +201,17 @@ void Player::takeLines() {
   while (window_.takeLine(line)) console_.line(line);
 }
 
-void Player::onPosition(int32_t tick) { console_.position(_TicksToMeasure(tick)); }
+void Player::onPosition(int32_t tick) {
+  // A notice comes from the timer thread's first runs, after it asked for its priority.
+  if (options_.debug && !schedulingShown_) {
+    const vellato::timer::Scheduling got = vellato::timer::timerThreadScheduling();
+    if (got != vellato::timer::Scheduling::NotStarted) {
+      console_.line(std::string("timer thread: ") + vellato::timer::schedulingName(got));
+      schedulingShown_ = true;
+    }
+  }
+  console_.position(_TicksToMeasure(tick));
+}
 
 void Player::onTimeSignature(int beats, int denominator) { console_.timeSignature(beats, denominator); }
 

@@ -44,6 +44,7 @@ class Player final : public ControlListener {
   ControlWindow window_;
   bool ended_ = false;
   bool interrupted_ = false;
+  bool schedulingShown_ = false;
 };
 
 }  // namespace tkplay

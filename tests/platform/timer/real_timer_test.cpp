@@ -8,8 +8,11 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "platform/testing/test_api.h"
 #include "platform/timer/mmtimer.h"
+#include "platform/timer/realtime_priority.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -130,6 +133,66 @@ TEST(RealTimeTimer, OneShotRunsOnceAfterItsDelay) {
   EXPECT_EQ(oneShotRuns.load(), 1);
   EXPECT_GE(oneShotAt.load(), armedBefore + 10000);
   EXPECT_EQ(timeKillEvent(id), TIMERR_NOCANDO) << "a fired one-shot event is gone";
+}
+
+// The timer thread sleeps once per period: its voluntary context switches
+// (each a wait it went into) grow by one per period, not two.
+std::atomic<int> countedRuns{0};
+std::atomic<long> switchesAtRun[2] = {};
+constexpr int kCountFrom = 5;
+constexpr int kCountedPeriods = 100;
+
+void countSwitches(UINT, UINT, DWORD, DWORD, DWORD) {
+  const int run = ++countedRuns;
+  if (run != kCountFrom && run != kCountFrom + kCountedPeriods) return;
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  switchesAtRun[run == kCountFrom ? 0 : 1] = usage.ru_nvcsw;
+}
+
+TEST(RealTimeTimer, SleepsOncePerPeriod) {
+  vellato::testing::Watchdog watchdog(60);
+  testapi::useRealTime();
+  countedRuns = 0;
+  const UINT id = timeSetEvent(4, 1, countSwitches, 0, TIME_PERIODIC);
+  ASSERT_NE(id, 0);
+  while (countedRuns < kCountFrom + kCountedPeriods) std::this_thread::sleep_for(milliseconds(20));
+  ASSERT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+  const long switches = switchesAtRun[1] - switchesAtRun[0];
+  // A period the thread ran late needs no wait at all; a stray wake-up may add one.
+  EXPECT_LE(switches, kCountedPeriods + 5);
+  EXPECT_GE(switches, kCountedPeriods / 2);
+  // The thread asked for real-time priority before its first wait and got an answer.
+  EXPECT_NE(vellato::timer::timerThreadScheduling(), vellato::timer::Scheduling::NotStarted);
+}
+
+// A new event wakes the thread out of a long wait at once, and a kill during
+// a long wait returns at once and leaves nothing to run.
+TEST(RealTimeTimer, NewEventDuringALongWaitIsServedOnTime) {
+  vellato::testing::Watchdog watchdog(60);
+  testapi::useRealTime();
+  oneShotRuns = 0;
+  const UINT far = timeSetEvent(30000, 1, recordOneShot, 0, TIME_ONESHOT);
+  ASSERT_NE(far, 0);
+  std::this_thread::sleep_for(milliseconds(20));  // the thread now waits for 30 s
+  const uint64_t armed = testapi::nowMicroseconds();
+  const UINT near = timeSetEvent(5, 1, recordOneShot, 0, TIME_ONESHOT);
+  ASSERT_NE(near, 0);
+  while (oneShotRuns == 0) std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_GE(oneShotAt.load(), armed + 5000);
+  // Generous for a loaded machine; the wait it interrupted had 30 s to go.
+  EXPECT_LT(oneShotAt.load(), armed + 500000);
+
+  const uint64_t killing = testapi::nowMicroseconds();
+  EXPECT_EQ(timeKillEvent(far), TIMERR_NOERROR);
+  EXPECT_LT(testapi::nowMicroseconds() - killing, 100000u);
+  // The thread waits for nothing now; the next event is served on time too.
+  oneShotRuns = 0;
+  const uint64_t rearmed = testapi::nowMicroseconds();
+  ASSERT_NE(timeSetEvent(5, 1, recordOneShot, 0, TIME_ONESHOT), 0);
+  while (oneShotRuns == 0) std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_LT(oneShotAt.load(), rearmed + 500000);
+  EXPECT_EQ(oneShotRuns.load(), 1);
 }
 
 }  // namespace

@@ -353,4 +353,18 @@ TEST(TkplayRealTimeProgram, WriteErrorOnStandardOutputIsReported) {
   }
 }
 
+// With --debug it says which scheduling its timer thread got (this machine's
+// answer depends on its privileges and its bus).
+TEST(TkplayRealTimeProgram, DebugNamesTheTimerThreadsScheduling) {
+  ScratchFolder folder;
+  folder.write("song.mid", threeMeasures());
+  const ProgramRun run = runTkplay({"--debug", "--capture", folder.file("cap.txt"), folder.file("song.mid")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const bool named = run.out.find("timer thread: SCHED_FIFO\n") != std::string::npos ||
+                     run.out.find("timer thread: SCHED_FIFO through RealtimeKit\n") != std::string::npos ||
+                     run.out.find("timer thread: normal priority\n") != std::string::npos;
+  EXPECT_TRUE(named) << run.out;
+  EXPECT_EQ(run.out.find("timer thread:"), run.out.rfind("timer thread:")) << "said once";
+}
+
 }  // namespace
