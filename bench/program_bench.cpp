@@ -90,14 +90,37 @@ int childStart(int argc, char** argv, bool qt) {
 }
 
 // Loads the song as the play list's entry would be and plays it; reports the
-// CPU and the most memory while it plays.
-int childPlay(int argc, char** argv, const char* songPath, const char* capturePath) {
+// CPU and the most memory while it plays. The memory is sampled once a
+// second, and the end is seen within a second (Qt) or at the loop's next
+// idle (headless), so the measuring costs the program next to nothing.
+struct PlayRecord {
+  double cpuStart = 0;
+  double wallStart = 0;
+  double nextSample = 0;
+  long mostResident = 0;
+  bool done = false;
+} played;
+
+// True once the song has ended (and the figures are out).
+bool sampleOrFinish() {
+  if (played.done) return true;
+  const double now = monotonicSeconds();
+  if (now >= played.nextSample) {
+    played.mostResident = std::max(played.mostResident, residentKiB());
+    played.nextSample = now + 1;
+  }
+  if (_TestPlay() != 0) return false;
+  played.done = true;
+  std::printf("play %.6f %.6f %ld\n", cpuSeconds() - played.cpuStart, now - played.wallStart, played.mostResident);
+  std::fflush(stdout);
+  closePanel();
+  return true;
+}
+
+int childPlay(int argc, char** argv, bool qt, const char* songPath, const char* capturePath) {
   testapi::installCaptureDevice(capturePath);
-  static double cpuStart = 0;
-  static double wallStart = 0;
-  static long mostResident = 0;
   static QTimer watch;
-  return runProgram(argc, argv, true, [songPath] {
+  return runProgram(argc, argv, qt, [qt, songPath] {
     const HFILE file = _lopen(songPath, OF_READ);
     app.loadedChunks = _ReadMid(file);
     _lclose(file);
@@ -106,19 +129,17 @@ int childPlay(int argc, char** argv, const char* songPath, const char* capturePa
     app.playListCount = 1;
     ResetSongDisplay();
     UpdateTransportButtons();
-    cpuStart = cpuSeconds();
-    wallStart = monotonicSeconds();
+    played.cpuStart = cpuSeconds();
+    played.wallStart = monotonicSeconds();
     _Play(0);
-    QObject::connect(&watch, &QTimer::timeout, [] {
-      mostResident = std::max(mostResident, residentKiB());
-      if (_TestPlay() != 0) return;
-      watch.stop();
-      std::printf("play %.6f %.6f %ld\n", cpuSeconds() - cpuStart, monotonicSeconds() - wallStart,
-                  mostResident);
-      std::fflush(stdout);
-      closePanel();
-    });
-    watch.start(100);
+    if (qt) {
+      QObject::connect(&watch, &QTimer::timeout, [] {
+        if (sampleOrFinish()) watch.stop();
+      });
+      watch.start(1000);
+    } else {
+      vellato::platform::headlessFrontEnd().setIdleHandler([] { sampleOrFinish(); });
+    }
   });
 }
 
@@ -138,7 +159,8 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
     if (std::strcmp(argv[2], "start-headless") == 0) return childStart(argc, argv, false);
     if (std::strcmp(argv[2], "start-qt") == 0) return childStart(argc, argv, true);
-    if (std::strcmp(argv[2], "play") == 0 && argc >= 5) return childPlay(argc, argv, argv[3], argv[4]);
+    if (std::strcmp(argv[2], "play-qt") == 0 && argc >= 5) return childPlay(argc, argv, true, argv[3], argv[4]);
+    if (std::strcmp(argv[2], "play-headless") == 0 && argc >= 5) return childPlay(argc, argv, false, argv[3], argv[4]);
     return 2;
   }
   const int runs = argc > 1 ? std::atoi(argv[1]) : 10;
@@ -193,16 +215,25 @@ int main(int argc, char** argv) {
       480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
       60);
   scratch.write("song.mid", std::string(song.bytes.begin(), song.bytes.end()));
-  const ChildRun program =
-      runChild({exe, "--child", "play", scratch.file("song.mid"), scratch.file("program-capture.txt")}, environment);
-  double programCpu = 0;
-  double programWall = 0;
-  long playResident = 0;
-  if (program.status != 0 ||
-      std::sscanf(program.out.c_str(), "play %lf %lf %ld", &programCpu, &programWall, &playResident) != 3) {
-    std::fprintf(stderr, "the program's play failed (status %d): %s\n", program.status, program.out.c_str());
-    return 1;
+  struct ProgramPlay {
+    double cpu = 0;
+    double wall = 0;
+    long resident = 0;
+  };
+  ProgramPlay plays[2];
+  const char* modes[2] = {"play-qt", "play-headless"};
+  for (int m = 0; m < 2; ++m) {
+    const ChildRun run = runChild(
+        {exe, "--child", modes[m], scratch.file("song.mid"), scratch.file("program-capture.txt")}, environment);
+    if (run.status != 0 ||
+        std::sscanf(run.out.c_str(), "play %lf %lf %ld", &plays[m].cpu, &plays[m].wall, &plays[m].resident) != 3) {
+      std::fprintf(stderr, "the program's play (%s) failed (status %d): %s\n", modes[m], run.status, run.out.c_str());
+      return 1;
+    }
   }
+  const double programCpu = plays[0].cpu;
+  const double programWall = plays[0].wall;
+  const long playResident = plays[0].resident;
   const ChildRun player =
       runChild({TKPLAY_PATH, "--capture", scratch.file("tkplay-capture.txt"), scratch.file("song.mid")}, environment);
   if (player.status != 0) {
@@ -211,9 +242,10 @@ int main(int argc, char** argv) {
   }
   const double programPercent = 100 * programCpu / programWall;
   const double playerPercent = 100 * player.cpuSeconds / player.wallSeconds;
-  std::printf("playing %.1f s into the capture device: program %.3f %% of a core (while playing), tkplay %.3f %% "
-              "(whole run): %+.3f points\n",
-              programWall, programPercent, playerPercent, programPercent - playerPercent);
+  std::printf("playing %.1f s into the capture device: program %.3f %% of a core (while playing; headless front-end "
+              "%.3f %%), tkplay %.3f %% (whole run): %+.3f points\n",
+              programWall, programPercent, 100 * plays[1].cpu / plays[1].wall, playerPercent,
+              programPercent - playerPercent);
   std::printf("resident MiB: idle %.1f, most while playing %.1f\n", static_cast<double>(idleResident) / 1024,
               static_cast<double>(playResident) / 1024);
   std::printf("targets: panel within 300 ms of main() %s, resident under 80 MiB %s, CPU within 0.5 points of "

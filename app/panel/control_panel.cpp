@@ -40,6 +40,7 @@ void Initialize(HWND panel) {
   app.playListCount = 0;
   app.currentEntry = -1;
   AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
+  AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
 }
@@ -179,6 +180,11 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (app.loadedChunks != 0) _CloseMid();
       ClearPlayList();
       EndProgram();
+      return FALSE;
+    case WM_DROPFILES:
+      return DropFiles(wParam);
+    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
+      PublishPlayerState();
       return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);

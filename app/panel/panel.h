@@ -1,7 +1,12 @@
 // The control panel: the program's main window, its settings controls and
 // the configuration dialog.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "platform/desktop/media_player_bus.h"
 #include "platform/types.h"
+#include "platform/ui/drop_files.h"
 
 // Opens the panel (or restores it) and makes it the library's control
 // window; 0 when it cannot be created.
@@ -30,6 +35,10 @@ void PresetCommand(int16_t id);
 BOOL PanelCommand(WORD id, LPARAM lParam);
 // Enables the panel's buttons that fit the transport state.
 void UpdateTransportButtons();
+// After files were added to the play list (by the chooser or from outside
+// the program): the first entry is loaded when the list was empty before,
+// and the focus goes to Play. Nothing when the list is still empty.
+void FilesOpened(bool wasEmpty);
 
 // The panel's system-menu item "Render to WAV…" (render_command.cpp): its
 // command, below the system's own.
@@ -45,3 +54,20 @@ BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 // Mutes the channels the library's channel mode leaves out.
 void ApplyChannelMode();
 void ShowChannelModeStatus();
+
+// Files given from outside the chooser (the command line, another copy, a
+// drop), added as the chooser adds them; with `play`, played unless a song
+// already plays.
+void OpenGivenFiles(const std::vector<std::string>& paths, bool play);
+// The panel takes MIDI files and sequence files dropped on it.
+void AcceptDroppedFiles(HWND panel);
+BOOL DropFiles(HDROP drop);
+// The panel in front of the desktop's windows; opened first when the program is an icon.
+void BringPanelToFront();
+
+// The desktop's player controls (media keys, the desktop's player applet):
+// what they show is the panel's state, and their commands are its buttons.
+vellato::desktop::PlayerState PlayerStateNow();
+// The state to the bus, when it is served; after every message of the loop.
+void PublishPlayerState();
+void MediaControlCommand(vellato::desktop::MediaCommand command);

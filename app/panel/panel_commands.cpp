@@ -84,12 +84,8 @@ void CloseCommand() {
 void OpenCommand() {
   std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "*.mid");
   const bool wasEmpty = app.playListCount == 0;
-  if (ChooseMidiFiles(app.fileNameBuffer, app.hPanel) != 1 || app.playListCount <= 0) return;
-  if (wasEmpty) {
-    SelectPlayListEntry(0);
-    SetDlgItemText(app.hPanel, kOpenButton, "A&dd");
-  }
-  SetFocus(GetDlgItem(app.hPanel, kPlayButton));
+  if (ChooseMidiFiles(app.fileNameBuffer, app.hPanel) != 1) return;
+  FilesOpened(wasEmpty);
 }
 
 // With one entry, its file name with ".vlq" for its extension; else a pattern.
@@ -197,6 +193,15 @@ bool ChangesTransport(WORD id) {
 }
 
 }  // namespace
+
+void FilesOpened(bool wasEmpty) {
+  if (app.playListCount <= 0) return;
+  if (wasEmpty) {
+    SelectPlayListEntry(0);
+    SetDlgItemText(app.hPanel, kOpenButton, "A&dd");
+  }
+  SetFocus(GetDlgItem(app.hPanel, kPlayButton));
+}
 
 void UpdateTransportButtons() {
   if (app.hPanel == 0) return;

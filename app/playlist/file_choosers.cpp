@@ -8,13 +8,16 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "platform/choosers/file_chooser.h"
+#include "platform/choosers/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
 namespace {
 
-constexpr char kMidiFilter[] = "Midi Files\0*.mid;*.midi;*.kar;*.smf\0Vellato Sequence\0*.vlq\0";
-constexpr char kSequenceFilter[] = "Vellato Sequence\0*.vlq\0";
+// Filter pairs, each text ending in a zero byte, and one more at the end.
+const std::string kMidiFilter = std::string("Midi Files") + '\0' + kMidiFilePatterns + '\0' + "Vellato Sequence" +
+                                '\0' + kSequenceFilePattern + '\0';
+const std::string kSequenceFilter = std::string("Vellato Sequence") + '\0' + kSequenceFilePattern + '\0';
 constexpr char kRenderFilter[] = "Wave Files\0*.wav\0FLAC Files\0*.flac\0";
 
 // A chooser's request over the caller's buffer of PATH_MAX bytes, with room
@@ -35,21 +38,19 @@ struct ChooserRequest {
   OPENFILENAME request{};
 };
 
-// A confirmed file: a sequence file is read into the play list, anything
-// else is added to it. False when the play list took nothing.
-bool TakeFile(HWND dialog, const OPENFILENAME& request) {
-  const char* path = request.lpstrFile;
-  if (strcasecmp(path + request.nFileExtension, "vlq") == 0) {
+}  // namespace
+
+bool AddChosenFile(HWND owner, const char* path) {
+  const size_t extension = vellato::choosers::nameOffsets(path).extension;
+  if (strcasecmp(path + extension, "vlq") == 0) {
     ReadSequenceFile(path);  // the chooser counts a sequence file as added, read or not
     return true;
   }
   if (AddPlayListEntry(path) != 0) return true;
   const std::string text = std::string(path) + "\nThis file was not added: the play list is full.";
-  MessageBox(dialog, text.c_str(), "Vellato", MB_OK | MB_ICONEXCLAMATION);
+  MessageBox(owner, text.c_str(), "Vellato", MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
-
-}  // namespace
 
 UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
@@ -60,7 +61,7 @@ UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
   const auto* request = static_cast<const OPENFILENAME*>(ParamPointer(lParam));
   const LRESULT k = SendDlgItemMessage(dialog, kSelectedFiles, LB_ADDSTRING, 0,
                                        PointerParam(request->lpstrFile + request->nFileOffset));
-  if (!TakeFile(dialog, *request)) {
+  if (!AddChosenFile(dialog, request->lpstrFile)) {
     SendDlgItemMessage(dialog, kSelectedFiles, LB_DELETESTRING, static_cast<WPARAM>(k), 0);
     return 1;
   }
@@ -71,7 +72,7 @@ UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
 
 int16_t ChooseMidiFiles(char* file, HWND owner) {
   app.fileOkMsg = static_cast<uint16_t>(RegisterWindowMessage(FILEOKSTRING));
-  ChooserRequest chooser(file, owner, kMidiFilter, "Select MIDI File(s) to Open",
+  ChooserRequest chooser(file, owner, kMidiFilter.c_str(), "Select MIDI File(s) to Open",
                          OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK);
   chooser.request.hInstance = app.hInstance;
   chooser.request.lpfnHook = FileChooserHook;
@@ -82,7 +83,7 @@ int16_t ChooseMidiFiles(char* file, HWND owner) {
 }
 
 int16_t ChooseSequenceFile(char* file, HWND owner) {
-  ChooserRequest chooser(file, owner, kSequenceFilter, "Save Vellato Sequence To:",
+  ChooserRequest chooser(file, owner, kSequenceFilter.c_str(), "Save Vellato Sequence To:",
                          OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
   return GetSaveFileName(&chooser.request) ? 1 : 0;
 }

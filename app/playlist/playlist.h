@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/files/file.h"
 #include "platform/types.h"
@@ -84,12 +85,46 @@ void ClearPlayList();
 // Entry n's path into fileNameBuffer (empty when there is no entry n).
 void CopyEntryPath(int16_t entry);
 
+// --- Song timing ----------------------------------------------------------
+
+// The loaded song's times on its tempo map: the file's tempo events (120
+// beats a minute before the first), or the frame rate of an SMPTE division.
+class SongTiming {
+ public:
+  // From the loaded song's chunks; a song of no length when none is loaded.
+  static SongTiming OfLoadedSong();
+  // From the song's start, in microseconds.
+  int64_t MicrosecondsAt(int32_t tick) const;
+  // To the end of its last track.
+  int64_t LengthMicroseconds() const { return MicrosecondsAt(endTick_); }
+
+ private:
+  struct TempoChange {
+    int32_t tick;
+    uint32_t microsPerQuarter;
+  };
+  void ReadTrack(const uint8_t* data, const uint8_t* end);
+
+  int16_t division_ = 0;
+  int32_t endTick_ = 0;
+  std::vector<TempoChange> tempo_;  // by tick; equal ticks in track order
+};
+
 // --- File choosers --------------------------------------------------------
+
+// The names the MIDI file chooser lists as MIDI files, and as sequence files.
+inline constexpr const char* kMidiFilePatterns = "*.mid;*.midi;*.kar;*.smf";
+inline constexpr const char* kSequenceFilePattern = "*.vlq";
 
 // The MIDI file chooser, open until the user ends it: 1 when a file was
 // added or a sequence file read meanwhile. `file` holds PATH_MAX bytes.
 int16_t ChooseMidiFiles(char* file, HWND owner);
 UINT FileChooserHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+// A file confirmed in the chooser, or given to the program from outside it:
+// a sequence file (".vlq", any case) is read into the play list, anything
+// else added to it. False when the play list was full (a message box owned
+// by `owner` says so).
+bool AddChosenFile(HWND owner, const char* path);
 // The save chooser, over the proposed name in `file` (PATH_MAX bytes): 1 with
 // the chosen full path in `file`.
 int16_t ChooseSequenceFile(char* file, HWND owner);

@@ -1,5 +1,9 @@
-// The executable's entry: a display and a single copy are checked first, then
-// the Qt front-end starts and the program runs.
+// The executable's entry: the command line, a display and a single copy are
+// checked first (a later copy hands its files to the one that runs), then the
+// Qt front-end starts and the program runs.
+#include <limits.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "app/resources/resources.h"
@@ -8,6 +12,16 @@
 #include "platform/ui/module.h"
 
 int main(int argc, char** argv) {
+  char folder[PATH_MAX];
+  const CommandLine line = ReadCommandLine(argc, argv, getcwd(folder, sizeof folder) != nullptr ? folder : "");
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "vellato: %s\n%s", line.error.c_str(), kUsage);
+    return 2;
+  }
+  if (line.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (!vellato::platform::qt::QtSession::displayAvailable()) {
     std::fprintf(stderr, "vellato: no display to show the control panel on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
     return 1;
@@ -15,10 +29,15 @@ int main(int argc, char** argv) {
   const HINSTANCE instance = GetProgramInstance();
   const HINSTANCE previous = GetPreviousInstance("vellato");
   if (previous != 0) {
-    std::fprintf(stderr, "vellato: Vellato is already running\n");
-    return WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
+    if (HandToRunningCopy(line) == 0) return 0;
+    return WinMain(instance, previous, nullptr, SW_SHOWNORMAL);  // ends at once, creating nothing
   }
-  vellato::platform::qt::QtSession session(argc, argv);
+  JoinDesktop(line);
+  // Qt reads no option from the command line: every argument was the program's.
+  int qtArgc = 1;
+  vellato::platform::qt::QtSession session(qtArgc, argv);
   RegisterResources(instance);
-  return WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
+  const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
+  LeaveDesktop();
+  return code;
 }

@@ -29,7 +29,10 @@ void StartLibrary(HWND hwnd) {
 }
 
 void OpenPanel(HWND hwnd) {
-  if (ShowControlPanel()) return;
+  if (ShowControlPanel()) {
+    DesktopReady();
+    return;
+  }
   // Without its panel the program cannot be used or ended by the user.
   MessageBox(0, "The control panel could not be created, so Vellato ends.", "Vellato", MB_ICONSTOP);
   app.exitCode = kPanelFailedExitCode;
@@ -66,6 +69,7 @@ BOOL CreateRunningWindow() {
 }
 
 LRESULT MIDIRUNNINGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (DesktopMessage(msg, wParam)) return 0;
   switch (msg) {
     case WM_COMMAND:
       if (wParam == kStartCommand) {
@@ -84,6 +88,7 @@ LRESULT MIDIRUNNINGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DestroyWindow(hwnd);
       return 0;
     case WM_DESTROY:
+      DesktopGone();
       if (GetModuleUsage(app.hInstance) == 1) UnregisterClass(kRunningClass, app.hInstance);
       PostQuitMessage(app.exitCode);
       return 0;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "app/app.h"
+#include "app/panel/panel.h"
 #include "app/shell/shell.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/module.h"
@@ -23,6 +24,7 @@ void RunMessageLoop(MSG& msg) {
     }
     if (!GetMessage(&msg, 0, 0, 0)) return;
     RouteMessage(&msg);
+    PublishPlayerState();
     // One pending text line per turn; the posted empty message keeps the
     // loop turning until every line is shown.
     if (_DisplayMessage() != 0 && app.hPanel != 0) PostMessage(app.hPanel, WM_NULL, 0, 0);

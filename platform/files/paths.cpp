@@ -38,6 +38,18 @@ std::string configFolder() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string stateFolder() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
 
+std::string runtimeFolder() {
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && runtime[0] == '/') {
+    std::string folder(runtime);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+  }
+  const std::string state = stateFolder();
+  makeFolders(state);
+  return state;
+}
+
 std::string profilePath() {
   const char* chosen = getenv("VELLATO_PROFILE");
   if (chosen != nullptr && chosen[0] != '\0') return chosen;

@@ -11,6 +11,10 @@ std::string homeFolder();
 std::string configFolder();
 // $XDG_STATE_HOME/vellato, else ~/.local/state/vellato. No trailing slash.
 std::string stateFolder();
+// Where a running copy keeps what lives only while it runs (its instance
+// lock, its hand-over socket): $XDG_RUNTIME_DIR when it is absolute, else the
+// state folder, made when missing. No trailing slash.
+std::string runtimeFolder();
 // $VELLATO_PROFILE when set and not empty, else configFolder()/vellato.ini.
 std::string profilePath();
 // A bare file name (no slash) lives in the config folder; a path is used as

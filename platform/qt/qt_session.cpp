@@ -15,7 +15,13 @@ struct QtSession::Parts {
 };
 
 QtSession::QtSession(int& argc, char** argv) : parts_(std::make_unique<Parts>()) {
-  if (QCoreApplication::instance() == nullptr) parts_->ownApplication = std::make_unique<QApplication>(argc, argv);
+  if (QCoreApplication::instance() == nullptr) {
+    // The loop wakes Qt for every message another thread posts (a playing
+    // song's position notices, many a second); Qt's own event loop wakes
+    // for less than GLib's, unless the user asked otherwise.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+    parts_->ownApplication = std::make_unique<QApplication>(argc, argv);
+  }
   parts_->frontEnd = std::make_unique<QtFrontEnd>();
 }
 

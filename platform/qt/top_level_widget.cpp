@@ -2,9 +2,15 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QWindow>
+#include <string>
+#include <vector>
 
 #include "platform/qt/qt_frontend.h"
 #include "platform/ui/input.h"
@@ -25,6 +31,16 @@ Qt::WindowFlags flagsFor(DWORD style) {
   return flags;
 }
 
+// The local files a drag carries, as the system names them.
+std::vector<std::string> draggedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
 struct Guard {
   bool& flag;
   bool old;
@@ -41,6 +57,7 @@ TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& 
   setWindowFlags(flagsFor(model.style()));
   setWindowIcon(frontEnd.iconFor(model.icon()));
   setAttribute(Qt::WA_DeleteOnClose, false);
+  setAcceptDrops(true);  // the model decides, drag by drag
   // A modal dialog keeps the user away from its owner as the model does
   // (the owner is disabled), without greying the owner out.
   if (model.modal() && model.owner() != 0) setWindowModality(Qt::WindowModal);
@@ -186,6 +203,16 @@ void TopLevelWidget::contextMenuEvent(QContextMenuEvent* e) {
   }
 }
 
+void TopLevelWidget::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
+
+void TopLevelWidget::dragMoveEvent(QDragMoveEvent* e) {
+  if (input::acceptsDrop(hwnd(), draggedFiles(e->mimeData()))) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
+}
+
 bool openSystemMenuByKey(QWidget* inside, const QKeyEvent* e) {
   const bool menuKey = e->key() == Qt::Key_Menu ||
                        (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) != 0);
@@ -194,6 +221,14 @@ bool openSystemMenuByKey(QWidget* inside, const QKeyEvent* e) {
   if (e->type() == QEvent::KeyPress) return top->showSystemMenu(inside->mapToGlobal(QPoint(0, inside->height())));
   const WindowModel* model = WindowModel::find(top->hwnd());
   return model != nullptr && !model->systemMenu().empty();
+}
+
+void TopLevelWidget::dropEvent(QDropEvent* e) {
+  if (input::dropFiles(hwnd(), draggedFiles(e->mimeData()))) {
+    e->acceptProposedAction();
+  } else {
+    e->ignore();
+  }
 }
 
 }  // namespace vellato::platform::qt

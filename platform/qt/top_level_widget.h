@@ -4,6 +4,7 @@
 // SC_RESTORE, which asks the window with WM_QUERYOPEN), moves (SC_MOVE).
 // The items the program appended to the system menu, which the window
 // manager's own menu cannot show, make the window's context menu.
+// Files dropped on it go to the platform as a drop.
 #pragma once
 #include "platform/qt/mirrored_window.h"
 
@@ -30,6 +31,11 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;
+  // Files dragged from the desktop: taken as the model's window takes them,
+  // refused (the drop cursor says so) where it would not.
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void mirrorWindowState(const WindowModel& model);

@@ -101,7 +101,14 @@ int16_t runModalDialog(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLG
   if (!findWindow(dialog)->dialogEnded) ShowWindow(dialog, SW_SHOW);
   MSG msg{};
   bool quit = false;
+  bool busy = true;  // handled messages since the owner last heard the dialog was idle
   while (IsWindow(dialog) && !findWindow(dialog)->dialogEnded) {
+    if (busy && IsWindow(owner) && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
+      busy = false;
+      SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, dialog);
+      continue;
+    }
+    busy = true;
     if (!GetMessage(&msg, 0, 0, 0)) {
       quit = true;
       break;

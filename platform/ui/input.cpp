@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/memory/global_memory.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
@@ -156,6 +157,21 @@ bool systemMenuCommand(HWND window, UINT id) {
   for (const MenuItem& item : w->systemMenu()) {
     if (!item.separator && item.id == id) return !item.grayed && systemCommand(window, id, 0, false);
   }
+  return false;
+}
+
+bool acceptsDrop(HWND window, const std::vector<std::string>& paths) {
+  const Window* target = dropTarget(window);
+  return target != nullptr && reachable(target->handle()) && !acceptedFiles(*target, paths).empty();
+}
+
+bool dropFiles(HWND window, const std::vector<std::string>& paths) {
+  if (!acceptsDrop(window, paths)) return false;
+  const Window* target = dropTarget(window);
+  const HGLOBAL drop = makeDrop(acceptedFiles(*target, paths));
+  if (drop == 0) return false;
+  if (postAll({{target->handle(), WM_DROPFILES, drop, 0, 0}})) return true;
+  GlobalFree(drop);
   return false;
 }
 

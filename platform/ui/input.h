@@ -4,6 +4,9 @@
 // and posts nothing when the window does not exist, is disabled or hidden
 // (or sits in one that is), or the queue is full.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/types.h"
 
 namespace vellato::platform::input {
@@ -46,5 +49,13 @@ bool close(HWND window);
 // An item the program appended to the window's system menu, picked: false
 // for an item it does not have, a greyed one, or a disabled window.
 bool systemMenuCommand(HWND window, UINT id);
+// Files dragged from the desktop over a window: whether a drop there would
+// be taken, as the drop cursor shows. The window that takes it is `window`
+// or the nearest window holding it that accepts files; it takes the whole
+// paths whose names match its types.
+bool acceptsDrop(HWND window, const std::vector<std::string>& paths);
+// The files dropped: the taken ones reach that window in one WM_DROPFILES;
+// false, posting nothing, when it takes none of them.
+bool dropFiles(HWND window, const std::vector<std::string>& paths);
 
 }  // namespace vellato::platform::input

@@ -37,10 +37,15 @@
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
+// Sent to a modal dialog's owner when the dialog's loop finds no message
+// waiting after it handled some: wParam MSGF_DIALOGBOX, lParam the dialog.
+#define WM_ENTERIDLE 0x0121
+#define MSGF_DIALOGBOX 0
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
 #define MK_LBUTTON 0x0001
+#define WM_DROPFILES 0x0233  // wParam: the HDROP (platform/ui/drop_files.h)
 #define WM_USER 0x0400
 
 // Dialog codes (WM_GETDLGCODE) and the dialog's default button

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -30,14 +29,6 @@ std::map<std::string, int>& heldLocks() {
   return locks;
 }
 
-std::string lockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return runtime;
-  const std::string state = vellato::stateFolder();
-  vellato::makeFolders(state);
-  return state;
-}
-
 }  // namespace
 
 HINSTANCE GetProgramInstance(void) {
@@ -48,7 +39,7 @@ HINSTANCE GetPreviousInstance(LPCSTR programName) {
   return vellato::base::guarded(0, [&]() -> HINSTANCE {
     if (programName == nullptr || programName[0] == '\0' || std::strchr(programName, '/') != nullptr) return 0;
     if (heldLocks().count(programName) != 0) return 0;
-    const std::string path = lockFolder() + "/" + programName + ".lock";
+    const std::string path = vellato::runtimeFolder() + "/" + programName + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return 0;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -30,6 +30,10 @@ class Window final : public WindowModel {
   size_t textLimit = 30000;
   // SCROLLBAR: the key held down on it, 0 for none.
   WORD heldKey = 0;
+  // Files dropped on the window are posted to it (DragAcceptFiles), those
+  // whose names match dropPatterns when it is not empty.
+  bool acceptsFiles = false;
+  std::string dropPatterns;
   // Painting: asked for and not yet done; what the program drew.
   bool paintPending = false;
   bool erasePending = false;
@@ -54,6 +58,14 @@ std::vector<HWND> liveWindows();  // creation order
 HWND createWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
                   int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param,
                   const std::function<void(Window&)>& prepare);
+
+// Drops (drop_files.cpp). The window that takes files dropped on hwnd: it or
+// the nearest window holding it that accepts files; nullptr when none does.
+Window* dropTarget(HWND hwnd);
+// The paths the target takes: whole paths whose names match its types.
+std::vector<std::string> acceptedFiles(const Window& target, const std::vector<std::string>& paths);
+// A drop handle holding the paths; 0 when there are none or no block is left.
+HGLOBAL makeDrop(const std::vector<std::string>& paths);
 
 // Notifies the front-end of a change; on the program's thread.
 void notifyChange(const Window& w, WindowChange what);

@@ -3,12 +3,17 @@
 # (openbox), driven from the keyboard with xdotool as a user would: Alt with
 # the underlined letters, Tab, Shift+Tab and the arrows. Checks the exit codes,
 # the profile keys the program wrote, the window places and a play list saved
-# and opened again, and saves screenshots into the artifact folder.
-#   desktop_session_test.sh VELLATO SCREEN-GRAB ARTIFACT-FOLDER
+# and opened again, files given on the command line, handed over by a later
+# copy and dropped from another program, and saves screenshots into the
+# artifact folder. The drop comes from DRAG-SOURCE, a client of the test's
+# own that speaks the X drag-and-drop protocol as a file manager does once the
+# mouse is let go over the panel (xdotool cannot drag between programs).
+#   desktop_session_test.sh VELLATO SCREEN-GRAB ARTIFACT-FOLDER DRAG-SOURCE
 set -euo pipefail
 vellato=$1
 grab=$2
 artifacts=$3
+drag=$4
 
 if [ "${VELLATO_IN_XVFB:-}" != 1 ]; then
   for tool in xvfb-run xauth xdotool openbox xwininfo xprop; do
@@ -54,11 +59,13 @@ iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic";
 panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
 left_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
-# start: the program, until its panel shows and takes the keyboard.
+# start [FILE...]: the program, until its panel shows (with the first file
+# loaded) and takes the keyboard.
 start() {
-  "$vellato" 2>"$work/vellato.err" &
+  "$vellato" "$@" 2>"$work/vellato.err" &
   program=$!
-  until_true 'panel=$(panel_of "Vellato - No File"); [ -n "$panel" ]' 30 "the panel"
+  shown="Vellato - ${1:-No File}"
+  until_true 'panel=$(panel_of "$shown"); [ -n "$panel" ]' 30 "the panel"
   focus_panel
   sleep 0.5
 }
@@ -266,6 +273,24 @@ until_true '[ -n "$(profile ChunkLeft)" ] && [ "$(profile ChunkLeft)" != 0 ]' 10
 keys alt+l
 until_true '[ -z "$(panel_of "Track Control")" ]' 15 "the track dialog to close"
 end_with alt+F4
+# --- On the desktop: files on the command line, handed over by a later copy,
+# and dropped on the panel from another program.
+start "$songs/scale.mid"
+status=0
+"$vellato" "$songs/chords.mid" 2>"$work/second.err" || status=$?
+[ "$status" = 0 ] || fail "a later copy with a file ended with $status, not 0: $(cat "$work/second.err")"
+focus_panel
+keys alt+k
+until_true '[ -n "$(panel_of "Vellato - $songs/chords.mid")" ]' 15 "Skip to the file handed over"
+echo "not a song" >"$work/notes.txt"
+[ "$("$drag" "$panel" "$work/notes.txt")" = refused ] || fail "a dropped text file was taken"
+[ "$("$drag" "$panel" "$work/notes.txt" "$song")" = copied ] || fail "a dropped song was refused"
+focus_panel
+keys alt+k
+until_true '[ -n "$(panel_of "Vellato - $song")" ]' 15 "Skip to the file dropped"
+shot dropped
+end_with alt+F4
+
 # Every note that sounded was ended.
 awk '{ type = substr($2, 1, 1); key = substr($2, 2, 1) " " $3
        if (type == "9" && $4 != "00") on[key]++

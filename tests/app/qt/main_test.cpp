@@ -1,13 +1,24 @@
-// The built program as the desktop starts it, before it shows anything:
-// without a display, and while another copy runs.
+// The built program as the desktop starts it: without a display, while
+// another copy runs, with files on its command line, and handing them to
+// the copy that runs (two real processes, offscreen).
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/ui/module.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
+#include "support/smf_builder.h"
+#include "support/watchdog.h"
 
 namespace vellato::testing {
 namespace {
@@ -36,6 +47,139 @@ TEST(Main, ASecondCopySaysSoAndEnds) {
   EXPECT_EQ(lines(run.err), 1u) << run.err;
   EXPECT_NE(run.err.find("Vellato is already running"), std::string::npos) << run.err;
   EXPECT_EQ(runtime.listing(), "vellato.lock");
+}
+
+// Every environment setting a copy of the program runs with here: offscreen,
+// its runtime folder, profile and capture file in `home`, no session bus.
+std::vector<std::string> programEnvironment(const ScratchFolder& home) {
+  return {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + home.path(), "VELLATO_PROFILE=" + home.file("vellato.ini"),
+          "XDG_STATE_HOME=" + home.file("state"), "XDG_CONFIG_HOME=" + home.file("config"),
+          "VELLATO_MIDI_CAPTURE=" + home.file("capture.txt"),
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home.file("no-bus")};
+}
+
+// A copy of the built program running beside the test until it is killed.
+class RunningProgram {
+ public:
+  RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    std::vector<std::string> argv = {VELLATO_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const std::string& setting : environment) {
+        const size_t equals = setting.find('=');
+        setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+      }
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      execv(raw[0], raw.data());
+      _exit(127);
+    }
+  }
+  ~RunningProgram() { kill(); }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // As a crash ends it: nothing of its own is cleaned up.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+bool within(double seconds, const std::function<bool()>& condition) {
+  for (const double end = monotonicSeconds() + seconds; monotonicSeconds() < end;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+// Whether the capture file holds a note-on of `key` that sounds.
+bool sounded(const ScratchFolder& home, int key) {
+  char wanted[8];
+  std::snprintf(wanted, sizeof wanted, " %02X ", key);
+  const std::string capture = home.read("capture.txt");
+  for (size_t line = 0; line < capture.size();) {
+    const size_t end = std::min(capture.find('\n', line), capture.size());
+    const std::string text = capture.substr(line, end - line);
+    const size_t status = text.find(' ');
+    if (status != std::string::npos && text.compare(status + 1, 1, "9") == 0 &&
+        text.compare(status + 3, 4, wanted) == 0 && text.substr(text.size() - 2) != "00") {
+      return true;
+    }
+    line = end + 1;
+  }
+  return false;
+}
+
+std::string oneNoteSong(const ScratchFolder& home, const std::string& name, uint8_t key) {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 500000).endOfTrack(8 * 96);
+  smf.track().noteOn(0, 0, key, 100).noteOff(96, 0, key).endOfTrack();
+  const Bytes bytes = smf.bytes();
+  home.write(name, std::string(bytes.begin(), bytes.end()));
+  return home.file(name);
+}
+
+bool listening(const ScratchFolder& home) {
+  struct stat info {};
+  return stat(home.file("vellato/hand-over").c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+TEST(Main, FilesOnTheCommandLinePlayWithPlay) {
+  const Watchdog watchdog(120);
+  const ScratchFolder home;
+  const std::string song = oneNoteSong(home, "first song.mid", 0x3C);
+  RunningProgram first({"--play", song}, programEnvironment(home));
+  EXPECT_TRUE(within(20, [&] { return sounded(home, 0x3C); })) << home.read("capture.txt");
+}
+
+TEST(Main, ALaterCopyHandsItsFilesOverEvenAfterACopyWasKilled) {
+  const Watchdog watchdog(120);
+  const ScratchFolder home;
+  const std::vector<std::string> environment = programEnvironment(home);
+  const std::string a = oneNoteSong(home, "a.mid", 0x3C);
+  const std::string b = oneNoteSong(home, "b.mid", 0x3E);
+  const std::string c = oneNoteSong(home, "c.mid", 0x40);
+  {
+    RunningProgram first({}, environment);
+    ASSERT_TRUE(within(20, [&] { return listening(home); }));
+    // Into its empty list, played: the running copy's list grew by the file.
+    ChildRun second = runChild({VELLATO_PATH, "--play", b}, environment);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    EXPECT_TRUE(within(20, [&] { return sounded(home, 0x3E); })) << home.read("capture.txt");
+    // Without files: the panel comes forward and the copy ends as before.
+    second = runChild({VELLATO_PATH}, environment);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("Vellato is already running"), std::string::npos) << second.err;
+    first.kill();
+  }
+  // The killed copy left its socket: the next one starts all the same and listens in its place.
+  ASSERT_TRUE(listening(home));
+  RunningProgram next({"--play", a}, environment);
+  EXPECT_TRUE(within(20, [&] { return sounded(home, 0x3C); })) << home.read("capture.txt");
+  const ChildRun later = runChild({VELLATO_PATH, c}, environment);
+  EXPECT_EQ(later.status, 0) << later.err;
+}
+
+TEST(Main, ABadCommandLineIsExplained) {
+  const ScratchFolder home;
+  const ChildRun run = runChild({VELLATO_PATH, "--loop", "a.mid"}, programEnvironment(home));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("unknown option --loop"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Usage: vellato [--play] [FILE...]"), std::string::npos) << run.err;
+  const ChildRun help = runChild({VELLATO_PATH, "--help"}, programEnvironment(home));
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: vellato")) << help.out;
+  EXPECT_EQ(home.listing(), "") << "nothing started";
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <tuple>
@@ -193,6 +196,44 @@ TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
   EXPECT_GT(track.height(), 130);
   EXPECT_EQ(overview.size(), track.size());
   EXPECT_GT(voice.width(), 140);
+}
+
+// A drag from the file manager, as Qt delivers it to the panel: the drop
+// cursor refuses other files, and songs dropped join the play list.
+TEST_F(ProgramOnQt, FilesDraggedOntoThePanel) {
+  const std::string song = songFile("song one.mid", plainSong(1));
+  const std::string notes = scratch.file("notes.txt");
+  scratch.write("notes.txt", "not a song");
+  const auto drag = [](const std::vector<std::string>& paths) {
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const std::string& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+    urls.push_back(QUrl(QStringLiteral("https://example.org/remote.mid")));  // never taken
+    data->setUrls(urls);
+    return data;
+  };
+  // Whether the widget accepted the event.
+  const auto send = [](QWidget* target, QEvent&& e) {
+    e.setAccepted(false);
+    QCoreApplication::sendEvent(target, &e);
+    return e.isAccepted();
+  };
+  onQt([&] {
+    QWidget* panel = widget(app.hPanel);
+    const QPoint inside = panel->rect().center();
+    const auto refused = drag({notes});
+    EXPECT_FALSE(send(panel, QDragEnterEvent(inside, Qt::CopyAction, refused.get(), Qt::LeftButton, Qt::NoModifier)));
+    EXPECT_FALSE(send(panel, QDropEvent(inside, Qt::CopyAction, refused.get(), Qt::LeftButton, Qt::NoModifier)));
+    const auto songs = drag({notes, song});
+    EXPECT_TRUE(send(panel, QDragEnterEvent(inside, Qt::CopyAction, songs.get(), Qt::LeftButton, Qt::NoModifier)));
+    EXPECT_TRUE(send(panel, QDragMoveEvent(inside, Qt::CopyAction, songs.get(), Qt::LeftButton, Qt::NoModifier)));
+    EXPECT_TRUE(send(panel, QDropEvent(inside, Qt::CopyAction, songs.get(), Qt::LeftButton, Qt::NoModifier)));
+  });
+  onQt([&] {
+    EXPECT_EQ(playListItems(), (std::vector<std::string>{song}));
+    EXPECT_EQ(widget(app.hPanel)->windowTitle(), QString::fromStdString("Vellato - " + song));
+  });
+  EXPECT_EQ(runOnQt(), 0);
 }
 
 }  // namespace

@@ -227,6 +227,28 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerAndPostsStillArrive) {
   EXPECT_EQ(owner.only({WM_ENABLE}).size(), 2u);
 }
 
+TEST_F(DialogTest, TheOwnerHearsWhenTheModalLoopFallsIdleOncePerIdleSpell) {
+  vellato::testing::Watchdog watchdog(60);
+  RecordingWindow owner;
+  ShowWindow(owner.hwnd(), SW_SHOW);
+  HWND modal = 0;
+  size_t idleBeforeFirstStep = 0;
+  auto& script = headlessFrontEnd();
+  script.addStep([&] {
+    modal = WindowModel::activeModalDialog();
+    idleBeforeFirstStep = owner.only({WM_ENTERIDLE}).size();
+  });
+  script.addStep([] {});  // nothing handled: no new idle spell
+  script.addStep([&] { input::text(GetDlgItem(modal, kEdit), "5"); });
+  script.addStep([&] { input::click(GetDlgItem(modal, IDOK)); });
+  DialogBox(0, MAKEINTRESOURCE(kTemplateId), owner.hwnd(), recordingDialogProc);
+  EXPECT_EQ(idleBeforeFirstStep, 1u);
+  // Once at the start and once after the typed text; the click ends the loop.
+  EXPECT_EQ(owner.only({WM_ENTERIDLE}),
+            (std::vector<RecordedMessage>{{owner.hwnd(), WM_ENTERIDLE, MSGF_DIALOGBOX, modal, false},
+                                          {owner.hwnd(), WM_ENTERIDLE, MSGF_DIALOGBOX, modal, false}}));
+}
+
 TEST_F(DialogTest, TheFocusComesBackWhenAModalDialogEnds) {
   vellato::testing::Watchdog watchdog(60);
   const HWND outer = CreateDialog(0, MAKEINTRESOURCE(kTemplateId), 0, recordingDialogProc);

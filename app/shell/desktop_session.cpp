@@ -1,0 +1,96 @@
+// The program among the desktop's other programs: one copy runs per user and
+// takes the files of copies started later, and the desktop's player controls
+// reach it. Both reach the program's thread as messages to the running
+// window, which exists for the program's whole life.
+#include <time.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "app/app.h"
+#include "app/panel/panel.h"
+#include "app/shell/shell.h"
+#include "platform/desktop/file_hand_over.h"
+#include "platform/desktop/media_player_bus.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using vellato::desktop::handOverListener;
+using vellato::desktop::HandedFiles;
+using vellato::desktop::HandOverResult;
+using vellato::desktop::mediaPlayerBus;
+
+constexpr const char* kProgramName = "vellato";
+// A copy that has only just started may not listen yet.
+constexpr int kSeekMilliseconds = 1000;
+constexpr int kRetryMilliseconds = 50;
+constexpr int kAnswerMilliseconds = 5000;
+
+// The command line's files, until the panel is up.
+HandedFiles givenAtStart;
+
+UINT FilesHandedOverMessage() { return RegisterWindowMessage("vellato_FilesHandedOver"); }
+UINT MediaCommandMessage() { return RegisterWindowMessage("vellato_MediaCommand"); }
+
+void OpenHandedFiles(const HandedFiles& files) {
+  if (!files.paths.empty() || files.play) OpenGivenFiles(files.paths, files.play);
+}
+
+}  // namespace
+
+int16_t HandToRunningCopy(const CommandLine& line) {
+  const HandedFiles files{line.files, line.play};
+  HandOverResult result = HandOverResult::NoListener;
+  for (int waited = 0;; waited += kRetryMilliseconds) {
+    result = vellato::desktop::handOver(kProgramName, files, kAnswerMilliseconds);
+    if (result != HandOverResult::NoListener || waited >= kSeekMilliseconds) break;
+    const timespec pause{0, kRetryMilliseconds * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+  const bool asked = !files.paths.empty() || files.play;
+  if (result == HandOverResult::Delivered && asked) return 0;
+  if (asked) {
+    std::fprintf(stderr, "vellato: Vellato is already running and could not be handed the files\n");
+  } else {
+    std::fprintf(stderr, "vellato: Vellato is already running\n");
+  }
+  return 1;
+}
+
+void JoinDesktop(const CommandLine& line) {
+  handOverListener().start(kProgramName);
+  mediaPlayerBus().start(kProgramName, "Vellato", kProgramName);
+  givenAtStart = HandedFiles{line.files, line.play};
+}
+
+void DesktopReady() {
+  OpenHandedFiles(std::exchange(givenAtStart, HandedFiles{}));
+  handOverListener().announceTo(app.hRunningWnd, FilesHandedOverMessage());
+  mediaPlayerBus().commandTo(app.hRunningWnd, MediaCommandMessage());
+  PublishPlayerState();
+}
+
+void DesktopGone() {
+  handOverListener().announceTo(0, 0);
+  mediaPlayerBus().commandTo(0, 0);
+}
+
+void LeaveDesktop() {
+  givenAtStart = HandedFiles{};  // when no panel came up to take them
+  handOverListener().stop();
+  mediaPlayerBus().stop();
+}
+
+BOOL DesktopMessage(UINT msg, WPARAM wParam) {
+  if (msg == FilesHandedOverMessage()) {
+    for (const HandedFiles& files : handOverListener().take()) OpenHandedFiles(files);
+    BringPanelToFront();
+    return TRUE;
+  }
+  if (msg == MediaCommandMessage()) {
+    MediaControlCommand(static_cast<vellato::desktop::MediaCommand>(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}

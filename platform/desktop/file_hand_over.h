@@ -1,0 +1,86 @@
+// One running copy per user: a copy started while another runs hands its
+// files to that one over a local socket and ends. The socket lives in a
+// folder of the runtime folder that only the user may enter, and both ends
+// check that the other runs as the same user.
+#pragma once
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace vellato::desktop {
+
+// What a copy hands over: whole paths, in the order given, and whether the
+// running copy is to play. No paths: only come to the front.
+struct HandedFiles {
+  std::vector<std::string> paths;
+  bool play = false;
+  bool operator==(const HandedFiles&) const = default;
+};
+
+// The message on the socket: its length (4 bytes), then the body that
+// encodeHandedFiles makes. A longer body is refused.
+inline constexpr size_t kMaxHandOverBytes = size_t{4} << 20;
+std::string encodeHandedFiles(const HandedFiles& files);
+// False, leaving `files` unspecified, for anything but a whole body whose
+// paths are all whole, without zero bytes and shorter than PATH_MAX.
+bool decodeHandedFiles(std::string_view body, HandedFiles& files);
+
+// <runtime folder>/<program>/hand-over; the folder is made (mode 0700) when
+// `makeFolder` is set. Empty when the folder is not the user's own and
+// closed to others, or the path is too long for a socket.
+std::string handOverSocketPath(const char* programName, bool makeFolder);
+
+// The running copy's end: a thread that takes hand-overs and announces them
+// to the program's thread by a posted message; the files wait in the
+// listener until the program's thread takes them, so nothing posted points
+// at them.
+class HandOverListener {
+ public:
+  HandOverListener() = default;
+  ~HandOverListener();
+  HandOverListener(const HandOverListener&) = delete;
+  HandOverListener& operator=(const HandOverListener&) = delete;
+
+  // Listens for the program; a socket that nobody answers on (left by a copy
+  // that ended without removing it) is replaced. False when there is no
+  // private folder, or another copy listens there: the program runs without.
+  bool start(const char* programName);
+  // Ends the thread and removes the socket; files not yet taken are dropped.
+  void stop();
+  bool listening() const { return thread_.joinable(); }
+  // `message` (wParam and lParam 0) is posted to `window` when files arrive,
+  // and at once when some wait already. Window 0: nothing is posted.
+  void announceTo(HWND window, UINT message);
+  // Every hand-over received and not yet taken, oldest first.
+  std::vector<HandedFiles> take();
+
+ private:
+  void serve();
+  void receive(int connection);
+
+  std::thread thread_;
+  int listenFd_ = -1;
+  int wakeFd_ = -1;  // an eventfd that ends the thread
+  std::string socketPath_;
+  std::mutex mutex_;                  // guards what follows
+  std::vector<HandedFiles> arrived_;  // not yet taken
+  HWND window_ = 0;
+  UINT message_ = 0;
+};
+
+// The listener of the running copy (the program's one instance).
+HandOverListener& handOverListener();
+
+enum class HandOverResult {
+  Delivered,   // the running copy has the files
+  NoListener,  // nobody listens (no socket, or a socket left by a copy that ended)
+  Failed,      // a listener that is not the user's, or that did not answer in time
+};
+HandOverResult handOver(const char* programName, const HandedFiles& files, int timeoutMilliseconds);
+
+}  // namespace vellato::desktop

@@ -1,0 +1,338 @@
+#include "platform/desktop/media_player_bus.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <systemd/sd-bus.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/window.h"
+
+namespace vellato::desktop {
+namespace {
+
+constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+constexpr const char* kRootInterface = "org.mpris.MediaPlayer2";
+constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kNoTrack = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+constexpr uint64_t kCallTimeoutMicroseconds = 2000000;
+
+const char* statusName(PlaybackStatus status) {
+  switch (status) {
+    case PlaybackStatus::Playing: return "Playing";
+    case PlaybackStatus::Paused: return "Paused";
+    case PlaybackStatus::Stopped: break;
+  }
+  return "Stopped";
+}
+
+int appendMetadata(sd_bus_message* reply, const PlayerState& s) {
+  int r = sd_bus_message_open_container(reply, 'a', "{sv}");
+  if (r < 0) return r;
+  if (s.trackNumber < 1) {
+    r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", kNoTrack);
+  } else {
+    const std::string track = "/org/vellato/playlist/entry" + std::to_string(s.trackNumber);
+    r = sd_bus_message_append(reply, "{sv}{sv}{sv}{sv}", "mpris:trackid", "o", track.c_str(), "xesam:title", "s",
+                              s.title.c_str(), "xesam:trackNumber", "i", s.trackNumber, "mpris:length", "x",
+                              s.lengthMicroseconds);
+  }
+  if (r < 0) return r;
+  return sd_bus_message_close_container(reply);
+}
+
+// The properties a change signal names, from what changed.
+std::vector<const char*> changedProperties(const PlayerState& before, const PlayerState& now) {
+  std::vector<const char*> names;
+  if (before.status != now.status) names.push_back("PlaybackStatus");
+  if (before.trackNumber != now.trackNumber || before.title != now.title ||
+      before.lengthMicroseconds != now.lengthMicroseconds) {
+    names.push_back("Metadata");
+  }
+  if (before.canPlay != now.canPlay) {
+    names.push_back("CanPlay");
+    names.push_back("CanPause");
+  }
+  if (before.canGoNext != now.canGoNext) names.push_back("CanGoNext");
+  return names;
+}
+
+int pollTimeout(sd_bus* bus) {
+  uint64_t until = 0;
+  if (sd_bus_get_timeout(bus, &until) < 0 || until == UINT64_MAX) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const uint64_t nowMicros = static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  if (until <= nowMicros) return 0;
+  const uint64_t ms = (until - nowMicros + 999) / 1000;
+  return ms > 60000 ? 60000 : static_cast<int>(ms);
+}
+
+}  // namespace
+
+// The bus connection and what only the bus thread touches.
+struct MediaPlayerBus::Bus {
+  sd_bus* bus = nullptr;
+  sd_bus_slot* rootSlot = nullptr;
+  sd_bus_slot* playerSlot = nullptr;
+  std::string identity;
+  std::string desktopEntry;
+  PlayerState announced;
+
+  ~Bus() {
+    sd_bus_slot_unref(playerSlot);
+    sd_bus_slot_unref(rootSlot);
+    if (bus != nullptr) sd_bus_flush_close_unref(bus);
+  }
+
+  static int command(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+    auto* self = static_cast<MediaPlayerBus*>(userdata);
+    const std::string_view member = sd_bus_message_get_member(m);
+    struct Entry {
+      std::string_view member;
+      MediaCommand command;
+    };
+    static constexpr Entry kCommands[] = {{"PlayPause", MediaCommand::PlayPause}, {"Play", MediaCommand::Play},
+                                          {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
+                                          {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise}};
+    for (const Entry& e : kCommands) {
+      if (e.member == member) {
+        self->post(e.command);
+        return sd_bus_reply_method_return(m, "");
+      }
+    }
+    // Previous, Seek and SetPosition have no effect: the player cannot do them.
+    if (member == "Quit" || member == "OpenUri") {
+      return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato does not do that from the bus.");
+    }
+    return sd_bus_reply_method_return(m, "");
+  }
+
+  static int property(sd_bus*, const char*, const char*, const char* name, sd_bus_message* reply, void* userdata,
+                      sd_bus_error*) {
+    auto* self = static_cast<MediaPlayerBus*>(userdata);
+    const PlayerState s = self->current();
+    const std::string_view p = name;
+    if (p == "PlaybackStatus") return sd_bus_message_append(reply, "s", statusName(s.status));
+    if (p == "Metadata") return appendMetadata(reply, s);
+    if (p == "Position") return sd_bus_message_append(reply, "x", s.positionMicroseconds);
+    if (p == "CanPlay" || p == "CanPause") return sd_bus_message_append(reply, "b", s.canPlay ? 1 : 0);
+    if (p == "CanGoNext") return sd_bus_message_append(reply, "b", s.canGoNext ? 1 : 0);
+    if (p == "Rate" || p == "Volume" || p == "MinimumRate" || p == "MaximumRate") {
+      return sd_bus_message_append(reply, "d", 1.0);
+    }
+    if (p == "CanControl" || p == "CanRaise") return sd_bus_message_append(reply, "b", 1);
+    if (p == "Identity") return sd_bus_message_append(reply, "s", self->bus_->identity.c_str());
+    if (p == "DesktopEntry") return sd_bus_message_append(reply, "s", self->bus_->desktopEntry.c_str());
+    if (p == "SupportedUriSchemes" || p == "SupportedMimeTypes") return sd_bus_message_append(reply, "as", 0);
+    return sd_bus_message_append(reply, "b", 0);  // CanQuit, HasTrackList, CanGoPrevious, CanSeek
+  }
+};
+
+namespace {
+
+sd_bus_vtable method(const char* member, const char* signature, sd_bus_message_handler_t handler) {
+  sd_bus_vtable entry{};
+  entry.type = _SD_BUS_VTABLE_METHOD;
+  entry.flags = SD_BUS_VTABLE_UNPRIVILEGED;
+  entry.x.method.member = member;
+  entry.x.method.signature = signature;
+  entry.x.method.result = "";
+  entry.x.method.handler = handler;
+  entry.x.method.names = "";
+  return entry;
+}
+
+sd_bus_vtable property(const char* member, const char* signature, sd_bus_property_get_t get, uint32_t flags) {
+  sd_bus_vtable entry{};
+  entry.type = _SD_BUS_VTABLE_PROPERTY;
+  entry.flags = flags;
+  entry.x.property.member = member;
+  entry.x.property.signature = signature;
+  entry.x.property.get = get;
+  return entry;
+}
+
+sd_bus_vtable edge(bool start) {
+  sd_bus_vtable entry{};
+  entry.type = start ? _SD_BUS_VTABLE_START : _SD_BUS_VTABLE_END;
+  if (start) {
+    entry.x.start.element_size = sizeof(sd_bus_vtable);
+    entry.x.start.features = _SD_BUS_VTABLE_PARAM_NAMES;
+    entry.x.start.vtable_format_reference = &sd_bus_object_vtable_format;
+  }
+  return entry;
+}
+
+}  // namespace
+
+MediaPlayerBus::~MediaPlayerBus() { stop(); }
+
+bool MediaPlayerBus::start(const char* name, const char* identity, const char* desktopEntry) {
+  if (serving()) return true;
+  auto* handler = &Bus::command;
+  auto* get = &Bus::property;
+  constexpr uint32_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
+  constexpr uint32_t kChanges = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
+  constexpr uint32_t kUnsignalled = 0;  // read when asked, never announced
+  static const sd_bus_vtable root[] = {
+      edge(true),
+      method("Raise", "", handler),
+      method("Quit", "", handler),
+      property("CanQuit", "b", get, kConst),
+      property("CanRaise", "b", get, kConst),
+      property("HasTrackList", "b", get, kConst),
+      property("Identity", "s", get, kConst),
+      property("DesktopEntry", "s", get, kConst),
+      property("SupportedUriSchemes", "as", get, kConst),
+      property("SupportedMimeTypes", "as", get, kConst),
+      edge(false),
+  };
+  static const sd_bus_vtable player[] = {
+      edge(true),
+      method("Next", "", handler),
+      method("Previous", "", handler),
+      method("Pause", "", handler),
+      method("PlayPause", "", handler),
+      method("Stop", "", handler),
+      method("Play", "", handler),
+      method("Seek", "x", handler),
+      method("SetPosition", "ox", handler),
+      method("OpenUri", "s", handler),
+      property("PlaybackStatus", "s", get, kChanges),
+      property("Rate", "d", get, kConst),
+      property("Metadata", "a{sv}", get, kChanges),
+      property("Volume", "d", get, kConst),
+      property("Position", "x", get, kUnsignalled),
+      property("MinimumRate", "d", get, kConst),
+      property("MaximumRate", "d", get, kConst),
+      property("CanGoNext", "b", get, kChanges),
+      property("CanGoPrevious", "b", get, kConst),
+      property("CanPlay", "b", get, kChanges),
+      property("CanPause", "b", get, kChanges),
+      property("CanSeek", "b", get, kConst),
+      property("CanControl", "b", get, kConst),
+      edge(false),
+  };
+
+  auto bus = std::make_unique<Bus>();
+  bus->identity = identity;
+  bus->desktopEntry = desktopEntry;
+  if (sd_bus_open_user(&bus->bus) < 0) {
+    bus->bus = nullptr;
+    return false;
+  }
+  sd_bus_set_method_call_timeout(bus->bus, kCallTimeoutMicroseconds);
+  if (sd_bus_add_object_vtable(bus->bus, &bus->rootSlot, kObjectPath, kRootInterface, root, this) < 0 ||
+      sd_bus_add_object_vtable(bus->bus, &bus->playerSlot, kObjectPath, kPlayerInterface, player, this) < 0) {
+    return false;
+  }
+  std::string wellKnown = std::string("org.mpris.MediaPlayer2.") + name;
+  int r = sd_bus_request_name(bus->bus, wellKnown.c_str(), 0);
+  if (r == -EEXIST) {
+    wellKnown += ".instance" + std::to_string(getpid());
+    r = sd_bus_request_name(bus->bus, wellKnown.c_str(), 0);
+  }
+  wakeFd_ = r < 0 ? -1 : eventfd(0, EFD_CLOEXEC);
+  if (wakeFd_ < 0) return false;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    busName_ = wellKnown;
+    stopping_ = false;
+    bus->announced = state_;
+  }
+  bus_ = bus.release();
+  thread_ = std::thread([this] { serve(); });
+  return true;
+}
+
+void MediaPlayerBus::stop() {
+  if (!serving()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    busName_.clear();
+    state_ = PlayerState{};  // a later start shows nothing of this one
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  thread_.join();
+  delete bus_;
+  bus_ = nullptr;
+  close(wakeFd_);
+  wakeFd_ = -1;
+}
+
+std::string MediaPlayerBus::busName() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return busName_;
+}
+
+void MediaPlayerBus::commandTo(HWND window, UINT message) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  window_ = window;
+  message_ = message;
+}
+
+void MediaPlayerBus::publish(const PlayerState& state) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (state == state_) return;
+    const bool announced = !changedProperties(state_, state).empty();
+    state_ = state;
+    if (!announced) return;  // only the position moved: it is read when asked
+  }
+  if (wakeFd_ < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void MediaPlayerBus::post(MediaCommand command) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (window_ != 0) PostMessage(window_, message_, static_cast<WPARAM>(command), 0);
+}
+
+PlayerState MediaPlayerBus::current() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return state_;
+}
+
+void MediaPlayerBus::serve() {
+  sd_bus* bus = bus_->bus;
+  for (;;) {
+    int r = 0;
+    do {
+      r = sd_bus_process(bus, nullptr);
+    } while (r > 0);
+    if (r < 0) return;  // the bus went away: the desktop shows nothing more
+    const PlayerState now = current();
+    std::vector<const char*> names = changedProperties(bus_->announced, now);
+    if (!names.empty()) {
+      names.push_back(nullptr);
+      sd_bus_emit_properties_changed_strv(bus, kObjectPath, kPlayerInterface, const_cast<char**>(names.data()));
+      bus_->announced = now;
+      continue;  // the signal waits to be written
+    }
+    pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0}, {wakeFd_, POLLIN, 0}};
+    if (poll(fds, 2, pollTimeout(bus)) < 0 && errno != EINTR) return;
+    if (fds[1].revents != 0) {
+      uint64_t count = 0;
+      [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+    }
+  }
+}
+
+MediaPlayerBus& mediaPlayerBus() {
+  static MediaPlayerBus bus;
+  return bus;
+}
+
+}  // namespace vellato::desktop

@@ -1,0 +1,151 @@
+// The desktop's player controls on a session bus of the test's own: gdbus
+// presses the panel's buttons as media keys do, and reads back what the
+// panel shows. The program runs whole on the headless front-end in virtual time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/panel/panel.h"
+#include "app/playlist/playlist.h"
+#include "app/resources/resources.h"
+#include "app/shell/shell.h"
+#include "app/support/program_fixture.h"
+#include "platform/desktop/media_player_bus.h"
+#include "platform/testing/test_api.h"
+#include "platform/ui/input.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_model.h"
+#include "support/session_bus.h"
+
+namespace vellato::testing {
+namespace {
+
+constexpr const char* kBusName = "org.mpris.MediaPlayer2.vellato";
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+
+class MediaControlsThreads : public ProgramTest {
+ protected:
+  void TearDown() override {
+    LeaveDesktop();
+    ProgramTest::TearDown();
+  }
+  static std::string property(const char* name) { return mprisProperty(kBusName, kPlayer, name); }
+  static std::string metadata(const std::string& title, int track, int64_t length) {
+    return "{'mpris:trackid': <objectpath '/org/vellato/playlist/entry" + std::to_string(track) +
+           "'>, 'xesam:title': <'" + title + "'>, 'xesam:trackNumber': <" + std::to_string(track) +
+           ">, 'mpris:length': <int64 " + std::to_string(length) + ">}";
+  }
+  // Two measures of 4/4: the first at 120 beats a minute (2 s), the second at 60 (4 s).
+  std::string twoTempoSong(const std::string& name, uint8_t key) {
+    SmfBuilder smf(1, 96);
+    smf.track().timeSignature(0, 4, 2).tempo(0, 500000).tempo(4 * 96, 1000000).endOfTrack(4 * 96);
+    smf.track().noteOn(0, 0, key, 100).noteOff(8 * 96, 0, key).endOfTrack();
+    return songFile(name, smf.bytes());
+  }
+};
+
+TEST_F(MediaControlsThreads, MediaKeysPressThePanelsButtonsAndTheDesktopSeesWhatThePanelShows) {
+  if (ranOnPrivateBus()) return;
+  const CommandLine none;
+  JoinDesktop(none);
+  ASSERT_TRUE(desktop::mediaPlayerBus().serving());
+  std::vector<std::string> songs;
+  then([&] {
+    // An empty list: Play is disabled, so the key is refused.
+    EXPECT_EQ(property("CanPlay"), "false");
+    EXPECT_EQ(property("PlaybackStatus"), "'Stopped'");
+    EXPECT_EQ(property("Metadata"), "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'>}");
+    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(_TestPlay(), 0);
+    songs = {twoTempoSong("a.mid", 60), twoTempoSong("b.mid", 62), twoTempoSong("c.mid", 64)};
+    addEntries(songs);
+  });
+  then([&] {
+    EXPECT_EQ(property("CanPlay"), "true");
+    EXPECT_EQ(property("CanGoNext"), "true");
+    EXPECT_EQ(property("Metadata"), metadata("a.mid", 1, 6000000));
+    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+  });
+  then([&] {
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
+    EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
+    testapi::advanceMilliseconds(3000);  // a second into the slower measure
+  });
+  then([&] {
+    const int64_t position = std::stoll(property("Position").substr(6));  // "int64 N"
+    EXPECT_GE(position, 2900000);
+    EXPECT_LE(position, 3100000);
+    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+  });
+  then([&] {
+    EXPECT_NE(_IsPaused(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Resume");
+    EXPECT_EQ(property("PlaybackStatus"), "'Paused'");
+    EXPECT_EQ(mprisCall(kBusName, "Pause"), "()");  // already paused: nothing
+    EXPECT_EQ(mprisCall(kBusName, "Play"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
+    EXPECT_EQ(mprisCall(kBusName, "Play"), "()");  // already playing: nothing
+    EXPECT_EQ(mprisCall(kBusName, "Stop"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Play");
+    EXPECT_EQ(property("PlaybackStatus"), "'Stopped'");
+    // The last entry, played; Next wraps to the first and plays it, as Skip does.
+    SelectPlayListEntry(2);
+    EXPECT_EQ(mprisCall(kBusName, "Play"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(property("Metadata"), metadata("c.mid", 3, 6000000));
+    EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
+    EXPECT_EQ(mprisCall(kBusName, "Next"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[0]);
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(property("Metadata"), metadata("a.mid", 1, 6000000));
+    EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
+    EXPECT_EQ(mprisCall(kBusName, "Stop"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(property("PlaybackStatus"), "'Stopped'");
+    click(kConfigureButton);
+  });
+  then([&] {
+    // Behind the configuration dialog every button is out of reach.
+    ASSERT_NE(platform::WindowModel::activeModalDialog(), 0);
+    EXPECT_EQ(property("CanPlay"), "false");
+    EXPECT_EQ(property("CanGoNext"), "false");
+    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(_TestPlay(), 0);
+    EXPECT_TRUE(platform::input::click(GetDlgItem(platform::WindowModel::activeModalDialog(), IDCANCEL)));
+  });
+  then([&] { EXPECT_EQ(property("CanPlay"), "true"); });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+TEST_F(MediaControlsThreads, RaiseBringsThePanelBackFromTheIcon) {
+  if (ranOnPrivateBus()) return;
+  const CommandLine none;
+  JoinDesktop(none);
+  then([&] { EXPECT_TRUE(platform::input::minimize(app.hPanel)); });
+  then([&] {
+    EXPECT_FALSE(IsWindowVisible(app.hPanel));
+    EXPECT_EQ(gdbus({"call", "--session", "--dest", kBusName, "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                     "org.mpris.MediaPlayer2.Raise"}),
+              "()");
+  });
+  then([&] { EXPECT_TRUE(IsWindowVisible(app.hPanel)); });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+}  // namespace
+}  // namespace vellato::testing

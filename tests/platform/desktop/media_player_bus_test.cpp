@@ -1,0 +1,162 @@
+// The player on the session bus, on a bus of the test's own: what the
+// desktop reads, the change signals, and the commands it hands to the
+// program's thread.
+#include "platform/desktop/media_player_bus.h"
+
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/window.h"
+#include "support/recording_window.h"
+#include "support/scratch_folder.h"
+#include "support/session_bus.h"
+#include "support/ui_test_fixture.h"
+#include "support/watchdog.h"
+
+namespace vellato::testing {
+namespace {
+
+using desktop::MediaCommand;
+using desktop::MediaPlayerBus;
+using desktop::PlaybackStatus;
+using desktop::PlayerState;
+
+constexpr const char* kPlayer = "org.mpris.MediaPlayer2.Player";
+constexpr const char* kRoot = "org.mpris.MediaPlayer2";
+
+TEST(MediaPlayerBus, WithoutASessionBusNothingIsServed) {
+  const ScratchFolder runtime;
+  const ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + runtime.file("no-bus")).c_str());
+  const ScopedEnv folder("XDG_RUNTIME_DIR", runtime.path().c_str());
+  MediaPlayerBus bus;
+  EXPECT_FALSE(bus.start("vellatotest", "Vellato", "vellato"));
+  EXPECT_FALSE(bus.serving());
+  EXPECT_EQ(bus.busName(), "");
+  bus.publish(PlayerState{PlaybackStatus::Playing, true, true, 1, "a.mid", 1, 0});  // goes nowhere
+}
+
+// The names of the properties in the PropertiesChanged signals a client sees.
+class SignalWatcher {
+ public:
+  SignalWatcher() {
+    EXPECT_GE(sd_bus_open_user(&bus_), 0);
+    EXPECT_GE(sd_bus_match_signal(bus_, nullptr, nullptr, "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties",
+                                  "PropertiesChanged", &SignalWatcher::changed, this),
+              0);
+  }
+  ~SignalWatcher() { sd_bus_flush_close_unref(bus_); }
+  SignalWatcher(const SignalWatcher&) = delete;
+  SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+  // The properties named by the next signal; empty when none comes within 5 s.
+  std::vector<std::string> next() {
+    names_.clear();
+    for (int i = 0; i < 50 && names_.empty(); ++i) {
+      while (sd_bus_process(bus_, nullptr) > 0 && names_.empty()) {
+      }
+      if (names_.empty()) sd_bus_wait(bus_, 100000);
+    }
+    std::sort(names_.begin(), names_.end());
+    return names_;
+  }
+
+ private:
+  static int changed(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<SignalWatcher*>(userdata);
+    const char* interface = nullptr;
+    if (sd_bus_message_read(m, "s", &interface) < 0 || std::string(interface) != kPlayer) return 0;
+    sd_bus_message_enter_container(m, 'a', "{sv}");
+    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+      const char* name = nullptr;
+      sd_bus_message_read(m, "s", &name);
+      self->names_.emplace_back(name);
+      sd_bus_message_skip(m, "v");
+      sd_bus_message_exit_container(m);
+    }
+    return 0;
+  }
+
+  sd_bus* bus_ = nullptr;
+  std::vector<std::string> names_;
+};
+
+class MediaPlayerBusThreadTest : public UiTest {};
+
+TEST_F(MediaPlayerBusThreadTest, TheDesktopReadsThePublishedStateAndHearsOfItsChanges) {
+  if (ranOnPrivateBus()) return;
+  const Watchdog watchdog(120);
+  MediaPlayerBus bus;
+  ASSERT_TRUE(bus.start("vellatotest", "Vellato", "vellato"));
+  const std::string name = bus.busName();
+  ASSERT_EQ(name, "org.mpris.MediaPlayer2.vellatotest");
+  EXPECT_EQ(mprisProperty(name, kRoot, "Identity"), "'Vellato'");
+  EXPECT_EQ(mprisProperty(name, kRoot, "DesktopEntry"), "'vellato'");
+  EXPECT_EQ(mprisProperty(name, kRoot, "CanRaise"), "true");
+  EXPECT_EQ(mprisProperty(name, kRoot, "CanQuit"), "false");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "CanControl"), "true");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "CanSeek"), "false");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Stopped'");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "CanPlay"), "false");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "Metadata"),
+            "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'>}");
+
+  SignalWatcher watcher;
+  bus.publish(PlayerState{PlaybackStatus::Playing, true, true, 2, "b c.mid", 7500000, 1250000});
+  EXPECT_EQ(watcher.next(), (std::vector<std::string>{"CanGoNext", "CanPause", "CanPlay", "Metadata", "PlaybackStatus"}));
+  EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Playing'");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "CanPause"), "true");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "Position"), "int64 1250000");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "Metadata"),
+            "{'mpris:trackid': <objectpath '/org/vellato/playlist/entry2'>, 'xesam:title': <'b c.mid'>, "
+            "'xesam:trackNumber': <2>, 'mpris:length': <int64 7500000>}");
+  // Only what changed is announced; a new position is read when asked, not announced.
+  bus.publish(PlayerState{PlaybackStatus::Paused, true, true, 2, "b c.mid", 7500000, 2500000});
+  EXPECT_EQ(watcher.next(), (std::vector<std::string>{"PlaybackStatus"}));
+  bus.publish(PlayerState{PlaybackStatus::Paused, true, true, 2, "b c.mid", 7500000, 3000000});
+  bus.publish(PlayerState{PlaybackStatus::Paused, true, false, 2, "b c.mid", 7500000, 3000000});
+  EXPECT_EQ(watcher.next(), (std::vector<std::string>{"CanGoNext"}));
+  EXPECT_EQ(mprisProperty(name, kPlayer, "Position"), "int64 3000000");
+  bus.stop();
+  EXPECT_EQ(bus.busName(), "");
+  EXPECT_NE(mprisProperty(name, kPlayer, "PlaybackStatus").find("gdbus failed"), std::string::npos);
+}
+
+TEST_F(MediaPlayerBusThreadTest, CommandsReachTheProgramThreadAsPostedMessages) {
+  if (ranOnPrivateBus()) return;
+  const Watchdog watchdog(120);
+  MediaPlayerBus bus;
+  ASSERT_TRUE(bus.start("vellatotest", "Vellato", "vellato"));
+  const std::string name = bus.busName();
+  EXPECT_EQ(mprisCall(name, "PlayPause"), "()") << "no window yet: dropped";
+  RecordingWindow window;
+  const UINT command = RegisterWindowMessage("media command test");
+  bus.commandTo(window.hwnd(), command);
+  for (const char* method : {"PlayPause", "Play", "Pause", "Stop", "Next", "Previous"}) {
+    EXPECT_EQ(mprisCall(name, method), "()") << method;
+  }
+  EXPECT_EQ(gdbus({"call", "--session", "--dest", name, "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                   "org.mpris.MediaPlayer2.Raise"}),
+            "()");
+  EXPECT_NE(gdbus({"call", "--session", "--dest", name, "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                   "org.mpris.MediaPlayer2.Quit"})
+                .find("NotSupported"),
+            std::string::npos);
+  RecordingWindow::pump();
+  std::vector<WPARAM> commands;
+  for (const RecordedMessage& m : window.only({command})) commands.push_back(m.wParam);
+  const auto as = [](MediaCommand c) { return static_cast<WPARAM>(c); };
+  EXPECT_EQ(commands, (std::vector<WPARAM>{as(MediaCommand::PlayPause), as(MediaCommand::Play),
+                                           as(MediaCommand::Pause), as(MediaCommand::Stop), as(MediaCommand::Next),
+                                           as(MediaCommand::Raise)}));
+  // A second player of the same name stands beside the first under a name of its own.
+  MediaPlayerBus second;
+  ASSERT_TRUE(second.start("vellatotest", "Vellato", "vellato"));
+  EXPECT_EQ(second.busName(), name + ".instance" + std::to_string(getpid()));
+}
+
+}  // namespace
+}  // namespace vellato::testing
