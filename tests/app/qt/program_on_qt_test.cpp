@@ -5,11 +5,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -28,6 +31,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
+#include "support/chooser_folders.h"
 
 namespace vellato::testing {
 namespace {
@@ -49,7 +53,12 @@ class ProgramOnQt : public ProgramTest {
 
   // Steps run when the program's loop waits in Qt's event loop with no
   // message left, as the headless front-end runs them.
-  void onQt(std::function<void()> step) { steps_.push_back(std::move(step)); }
+  void onQt(std::function<void()> step) { onQtOnce([] { return true; }, std::move(step)); }
+  // A step that waits, idle after idle, until `ready` holds (a modal loop of
+  // the program that ends by itself, say).
+  void onQtOnce(std::function<bool()> ready, std::function<void()> step) {
+    steps_.push_back({std::move(ready), std::move(step)});
+  }
   int runOnQt() {
     onQt([] { input::close(app.hPanel); });
     runNextWhenIdle();
@@ -92,11 +101,11 @@ class ProgramOnQt : public ProgramTest {
   void runNextWhenIdle() {
     QTimer::singleShot(0, [this] {
       MSG waiting;
-      if (PeekMessage(&waiting, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
+      if (PeekMessage(&waiting, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD) || !steps_.front().ready()) {
         runNextWhenIdle();
         return;
       }
-      std::function<void()> step = std::move(steps_.front());
+      std::function<void()> step = std::move(steps_.front().run);
       steps_.pop_front();
       step();
       if (!steps_.empty()) runNextWhenIdle();
@@ -104,7 +113,11 @@ class ProgramOnQt : public ProgramTest {
   }
 
   std::unique_ptr<platform::qt::QtFrontEnd> frontEnd_;
-  std::deque<std::function<void()>> steps_;
+  struct Step {
+    std::function<bool()> ready;
+    std::function<void()> run;
+  };
+  std::deque<Step> steps_;
 };
 
 TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
@@ -234,6 +247,45 @@ TEST_F(ProgramOnQt, FilesDraggedOntoThePanel) {
     EXPECT_EQ(widget(app.hPanel)->windowTitle(), QString::fromStdString("Vellato - " + song));
   });
   EXPECT_EQ(runOnQt(), 0);
+}
+
+// "Render to WAV…" from the panel's context menu: the status box while the
+// song renders, as the user sees it, and its Cancel.
+TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
+  const std::string song = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
+  QString item;
+  QImage box;
+  auto statusBox = [] {
+    for (HWND top : WindowModel::topLevelWindows()) {
+      if (WindowModel::find(top)->text() == "Render to WAV") return top;
+    }
+    return HWND{0};
+  };
+  onQt([&] { addEntries({song}); });
+  onQt([&] {
+    QWidget* panel = widget(app.hPanel);
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), panel->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(panel, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    item = menu->actions()[0]->text();
+    menu->actions()[0]->trigger();
+    menu->close();
+  });
+  onQt([&] { EXPECT_TRUE(confirmName("demo")); });
+  onQt([&] {
+    const HWND status = statusBox();
+    ASSERT_NE(status, 0) << "the song renders";
+    expectWholeControls(status);
+    box = screenshot(status, "vellato-render.png");
+    EXPECT_TRUE(input::click(GetDlgItem(status, IDCANCEL)));
+  });
+  onQtOnce([&] { return statusBox() == 0; }, [] {});
+  EXPECT_EQ(runOnQt(), 0);
+  EXPECT_EQ(item, QString::fromUtf8("Render to WAV\xE2\x80\xA6"));
+  EXPECT_GT(box.width(), 200);
+  EXPECT_EQ(scratch.listing().find("demo.wav"), std::string::npos) << "cancelled: nothing kept";
 }
 
 }  // namespace
