@@ -185,7 +185,8 @@ close_and_exit() {
   until_true '[ -n "$(panel_of "Vellato - No File")" ]' 10 "the play list to be closed"
   end_with alt+e
 }
-notes() { grep -c ' 9[0-9a-f] [0-9a-f][0-9a-f] [1-9a-f]' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
+# Note-ons with a velocity, as the capture writes them (upper-case hex).
+notes() { grep -Ec ' 9[0-9A-F] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)$' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 
 start
 keys alt+o
