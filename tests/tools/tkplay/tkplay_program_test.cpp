@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "tools/tkplay/run_tkplay.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 
@@ -20,18 +21,9 @@ namespace {
 
 using vellato::testing::ChildRun;
 using vellato::testing::ChildSetup;
+using vellato::testing::runTkplay;
 using vellato::testing::ScratchFolder;
 using vellato::testing::SmfBuilder;
-
-// A run that outlasts a minute is killed and fails.
-ChildRun runTkplay(const std::vector<std::string>& args, ChildSetup setup = {}) {
-  std::vector<std::string> argv = {TKPLAY_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  setup.timeoutSeconds = 60;
-  const ChildRun run = vellato::testing::runChild(argv, setup);
-  EXPECT_FALSE(run.timedOut) << "tkplay did not finish";
-  return run;
-}
 
 struct Captured {
   uint8_t status, data1, data2;

@@ -20,6 +20,7 @@
 #include "support/audio_reading.h"
 #include "support/playback_session.h"
 #include "support/child_process.h"
+#include "tools/tkplay/run_tkplay.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"
@@ -30,22 +31,13 @@ namespace testapi = vellato::testapi;
 using vellato::testing::Audio;
 using vellato::testing::ChildRun;
 using vellato::testing::ChildSetup;
+using vellato::testing::runTkplay;
 using vellato::testing::ScratchFolder;
 using vellato::testing::SmfBuilder;
 
 const std::string kDemoSong = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
 constexpr double kRate = 44100;
 constexpr double kLongestTail = 10.0;
-
-// A run that outlasts a minute is killed and fails.
-ChildRun runTkplay(const std::vector<std::string>& args, ChildSetup setup = {}) {
-  std::vector<std::string> argv = {TKPLAY_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  setup.timeoutSeconds = 60;
-  const ChildRun run = vellato::testing::runChild(argv, setup);
-  EXPECT_FALSE(run.timedOut) << "tkplay did not finish";
-  return run;
-}
 
 std::string text(const SmfBuilder& smf) {
   const auto bytes = smf.bytes();
