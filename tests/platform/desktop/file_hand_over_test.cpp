@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -196,7 +197,9 @@ TEST_F(HandOverThreadTest, AnotherUsersPeerHandsNothingOver) {
     std::strcpy(address.sun_path, path.c_str());
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(4);
     const std::string message = word(static_cast<uint32_t>(body.size())) + body;
-    if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(message.size())) _exit(5);
+    if (send(fd, message.data(), message.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(message.size())) {
+      _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 5);  // hung up before it all went
+    }
     char answer = 0;
     _exit(recv(fd, &answer, 1, 0) == 1 ? 6 : 0);  // no answer: the listener hung up
   }

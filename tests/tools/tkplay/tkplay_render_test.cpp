@@ -2,7 +2,9 @@
 // synthesizer (short songs; each renders in well under a second): the sound
 // against the tempo map and the notes, the mixer options, alike bytes for
 // alike renders, and output paths it cannot write.
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,10 +201,15 @@ TEST_F(TkplayRender, SongsFollowOneAnotherInOneFile) {
   EXPECT_LE(seconds(audio), 2 * (9.0 + kLongestTail));
 }
 
-// Root passes every permission check, so the run that must meet one drops
-// root's rights first.
-void asNobody() {
-  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+// Root passes every permission check, so the run that must meet one gives
+// up the capabilities that override them (for what it executes, too). It
+// stays root, so it still reaches a build tree that only root may enter.
+void withoutOverridingPermissions() {
+  if (geteuid() != 0) return;
+  if (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+      prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
+    _exit(99);
+  }
 }
 
 // A file larger than the limit cannot be written, as on a full disk.
@@ -213,19 +220,17 @@ void smallFileLimit() {
 }
 
 TEST_F(TkplayRender, OutputItCannotWriteEndsWithStatus1AndLeavesNothing) {
-  ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
   ASSERT_EQ(mkdir(folder_.file("locked").c_str(), 0555), 0);
   ASSERT_EQ(mkdir(folder_.file("folder.wav").c_str(), 0755), 0);
   folder_.write("old.wav", "old");
   const std::string path = song("song.mid", restingSong());
-  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   struct Case {
     std::string target;
     std::function<void()> inChild;
     int error;
   };
   const Case cases[] = {{folder_.file("missing/out.wav"), nullptr, ENOENT},
-                        {folder_.file("locked/out.wav"), asNobody, EACCES},
+                        {folder_.file("locked/out.wav"), withoutOverridingPermissions, EACCES},
                         {folder_.file("folder.wav"), nullptr, EISDIR},
                         {folder_.file("old.wav"), smallFileLimit, EFBIG}};
   const std::string before = folder_.listing();
