@@ -95,6 +95,16 @@ bool awaitMessage(Display* d, Atom type, const Atoms& atom, const std::string& u
   return false;
 }
 
+// A file manager's window outlives the drag: the target still finds the
+// source while it handles the leave or the drop.
+void lingerAndClose(Display* d, const Atoms& atom, const std::string& uris) {
+  XEvent e{};
+  while (nextEvent(d, e, 300)) {
+    if (e.type == SelectionRequest) answerRequest(d, e.xselectionrequest, atom.uriList, uris);
+  }
+  XCloseDisplay(d);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +156,7 @@ int main(int argc, char** argv) {
   }
   if ((status.data.l[1] & 1) == 0) {
     sendClientMessage(d, target, atom.leave, {static_cast<long>(source), 0, 0, 0, 0});
+    lingerAndClose(d, atom, uris);
     std::printf("refused\n");
     return 0;
   }
@@ -153,6 +164,7 @@ int main(int argc, char** argv) {
   XClientMessageEvent finished{};
   if (awaitMessage(d, atom.finished, atom, uris, finished)) {
     const bool copied = (finished.data.l[1] & 1) != 0 && static_cast<Atom>(finished.data.l[2]) == atom.copy;
+    lingerAndClose(d, atom, uris);
     std::printf("%s\n", copied ? "copied" : "refused");
     return 0;
   }
