@@ -133,7 +133,6 @@ BOOL ResetSongDisplay() {
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
   RefreshTrackDialog(-1);
-  EnableRenderCommand();
   return TRUE;
 }
 

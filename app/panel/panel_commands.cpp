@@ -197,7 +197,8 @@ bool ChangesTransport(WORD id) {
 void FilesOpened(bool wasEmpty) {
   if (app.playListCount <= 0) return;
   if (wasEmpty) {
-    SelectPlayListEntry(0);
+    // A sequence file read meanwhile has loaded its first entry already.
+    if (app.settingsEntry < 0) SelectPlayListEntry(0);
     SetDlgItemText(app.hPanel, kOpenButton, "A&dd");
   }
   SetFocus(GetDlgItem(app.hPanel, kPlayButton));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "app/dialogs/dialogs.h"
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
@@ -41,7 +42,7 @@ void RestoreChannel(const ChannelEntry& entry) {
   s->xlate = entry.xlate;
   if (s->voice < 0 || s->voice > 127) return;
   // The device gets the saved program at once, on the channel it plays on.
-  _SetVoice(s->xlate == -1 ? static_cast<int16_t>(entry.channelNo) : s->xlate, s->voice);
+  _SetVoice(OutputChannel(*s, entry.channelNo), s->voice);
 }
 
 void RestoreSettings(const EntrySettings& saved) {

@@ -77,6 +77,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   app.settingsEntry = entry;
   ApplyEntrySettings(entry);
   RefreshTrackDialog(-1);
+  EnableRenderCommand();
   return 1;
 }
 

@@ -99,7 +99,15 @@ TEST_F(RenderToWav, TheItemIsGreyedWithoutASongAndWhileOnePlays) {
     EXPECT_EQ(WindowModel::activeModalDialog(), 0) << "no chooser";
     click(kStopButton);
   });
-  then([&] { EXPECT_FALSE(itemGreyed()); });
+  then([&] {
+    EXPECT_FALSE(itemGreyed());
+    addEntries({songFile("second.mid", FluteSong())});
+  });
+  then([&] { EXPECT_TRUE(input::chooseItem(GetDlgItem(app.hPanel, kPlayList), 1)); });
+  then([&] {
+    EXPECT_EQ(app.currentEntry, 1);
+    EXPECT_FALSE(itemGreyed()) << "another entry chosen from the play list";
+  });
   EXPECT_EQ(runProgram(), 0);
   EXPECT_EQ(scratch.listing().find(".wav"), std::string::npos);
 }

@@ -107,6 +107,25 @@ TEST_F(MidiFileChooser, ASequenceFileIsReadAndTheFirstEntryLoadedWithoutSavingBa
   EXPECT_EQ(runProgram(), 0);
 }
 
+// Open into an empty list: the sequence file loads its first entry once,
+// and that entry keeps what the file says even where the song has changed
+// since (another number of tracks, so nothing of it is applied).
+TEST_F(MidiFileChooser, ASequenceFileOpenedIntoAnEmptyListKeepsItsFirstEntrysSettings) {
+  const std::string a = songFile("a.mid", plainSong(2));
+  scratch.write("list.vlq", "[" + a + "]\r\nChunks=9\r\nTranspose=-5\r\n\r\n\r\n");
+  then([&] { click(kOpenButton); });
+  enterName("list.vlq");
+  done();
+  then([&] {
+    EXPECT_EQ(playListItems(), std::vector<std::string>{a});
+    EXPECT_EQ(app.settingsEntry, 0);
+    EXPECT_EQ(_GetTranspose(), 0) << "saved for another song: not applied";
+    EXPECT_EQ(LockedEntry(0)->savedChunks, 9);
+    EXPECT_EQ(LockedEntry(0)->savedTranspose, -5);
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(MidiFileChooser, DoneBeforeAnyFileChangesNothing) {
   int16_t chosen = -1;
   then([&] { chosen = ChooseMidiFiles(app.fileNameBuffer, app.hPanel); });

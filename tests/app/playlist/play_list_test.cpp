@@ -169,6 +169,29 @@ TEST_F(PlayList, ASavedVolumeOutsideTheRangeIsKeptWithinIt) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// A saved program goes to the channel the library plays the track channel
+// on: its re-mapping, or its own channel when the re-mapping is out of range.
+TEST_F(PlayList, SavedProgramsAreSentWhereTheChannelPlays) {
+  const std::string song = songFile("song.mid", plainSong(2));
+  then([&] {
+    addEntries({song});
+    const std::string chunks = std::to_string(app.loadedChunks);
+    click(kCloseButton);
+    scratch.write("list.vlq", "[" + song + "]\r\nChunks=" + chunks +
+                                  "\r\nNumberEntries=2\r\n"
+                                  "Chunk01Chan00Voice=5\r\nChunk01Chan00Xlate=20\r\n"
+                                  "Chunk01Chan02Voice=6\r\nChunk01Chan02Xlate=3\r\n");
+  });
+  then([&] { EXPECT_EQ(ReadSequenceFile(scratch.file("list.vlq").c_str()), 1); });
+  then([&] {
+    const std::vector<Sent> programs = sentOfKind(0xC0);
+    EXPECT_NE(std::find(programs.begin(), programs.end(), Sent{0xC0, 5, 0}), programs.end()) << "own channel";
+    EXPECT_NE(std::find(programs.begin(), programs.end(), Sent{0xC3, 6, 0}), programs.end()) << "re-mapped";
+    EXPECT_EQ(std::find(programs.begin(), programs.end(), Sent{0xC4, 5, 0}), programs.end()) << "20 wrapped";
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(PlayList, ANameGivenWithoutItsExtensionIsTriedWithMid) {
   std::string missing;
   then([&] {
