@@ -35,24 +35,24 @@ std::string EntryPath(int16_t entry) {
   return path;
 }
 
-// The timing of the song last asked about, read again only when another is loaded.
-struct TimedSong {
+// What the desktop shows of the loaded song, worked out once per load.
+struct PublishedSong {
   int16_t entry = -1;
-  int16_t chunks = 0;
-  std::string path;
+  std::string title;
   SongTiming timing;
 };
-TimedSong timedSong;
+PublishedSong published;
 
-const SongTiming& LoadedSongTiming(int16_t entry, const std::string& path) {
-  if (timedSong.entry != entry || timedSong.chunks != app.loadedChunks || timedSong.path != path) {
-    timedSong = TimedSong{entry, app.loadedChunks, path, SongTiming::OfLoadedSong()};
+const PublishedSong& PublishedSongOf(int16_t entry) {
+  if (published.entry != entry) {
+    const std::string path = EntryPath(entry);
+    published = PublishedSong{entry, path.substr(path.rfind('/') + 1), SongTiming::OfLoadedSong()};
   }
-  return timedSong.timing;
+  return published;
 }
 
-int32_t PositionTick() {
-  if (_TestPlay() != 0 || _IsPaused() != 0) return _GetTicks();
+int32_t PositionTick(PlaybackStatus status) {
+  if (status != PlaybackStatus::Stopped) return _GetTicks();
   const int16_t measure = _GetCurrMeasure();
   return measure == 0 ? 0 : _MeasureToTicks(measure);
 }
@@ -71,14 +71,15 @@ PlayerState PlayerStateNow() {
   // when another entry is chosen during play).
   const int16_t entry = app.settingsEntry;
   if (entry < 0 || entry >= app.playListCount) return state;
-  const std::string path = EntryPath(entry);
+  const PublishedSong& song = PublishedSongOf(entry);
   state.trackNumber = entry + 1;
-  state.title = path.substr(path.rfind('/') + 1);
-  const SongTiming& timing = LoadedSongTiming(entry, path);
-  state.lengthMicroseconds = timing.LengthMicroseconds();
-  state.positionMicroseconds = timing.MicrosecondsAt(PositionTick());
+  state.title = song.title;
+  state.lengthMicroseconds = song.timing.LengthMicroseconds();
+  state.positionMicroseconds = song.timing.MicrosecondsAt(PositionTick(state.status));
   return state;
 }
+
+void PlayerSongLoaded() { published = PublishedSong{}; }
 
 void PublishPlayerState() {
   vellato::desktop::MediaPlayerBus& bus = vellato::desktop::mediaPlayerBus();

@@ -70,4 +70,6 @@ void BringPanelToFront();
 vellato::desktop::PlayerState PlayerStateNow();
 // The state to the bus, when it is served; after every message of the loop.
 void PublishPlayerState();
+// A song was loaded: its title and timing are worked out again when next shown.
+void PlayerSongLoaded();
 void MediaControlCommand(vellato::desktop::MediaCommand command);

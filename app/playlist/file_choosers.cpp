@@ -1,6 +1,5 @@
 // The MIDI file chooser, which adds each confirmed file to the play list
 // while it stays open, and the save choosers for sequence files and renders.
-#include <strings.h>
 
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "platform/choosers/file_chooser.h"
+#include "platform/base/text.h"
 #include "platform/choosers/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -42,7 +42,7 @@ struct ChooserRequest {
 
 bool AddChosenFile(HWND owner, const char* path) {
   const size_t extension = vellato::choosers::nameOffsets(path).extension;
-  if (strcasecmp(path + extension, "vlq") == 0) {
+  if (vellato::base::sameName(path + extension, "vlq")) {
     ReadSequenceFile(path);  // the chooser counts a sequence file as added, read or not
     return true;
   }

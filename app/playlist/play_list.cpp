@@ -78,6 +78,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   ApplyEntrySettings(entry);
   RefreshTrackDialog(-1);
   EnableRenderCommand();
+  PlayerSongLoaded();
   return 1;
 }
 

@@ -3,15 +3,16 @@
 // once the whole new one is on disk; the reader is lenient about case, order
 // and lines it does not know, and never writes outside its buffers.
 #include <stdarg.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/app.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "platform/base/text.h"
 #include "platform/files/atomic_file.h"
 #include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
@@ -58,7 +59,7 @@ bool ReadNumber(const char* text, uint16_t& value) {
   return true;
 }
 
-bool SameKey(const char* key, const char* name) { return strcasecmp(key, name) == 0; }
+bool SameKey(const char* key, const char* name) { return vellato::base::sameName(key, name); }
 
 // Keys of a section's own lines.
 struct SectionField {
@@ -136,8 +137,7 @@ class SectionReader {
     // another file: the section is skipped.
     if (length >= PATH_MAX) return;
     char path[PATH_MAX];
-    std::memcpy(path, text, length);
-    path[length] = '\0';
+    vellato::base::copyText(path, sizeof path, std::string_view(text, length));
     record_ = sink_.openSection(path);
     inSection_ = true;
   }
@@ -199,26 +199,19 @@ class SectionReader {
 // Each section read becomes a play-list entry whose settings count as saved.
 class PlayListSink final : public SequenceSink {
  public:
-  ~PlayListSink() { closeSection(); }
-
   EntrySettings* openSection(const char* path) override {
     if (AddPlayListEntry(path) == 0) return nullptr;
     const auto last = static_cast<int16_t>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETCOUNT, 0, 0) - 1);
-    block_ = static_cast<HGLOBAL>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETITEMDATA,
-                                                     static_cast<WPARAM>(last), 0));
-    auto* settings = static_cast<EntrySettings*>(GlobalLock(block_));
-    if (settings == nullptr) block_ = 0;
-    if (settings != nullptr) settings->savedFlag = 1;
-    return settings;
+    locked_.emplace(last);
+    if (!*locked_) return nullptr;
+    (*locked_)->savedFlag = 1;
+    return &**locked_;
   }
 
-  void closeSection() override {
-    if (block_ != 0) GlobalUnlock(block_);
-    block_ = 0;
-  }
+  void closeSection() override { locked_.reset(); }
 
  private:
-  HGLOBAL block_ = 0;
+  std::optional<LockedEntry> locked_;
 };
 
 }  // namespace

@@ -30,8 +30,9 @@ constexpr int kAnswerMilliseconds = 5000;
 // The command line's files, until the panel is up.
 HandedFiles givenAtStart;
 
-UINT FilesHandedOverMessage() { return RegisterWindowMessage("vellato_FilesHandedOver"); }
-UINT MediaCommandMessage() { return RegisterWindowMessage("vellato_MediaCommand"); }
+// Registered when the program joins the desktop; 0 until then.
+UINT filesHandedOverMessage = 0;
+UINT mediaCommandMessage = 0;
 
 void OpenHandedFiles(const HandedFiles& files) {
   if (!files.paths.empty() || files.play) OpenGivenFiles(files.paths, files.play);
@@ -59,6 +60,8 @@ int16_t HandToRunningCopy(const CommandLine& line) {
 }
 
 void JoinDesktop(const CommandLine& line) {
+  filesHandedOverMessage = RegisterWindowMessage("vellato_FilesHandedOver");
+  mediaCommandMessage = RegisterWindowMessage("vellato_MediaCommand");
   handOverListener().start(kProgramName);
   mediaPlayerBus().start(kProgramName, "Vellato", kProgramName);
   givenAtStart = HandedFiles{line.files, line.play};
@@ -66,8 +69,8 @@ void JoinDesktop(const CommandLine& line) {
 
 void DesktopReady() {
   OpenHandedFiles(std::exchange(givenAtStart, HandedFiles{}));
-  handOverListener().announceTo(app.hRunningWnd, FilesHandedOverMessage());
-  mediaPlayerBus().commandTo(app.hRunningWnd, MediaCommandMessage());
+  handOverListener().announceTo(app.hRunningWnd, filesHandedOverMessage);
+  mediaPlayerBus().commandTo(app.hRunningWnd, mediaCommandMessage);
   PublishPlayerState();
 }
 
@@ -83,12 +86,13 @@ void LeaveDesktop() {
 }
 
 BOOL DesktopMessage(UINT msg, WPARAM wParam) {
-  if (msg == FilesHandedOverMessage()) {
+  if (msg == 0) return FALSE;
+  if (msg == filesHandedOverMessage) {
     for (const HandedFiles& files : handOverListener().take()) OpenHandedFiles(files);
     BringPanelToFront();
     return TRUE;
   }
-  if (msg == MediaCommandMessage()) {
+  if (msg == mediaCommandMessage) {
     MediaControlCommand(static_cast<vellato::desktop::MediaCommand>(wParam));
     return TRUE;
   }

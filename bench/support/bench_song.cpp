@@ -1,6 +1,5 @@
 #include "bench/support/bench_song.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +7,8 @@
 
 #include "library/song/event_decoder.h"
 #include "library/tonekit.h"
-#include "platform/files/file.h"
 #include "support/smf_builder.h"
+#include "support/song_loading.h"
 
 namespace vellato::bench {
 namespace {
@@ -138,19 +137,6 @@ Bytes retimed(const Bytes& bytes, uint16_t factor) {
   return smf.bytes();
 }
 
-bool loadIntoLibrary(const BenchSong& song) {
-  char path[] = "/tmp/vellato-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return false;
-  const bool written = write(fd, song.bytes.data(), song.bytes.size()) == static_cast<ssize_t>(song.bytes.size());
-  close(fd);
-  const HFILE file = written ? _lopen(path, OF_READ) : HFILE_ERROR;
-  unlink(path);
-  if (file == HFILE_ERROR) return false;
-  const int16_t count = _ReadMid(file);
-  _lclose(file);
-  for (int16_t chunk = 0; chunk < count; ++chunk) _OpenChunk(chunk);
-  return count > 1;
-}
+bool loadIntoLibrary(const BenchSong& song) { return vellato::testing::loadSong(song.bytes) > 1; }
 
 }  // namespace vellato::bench

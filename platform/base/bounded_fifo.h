@@ -49,7 +49,14 @@ class BoundedFifo {
       if (!match(items_[at(i)])) continue;
       out = items_[at(i)];
       if (remove) {
-        for (std::size_t j = i; j + 1 < count_; ++j) items_[at(j)] = items_[at(j + 1)];
+        // The shorter side closes the gap: the oldest item, the usual take,
+        // moves nothing.
+        if (i < count_ - 1 - i) {
+          for (std::size_t j = i; j > 0; --j) items_[at(j)] = items_[at(j - 1)];
+          head_ = (head_ + 1) % Capacity;
+        } else {
+          for (std::size_t j = i; j + 1 < count_; ++j) items_[at(j)] = items_[at(j + 1)];
+        }
         --count_;
       }
       return true;

@@ -185,10 +185,10 @@ void QtFrontEnd::waitForMessage() {
 }
 
 void QtFrontEnd::wake() {
-  posted_.store(true, std::memory_order_release);
   // Thread-safe and allocation-free: an atomic and a write to the
-  // dispatcher's wake-up descriptor.
-  if (dispatcher_ != nullptr) dispatcher_->wakeUp();
+  // dispatcher's wake-up descriptor, only for the first post the loop has
+  // not yet taken (the wait ends for it, and the later ones are in the queue).
+  if (!posted_.exchange(true, std::memory_order_acq_rel) && dispatcher_ != nullptr) dispatcher_->wakeUp();
 }
 
 void QtFrontEnd::yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

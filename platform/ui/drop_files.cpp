@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/base/guarded.h"
+#include "platform/base/text.h"
 #include "platform/choosers/path_text.h"
 #include "platform/memory/global_memory.h"
 #include "platform/ui/window_object.h"
@@ -129,10 +130,7 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT room) {
     const char* path = locked.path(index);
     const size_t length = std::strlen(path);
     if (file == nullptr || room == 0) return static_cast<UINT>(length);
-    const size_t copied = length < room ? length : room - 1u;
-    std::memcpy(file, path, copied);
-    file[copied] = '\0';
-    return static_cast<UINT>(copied);
+    return static_cast<UINT>(vellato::base::copyText(file, room, std::string_view(path, length)));
   });
 }
 

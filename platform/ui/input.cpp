@@ -166,9 +166,9 @@ bool acceptsDrop(HWND window, const std::vector<std::string>& paths) {
 }
 
 bool dropFiles(HWND window, const std::vector<std::string>& paths) {
-  if (!acceptsDrop(window, paths)) return false;
   const Window* target = dropTarget(window);
-  const HGLOBAL drop = makeDrop(acceptedFiles(*target, paths));
+  if (target == nullptr || !reachable(target->handle())) return false;
+  const HGLOBAL drop = makeDrop(acceptedFiles(*target, paths));  // 0 when it takes none
   if (drop == 0) return false;
   if (postAll({{target->handle(), WM_DROPFILES, drop, 0, 0}})) return true;
   GlobalFree(drop);

@@ -22,6 +22,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
+#include "support/chooser_folders.h"
 #include "support/playback_session.h"
 #include "support/song_loading.h"
 
@@ -441,12 +442,7 @@ TEST_F(Transport, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   std::string before;
   auto saveAs = [&](bool replacing) {
     then([&] { click(kSaveButton); });
-    then([&] {
-      const HWND name = GetDlgItem(WindowModel::activeModalDialog(), CHOOSER_NAME_EDIT);
-      SendMessage(name, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-      EXPECT_TRUE(input::text(name, target.c_str()));
-      EXPECT_TRUE(input::key(name, VK_RETURN));
-    });
+    then([&] { EXPECT_TRUE(confirmName(target)); });
     if (replacing) {
       then([&] {
         platform::MessageBoxRecord asked;

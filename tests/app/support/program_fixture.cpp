@@ -126,23 +126,10 @@ void ProgramTest::loadSong(const testing::Bytes& smf) {
   const std::string path = scratch.file("song.mid");
   scratch.write("song.mid", std::string(smf.begin(), smf.end()));
   SendDlgItemMessage(app.hPanel, kPlayList, CB_ADDSTRING, 0, PointerParam(path.c_str()));
-  SendDlgItemMessage(app.hPanel, kPlayList, CB_SETCURSEL, 0, 0);
   app.playListCount = 1;
-  app.currentEntry = 0;
-  const HFILE file = _lopen(path.c_str(), OF_READ);
-  ASSERT_NE(file, HFILE_ERROR);
-  // As loading an entry does: the displays are reset while no song counts
-  // as loaded, since the program's copy of the chunk table is stale until
-  // the chunks are opened and copied.
-  app.loadedChunks = 0;
-  const int16_t chunks = _ReadMid(file);
-  _lclose(file);
-  ResetSongDisplay();
-  SetDlgItemText(app.hPanel, kCloseButton, "C&lose");
-  for (int16_t chunk = 0; chunk < chunks; ++chunk) _OpenChunk(chunk);
-  _CopyChunkTable(app.chunkTableCopy);
-  app.loadedChunks = chunks;
-  app.settingsEntry = 0;
+  // Loaded as the program loads an entry (this one has no saved settings).
+  ASSERT_EQ(SelectPlayListEntry(0), 1);
+  ASSERT_GT(app.loadedChunks, 0);
   UpdateTransportButtons();
 }
 

@@ -40,6 +40,19 @@ TEST(BoundedFifo, FindFirstTakesTheOldestMatchAndClosesTheGap) {
   EXPECT_TRUE(fifo.findFirst([](int v) { return v > 5; }, found, true));
   EXPECT_FALSE(fifo.findFirst([](int v) { return v > 10; }, found, true));
   EXPECT_EQ(drain(fifo), (std::vector<int>{5, 6, 8}));
+  // Every place taken, with the ring wrapped: the others keep their order.
+  for (int taken = 0; taken < 4; ++taken) {
+    SCOPED_TRACE(taken);
+    Fifo ring;
+    int ignored = 0;
+    for (int v : {9, 9, 9}) ring.pushBack(v);
+    for (int i = 0; i < 3; ++i) ring.popFront(ignored);
+    for (int v : {0, 1, 2, 3}) ring.pushBack(v);
+    EXPECT_TRUE(ring.findFirst([taken](int v) { return v == taken; }, found, true));
+    std::vector<int> rest = {0, 1, 2, 3};
+    rest.erase(rest.begin() + taken);
+    EXPECT_EQ(drain(ring), rest);
+  }
 }
 
 TEST(BoundedFifo, KeepOnlyDropsTheRefusedInOrder) {

@@ -110,17 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where no system bus answers, the request fails quietly and at once.
 TEST(RealtimeKitOnSystemBus, NoBusFallsBackQuickly) {
-  const char* saved = getenv("DBUS_SYSTEM_BUS_ADDRESS");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/vellato-test/system_bus_socket", 1);
+  const vellato::testing::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS",
+                                         "unix:path=/nonexistent/vellato-test/system_bus_socket");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(vellato::timer::askRealtimeKitOnSystemBus(1, 10));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-  if (saved != nullptr) {
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", previous.c_str(), 1);
-  } else {
-    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  }
 }
 
 TEST(TimerScheduling, Names) {
@@ -217,9 +211,7 @@ TEST(RealtimeKitOnSystemBus, RequestsReachTheServiceAndItsAnswerCounts) {
   vellato::testing::ScratchFolder folder;
   PrivateRealtimeKit kit(folder.path());
   ASSERT_TRUE(kit.ready()) << "dbus-daemon and a private bus";
-  const char* saved = getenv("DBUS_SYSTEM_BUS_ADDRESS");
-  const std::string previous = saved != nullptr ? saved : "";
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", kit.address().c_str(), 1);
+  const vellato::testing::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS", kit.address().c_str());
 
   EXPECT_TRUE(vellato::timer::askRealtimeKitOnSystemBus(4321, 10));
   EXPECT_EQ(kit.calls.load(), 1);
@@ -233,11 +225,6 @@ TEST(RealtimeKitOnSystemBus, RequestsReachTheServiceAndItsAnswerCounts) {
   EXPECT_FALSE(vellato::timer::askRealtimeKitOnSystemBus(4321, 10));
   EXPECT_EQ(kit.calls.load(), 2);
 
-  if (saved != nullptr) {
-    setenv("DBUS_SYSTEM_BUS_ADDRESS", previous.c_str(), 1);
-  } else {
-    unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
-  }
 }
 
 }  // namespace
