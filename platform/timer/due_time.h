@@ -1,0 +1,24 @@
+// The time a message is due, for output devices that place each message in
+// time themselves (an audio cycle's frame offset, for instance) rather than
+// sending it the moment it comes.
+//
+// Inside a timer callback, dueTimeNanoseconds() is the deadline the callback
+// was due at: for the library's wake-ups, the exact time of the tick whose
+// events are being sent, even when the timer thread runs late (then it lies
+// behind "now"). Anywhere else (a message sent from the program's thread) it
+// is now. Nanoseconds on the timer's clock: CLOCK_MONOTONIC, or the virtual
+// clock in virtual time; deadlines are whole microseconds.
+#pragma once
+#include <cstdint>
+
+#include "platform/timer/timer_event_table.h"
+
+namespace vellato::timer {
+
+uint64_t dueTimeNanoseconds();
+
+// Runs a due call on this thread, with dueTimeNanoseconds() at its deadline
+// meanwhile. For the engines.
+void runDueCall(const DueCall& call);
+
+}  // namespace vellato::timer
