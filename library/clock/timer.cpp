@@ -39,9 +39,12 @@ struct TimerState {
   // Passed as the event's user data; bumped at every timeSetEvent so that a
   // late callback of an event that was killed never passes for a newer one.
   DWORD generation;
+  // When the periodic timer started, on the timer's clock (microseconds).
+  uint64_t startedAt;
   // While the periodic timer runs, the clock has counted the time up to
   // `clockAt` (microseconds on the timer's clock); it counts on in steps that
-  // end where wake-ups are due, and a reader outside a run sees the time since.
+  // end where wake-ups are due, and the program's calls see it counted up to
+  // the last whole period since the start, as a timer counting periods would.
   uint64_t clockAt;
   // Where the wake event stands: the due time of the request, or kNeverDue.
   uint64_t wakeAt;
@@ -92,6 +95,33 @@ uint64_t requestDueAt() {
   const uint64_t micros = microsUntilTick(state.wakeTick);
   if (micros == kNeverReached) return vellato::timer::kNeverDue;
   return state.clockAt + (micros < kLongestWaitMicros ? micros : kLongestWaitMicros);
+}
+
+// The timer's clock as the program's calls see it: read once in each hold of
+// the library lock, so the calls made under one hold see one clock, as they
+// would if the clock moved only in wake-ups (which need the lock).
+uint64_t timeOfThisHold() {
+  static uint64_t hold = 0;
+  static uint64_t at = 0;
+  if (hold != libraryLockHolds()) {
+    hold = libraryLockHolds();
+    at = vellato::timer::timerNowMicroseconds();
+  }
+  return at;
+}
+
+// Where the program's calls see the clock: counted up to the last whole
+// period, or to the last wake-up when that came later. A change the program
+// makes to the clock or the tempo takes effect there, so the part of a
+// period since then counts at the new tempo, and a re-base drops no more
+// than it did when the timer woke every period.
+uint64_t programTime() {
+  const uint64_t now = timeOfThisHold();
+  const uint64_t period = uint64_t{state.timerPeriod} * 1000u;
+  const uint64_t lastPeriod = now <= state.startedAt || period == 0
+                                  ? state.startedAt
+                                  : now - (now - state.startedAt) % period;
+  return lastPeriod > state.clockAt ? lastPeriod : state.clockAt;
 }
 
 // Moves the wake event to the request's due time; a request already due runs at once.
@@ -152,12 +182,11 @@ uint16_t oneShotDelayMs(int32_t ticksToGo, int32_t tickLength, uint32_t longestM
 
 int32_t ticksNow() {
   if (!counting() || state.inRun) return currentTick();
-  const uint64_t now = vellato::timer::timerNowMicroseconds();
-  return now > state.clockAt ? tickAfter(now - state.clockAt) : currentTick();
+  return tickAfter(programTime() - state.clockAt);
 }
 
 ClockChange::ClockChange() {
-  if (counting() && !state.inRun) countUntil(vellato::timer::timerNowMicroseconds());
+  if (counting() && !state.inRun) countUntil(programTime());
 }
 
 ClockChange::~ClockChange() {
@@ -230,7 +259,8 @@ extern "C" int16_t _StartTimer(uint16_t periodMs) {
     // when a request falls due, at its exact time, on one wake event.
     state.timerMode = tonekit::kModePeriodic;
     state.timerPeriod = periodMs;
-    state.clockAt = vellato::timer::timerNowMicroseconds();
+    state.startedAt = tonekit::timeOfThisHold();
+    state.clockAt = state.startedAt;
     state.wakeAt = tonekit::requestDueAt();
     ++state.generation;
     state.timerId = vellato::timer::setWakeEvent(state.wakeAt, TIMER, state.generation);
@@ -253,7 +283,7 @@ extern "C" int16_t _SetEvent(HWND window, int32_t wakeTick) {
 extern "C" int16_t _StopTimer(void) {
   return tonekit::locked(0, [&]() -> int16_t {
     // The clock keeps the time counted until the stop.
-    if (tonekit::counting()) tonekit::countUntil(vellato::timer::timerNowMicroseconds());
+    if (tonekit::counting()) tonekit::countUntil(tonekit::programTime());
     // timeKillEvent never waits for a callback blocked on this lock; that
     // callback then finds its event no longer current and does nothing.
     if (state.timerId != 0) {

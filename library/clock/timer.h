@@ -23,14 +23,15 @@ void setScheduler(Scheduler scheduler);
 void requestWake(HWND window, int32_t wakeTick);
 
 // The current tick as the program sees it: with the periodic timer running,
-// the clock as it stands now, counting the time since the last wake-up (the
-// clock itself does not move); inside a wake-up, the clock.
+// the clock counted up to the last whole period since the start (or the last
+// wake-up, when later), as a timer that woke every period showed it; the
+// clock itself does not move. Inside a wake-up, the clock.
 int32_t ticksNow();
 
 // Around every change to the clock made outside a wake-up (a new tick, tick
-// length or tempo): first the clock counts the time that has passed, and
-// afterwards the pending wake-up moves to the time its tick now falls due.
-// Caller holds the library lock.
+// length or tempo): first the clock counts the time up to where ticksNow
+// sees it, and afterwards the pending wake-up moves to the time its tick now
+// falls due. Caller holds the library lock.
 class ClockChange {
  public:
   ClockChange();

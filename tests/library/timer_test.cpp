@@ -115,8 +115,9 @@ TEST_F(Timer, WakeRequestsAreServedOnceWhenTheirTickIsReached) {
       {"idle advances nothing", 0, 1000, 0, false, false, 0, false, false, {{100, {}, 0}}, {}},
       {"periodic without a request only counts", 0, 1000, 4, false, false, 0, false, false, {{40, {}, 40}}, {}},
       {"periods over 65 ms count whole", 0, 1000, 100, false, false, 0, false, false, {{200, {}, 200}}, {}},
+      // The program reads the clock at the last period, or at the wake-up when later.
       {"periodic serves at the exact time of the tick, once", 0, 1000, 4, true, true, 10, false, false,
-       {{9, {}, 9}, {1, {10}, 10}, {40, {10}, 50}}, {10}},
+       {{9, {}, 8}, {1, {10}, 10}, {1, {10}, 10}, {40, {10}, 48}}, {10}},
       {"a request already due is served at once with the current tick", 100, 1000, 4, true, true, 50, false, false,
        {{0, {100}, 100}}, {100}},
       {"no wake window still calls the scheduler", 0, 1000, 4, true, false, 8, false, false, {{8, {8}}}, {}},
