@@ -259,7 +259,7 @@ extern "C" int16_t _StartTimer(uint16_t periodMs) {
     // when a request falls due, at its exact time, on one wake event.
     state.timerMode = tonekit::kModePeriodic;
     state.timerPeriod = periodMs;
-    state.startedAt = tonekit::timeOfThisHold();
+    state.startedAt = vellato::timer::timerNowMicroseconds();
     state.clockAt = state.startedAt;
     state.wakeAt = tonekit::requestDueAt();
     ++state.generation;
