@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cinttypes>
 
 #include "platform/timer/timer_engine.h"
@@ -11,7 +10,6 @@
 namespace vellato::midi {
 namespace {
 
-constexpr auto kWriterTurn = std::chrono::milliseconds(5);
 constexpr std::size_t kBatch = 256;
 
 }  // namespace
@@ -19,11 +17,8 @@ constexpr std::size_t kBatch = 256;
 CaptureDevice::CaptureDevice(const std::string& filePath) : writer_([this] { writerLoop(); }) { restart(filePath); }
 
 CaptureDevice::~CaptureDevice() {
-  {
-    std::lock_guard lock(writerMutex_);
-    stopping_ = true;
-  }
-  writerWake_.notify_one();
+  stopping_.store(true);
+  wakeWriter();
   writer_.join();
   drain();
   std::lock_guard lock(drainMutex_);
@@ -84,19 +79,19 @@ void CaptureDevice::reset() {
 UINT CaptureDevice::send(const ShortMessage& message) {
   const CapturedMessage m{timer::currentTimerEngine().nowMicroseconds(), message.status, message.data1,
                           message.data2};
-  {
-    std::lock_guard lock(ringMutex_);
-    if (ring_.pushBack(m)) return MMSYSERR_NOERROR;
-  }
-  // Full. In virtual time the sender is never the timer thread, so it may
+  bool pushed = push(m);
+  // Full: in virtual time the sender is never the timer thread, so it may
   // make room itself; the timer thread never waits for the writer.
-  if (timer::isVirtualTime()) {
+  if (!pushed && timer::isVirtualTime()) {
     drain();
-    std::lock_guard lock(ringMutex_);
-    if (ring_.pushBack(m)) return MMSYSERR_NOERROR;
+    pushed = push(m);
   }
-  fail(ENOBUFS);
-  return MMSYSERR_NOMEM;
+  if (!pushed) {
+    fail(ENOBUFS);
+    return MMSYSERR_NOMEM;
+  }
+  wakeWriter();
+  return MMSYSERR_NOERROR;
 }
 
 UINT CaptureDevice::getVolume(DWORD* volume) {
@@ -135,13 +130,24 @@ void CaptureDevice::drain() {
   }
 }
 
+bool CaptureDevice::push(const CapturedMessage& message) {
+  std::lock_guard lock(ringMutex_);
+  return ring_.pushBack(message);
+}
+
+// A futex wake, and none at all while the writer is busy draining: the
+// timer thread never waits here.
+void CaptureDevice::wakeWriter() {
+  arrivals_.fetch_add(1, std::memory_order_release);
+  arrivals_.notify_one();
+}
+
 void CaptureDevice::writerLoop() {
-  std::unique_lock lock(writerMutex_);
-  while (!stopping_) {
-    writerWake_.wait_for(lock, kWriterTurn);
-    lock.unlock();
+  uint32_t seen = arrivals_.load(std::memory_order_acquire);
+  while (!stopping_.load()) {
+    arrivals_.wait(seen, std::memory_order_acquire);
+    seen = arrivals_.load(std::memory_order_acquire);
     drain();
-    lock.lock();
   }
 }
 

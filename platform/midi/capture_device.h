@@ -2,13 +2,13 @@
 // timer's clock (virtual in tests), and can also write them to a text file,
 // one line per message: time in microseconds, then the three bytes in hex.
 // A send only appends to a fixed ring (the timer thread allocates nothing and
-// touches no file); a writer thread of the device's own moves the ring into
-// the record and the file as it goes, every few milliseconds, so a crash or a
-// hurried exit loses at most those. A reset, a close and a look at the
-// record write out everything sent before them.
+// touches no file) and wakes the device's writer thread, which moves the ring
+// into the record and the file as it goes, so a crash or a hurried exit loses
+// at most the last few messages. The writer sleeps while nothing is sent. A
+// reset, a close and a look at the record write out everything sent before
+// them.
 #pragma once
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -67,7 +67,9 @@ class CaptureDevice final : public MidiOutDevice {
   void fail(int error);
   // Moves the ring into the record and the file; never on the timer thread.
   void drain();
+  bool push(const CapturedMessage& message);
   void writerLoop();
+  void wakeWriter();
 
   std::mutex ringMutex_;  // held only to append to the ring or to empty it
   base::BoundedFifo<CapturedMessage, kRingCapacity> ring_;
@@ -77,9 +79,9 @@ class CaptureDevice final : public MidiOutDevice {
   std::atomic<int> error_{0};
   std::atomic<unsigned> resets_{0};
   std::atomic<DWORD> volume_{0xFFFFFFFFu};
-  std::mutex writerMutex_;
-  std::condition_variable writerWake_;
-  bool stopping_ = false;  // guarded by writerMutex_
+  // Moves at every send and at the end: the writer waits for it to move.
+  std::atomic<uint32_t> arrivals_{0};
+  std::atomic<bool> stopping_{false};
   std::thread writer_;
 };
 
