@@ -1,5 +1,5 @@
 // An audio file of interleaved stereo samples, written with libsndfile
-// through the platform's file layer into a temporary file beside its name and
+// (loaded when the first file is opened) through the platform's file layer into a temporary file beside its name and
 // renamed over the name only once complete: a write that fails or is given up
 // leaves nothing under the name, and a file that was there stays as it was.
 // The files hold no time stamp, so the same samples always give the same bytes.
@@ -14,6 +14,8 @@
 struct sf_private_tag;
 
 namespace vellato::render {
+
+struct SndfileLibrary;
 
 // Chosen by the name's extension, case ignored: ".wav" or ".flac".
 enum class Container { Unknown, Wave, Flac };
@@ -55,6 +57,7 @@ class AudioFileWriter {
   std::string target_;
   std::string temporary_;
   HFILE file_ = -1;
+  const SndfileLibrary* sndfile_ = nullptr;  // set whenever sound_ is
   sf_private_tag* sound_ = nullptr;
   SampleFormat format_ = SampleFormat::Pcm16;
   std::vector<int16_t> converted_;
