@@ -8,6 +8,9 @@ namespace {
 // The deadline of the callback running on this thread; kNone outside one.
 constexpr uint64_t kNone = UINT64_MAX;
 thread_local uint64_t runningDeadline = kNone;
+// Invariant: empty outside a run. Every action asked for is one of these few.
+constexpr int kMostActions = 4;
+thread_local void (*afterRun[kMostActions])() = {};
 
 }  // namespace
 
@@ -16,13 +19,37 @@ uint64_t dueTimeNanoseconds() {
   return micros * 1000u;
 }
 
+void afterThisRun(void (*action)()) {
+  if (runningDeadline == kNone) {
+    action();
+    return;
+  }
+  for (auto& slot : afterRun) {
+    if (slot == action) return;
+    if (slot == nullptr) {
+      slot = action;
+      return;
+    }
+  }
+  action();  // more kinds than the slots: at once, as outside a run
+}
+
 void runDueCall(const DueCall& call) {
   // A virtual advance never nests, but a callback may run one that is ignored:
-  // the outer deadline comes back afterwards either way.
-  const uint64_t outer = runningDeadline;
+  // the outer run's deadline and actions stay as they were.
+  if (runningDeadline != kNone) {
+    call.callback(call.id, 0, call.user, 0, 0);
+    return;
+  }
   runningDeadline = call.deadline;
   call.callback(call.id, 0, call.user, 0, 0);
-  runningDeadline = outer;
+  runningDeadline = kNone;
+  for (auto& slot : afterRun) {
+    if (slot == nullptr) break;
+    void (*action)() = slot;
+    slot = nullptr;
+    action();
+  }
 }
 
 }  // namespace vellato::timer

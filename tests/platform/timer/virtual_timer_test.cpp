@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -216,6 +217,27 @@ TEST_F(VirtualTimer, DueTimeIsTheRunsDeadlineElseNow) {
   EXPECT_EQ(dueTimes, (std::vector<uint64_t>{20000000u, 21000000u, 25345000u}));
   EXPECT_EQ(timer::dueTimeNanoseconds(), 27345000u) << "outside a run again";
   timeKillEvent(wake);
+}
+
+std::vector<std::string> happenings;
+void noteAction() { happenings.push_back("action"); }
+void askForActionTwice(UINT, UINT, DWORD, DWORD, DWORD) {
+  vellato::timer::afterThisRun(noteAction);
+  happenings.push_back("callback goes on");
+  vellato::timer::afterThisRun(noteAction);
+  happenings.push_back("callback ends");
+}
+
+// Work asked for inside a callback waits until the callback is over and is
+// done once; asked for anywhere else it is done at once.
+TEST_F(VirtualTimer, ActionsAfterARunWaitForItsEnd) {
+  happenings.clear();
+  vellato::timer::afterThisRun(noteAction);
+  EXPECT_EQ(happenings, std::vector<std::string>{"action"});
+  happenings.clear();
+  ASSERT_NE(timeSetEvent(1, 1, askForActionTwice, 0, TIME_ONESHOT), 0);
+  testapi::advanceMilliseconds(1);
+  EXPECT_EQ(happenings, (std::vector<std::string>{"callback goes on", "callback ends", "action"}));
 }
 
 TEST(TimerPeriods, BeginAndEndAreRangeCheckedAndCounted) {
