@@ -1,8 +1,10 @@
 #include "platform/midi/capture_device.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 
 #include "platform/timer/timer_engine.h"
@@ -11,14 +13,19 @@ namespace vellato::midi {
 namespace {
 
 constexpr std::size_t kBatch = 256;
+// How often the writer moves what was sent while messages come.
+constexpr auto kWriterTurn = std::chrono::milliseconds(100);
 
 }  // namespace
 
 CaptureDevice::CaptureDevice(const std::string& filePath) : writer_([this] { writerLoop(); }) { restart(filePath); }
 
 CaptureDevice::~CaptureDevice() {
-  stopping_.store(true);
-  wakeWriter();
+  {
+    std::lock_guard lock(writerMutex_);
+    stopping_ = true;
+  }
+  writerWake_.notify_one();
   writer_.join();
   drain();
   std::lock_guard lock(drainMutex_);
@@ -90,7 +97,7 @@ UINT CaptureDevice::send(const ShortMessage& message) {
     fail(ENOBUFS);
     return MMSYSERR_NOMEM;
   }
-  wakeWriter();
+  if (writerIdle_.load()) wakeWriter();
   return MMSYSERR_NOERROR;
 }
 
@@ -104,9 +111,10 @@ UINT CaptureDevice::setVolume(DWORD volume) {
   return MMSYSERR_NOERROR;
 }
 
-void CaptureDevice::drain() {
+bool CaptureDevice::drain() {
   std::lock_guard drainLock(drainMutex_);
   CapturedMessage batch[kBatch];
+  bool moved = false;
   for (;;) {
     std::size_t taken = 0;
     {
@@ -114,6 +122,7 @@ void CaptureDevice::drain() {
       while (taken < kBatch && ring_.popFront(batch[taken])) ++taken;
     }
     if (taken == 0) break;
+    moved = true;
     record_.insert(record_.end(), batch, batch + taken);
     if (file_ == nullptr) continue;
     bool written = true;
@@ -128,6 +137,7 @@ void CaptureDevice::drain() {
       file_ = nullptr;
     }
   }
+  return moved;
 }
 
 bool CaptureDevice::push(const CapturedMessage& message) {
@@ -135,19 +145,43 @@ bool CaptureDevice::push(const CapturedMessage& message) {
   return ring_.pushBack(message);
 }
 
-// A futex wake, and none at all while the writer is busy draining: the
-// timer thread never waits here.
+bool CaptureDevice::ringHasMessages() {
+  std::lock_guard lock(ringMutex_);
+  return !ring_.empty();
+}
+
+// Once per quiet spell: the writer's lock is held only for a moment, never
+// while it writes, so the timer thread does not wait here.
 void CaptureDevice::wakeWriter() {
-  arrivals_.fetch_add(1, std::memory_order_release);
-  arrivals_.notify_one();
+  {
+    std::lock_guard lock(writerMutex_);
+    idle_ = false;
+    writerIdle_.store(false);
+  }
+  writerWake_.notify_one();
 }
 
 void CaptureDevice::writerLoop() {
-  uint32_t seen = arrivals_.load(std::memory_order_acquire);
-  while (!stopping_.load()) {
-    arrivals_.wait(seen, std::memory_order_acquire);
-    seen = arrivals_.load(std::memory_order_acquire);
-    drain();
+  pthread_setname_np(pthread_self(), "capture-writer");
+  std::unique_lock lock(writerMutex_);
+  while (!stopping_) {
+    lock.unlock();
+    const bool moved = drain();
+    lock.lock();
+    if (moved) {
+      writerWake_.wait_for(lock, kWriterTurn, [this] { return stopping_; });
+      continue;
+    }
+    // A whole turn without a message: sleep until a send. A send that came
+    // before it could see the writer idle is found in the ring instead.
+    idle_ = true;
+    writerIdle_.store(true);
+    if (ringHasMessages()) {
+      idle_ = false;
+      writerIdle_.store(false);
+      continue;
+    }
+    writerWake_.wait(lock, [this] { return !idle_ || stopping_; });
   }
 }
 

@@ -2,13 +2,15 @@
 // timer's clock (virtual in tests), and can also write them to a text file,
 // one line per message: time in microseconds, then the three bytes in hex.
 // A send only appends to a fixed ring (the timer thread allocates nothing and
-// touches no file) and wakes the device's writer thread, which moves the ring
-// into the record and the file as it goes, so a crash or a hurried exit loses
-// at most the last few messages. The writer sleeps while nothing is sent. A
-// reset, a close and a look at the record write out everything sent before
-// them.
+// touches no file). The device's writer thread moves the ring into the record
+// and the file every kWriterTurn while messages come, so a crash or a hurried
+// exit loses at most those of the last turn; after a turn without any it
+// sleeps until the next send wakes it. Only that send wakes another thread,
+// and no thread of an idle program wakes at all. A reset, a close and a look
+// at the record write out everything sent before them.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -66,8 +68,10 @@ class CaptureDevice final : public MidiOutDevice {
   void closeFile();                            // with drainMutex_ held
   void fail(int error);
   // Moves the ring into the record and the file; never on the timer thread.
-  void drain();
+  // False when the ring was empty.
+  bool drain();
   bool push(const CapturedMessage& message);
+  bool ringHasMessages();
   void writerLoop();
   void wakeWriter();
 
@@ -79,9 +83,12 @@ class CaptureDevice final : public MidiOutDevice {
   std::atomic<int> error_{0};
   std::atomic<unsigned> resets_{0};
   std::atomic<DWORD> volume_{0xFFFFFFFFu};
-  // Moves at every send and at the end: the writer waits for it to move.
-  std::atomic<uint32_t> arrivals_{0};
-  std::atomic<bool> stopping_{false};
+  std::mutex writerMutex_;
+  std::condition_variable writerWake_;
+  bool stopping_ = false;  // guarded by writerMutex_
+  bool idle_ = false;      // the writer waits for a send; guarded by writerMutex_
+  // idle_ as a send sees it without the writer's lock.
+  std::atomic<bool> writerIdle_{false};
   std::thread writer_;
 };
 

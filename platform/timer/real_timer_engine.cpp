@@ -1,5 +1,6 @@
 #include "platform/timer/real_timer_engine.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <chrono>
@@ -83,6 +84,8 @@ void RealTimerEngine::killAll() {
 uint64_t RealTimerEngine::nowMicroseconds() { return monotonicMicroseconds(); }
 
 void RealTimerEngine::run() {
+  // Named for whoever looks at the process's threads (top -H, /proc).
+  pthread_setname_np(pthread_self(), "vellato-timer");
   becomeRealTime();
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
