@@ -36,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 "$first/bench/write-bench-songs" "$work" "$song_seconds" >"$work/songs"
 due_rate() { awk -v song="$work/$1.mid" '$1 == song {print $3}' "$work/songs"; }
 
-# Each live thread of PID as "tid name run-nanoseconds switches".
+# Each live thread of PID as "tid name run-nanoseconds switches voluntary-switches".
 threads() {
   local pid=$1 task
   for task in /proc/"$pid"/task/*; do
@@ -44,13 +44,16 @@ threads() {
     local ns name switches
     ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
     name=$(tr ' ' '_' <"$task/comm" 2>/dev/null) || continue
-    switches=$(awk '/ctxt_switches/ {s += $2} END {print s}' "$task/status" 2>/dev/null) || continue
+    switches=$(awk '/^voluntary_ctxt_switches/ {v = $2} /ctxt_switches/ {s += $2} END {print s, v}' \
+      "$task/status" 2>/dev/null) || continue
     echo "${task##*/} $name $ns $switches"
   done
 }
 
 # Samples PID at the start and the end of a window of SECONDS and prints
-# "cpu-percent" then one line per thread alive throughout: "name wakes-per-second".
+# "cpu-percent" then one line per thread alive throughout:
+# "name wakes-per-second" (several threads of one name: their figures joined
+# by commas), and its CPU and voluntary wake-ups in the per-thread listing.
 measure() {
   local pid=$1 seconds=$2
   threads "$pid" >"$work/before"
@@ -59,12 +62,16 @@ measure() {
   threads "$pid" >"$work/after"
   local ended=$EPOCHREALTIME
   awk -v wall="$(awk -v a="$started" -v b="$ended" 'BEGIN {print b - a}')" '
-    NR == FNR {ns[$1] = $3; sw[$1] = $4; next}
+    NR == FNR {ns[$1] = $3; sw[$1] = $4; vol[$1] = $5; next}
     {total += $3 - ($1 in ns ? ns[$1] : 0)}
-    $1 in ns {rate[$2] = rate[$2] (rate[$2] == "" ? "" : ",") sprintf("%.1f", ($4 - sw[$1]) / wall)}
+    $1 in ns {
+      rate[$2] = rate[$2] (rate[$2] == "" ? "" : ",") sprintf("%.1f", ($4 - sw[$1]) / wall)
+      detail[$2] = detail[$2] (detail[$2] == "" ? "" : ",") \
+        sprintf("%.1f/%.1fv/%.3f%%", ($4 - sw[$1]) / wall, ($5 - vol[$1]) / wall, 100 * ($3 - ns[$1]) / 1e9 / wall)
+    }
     END {
       printf "%.4f\n", 100 * total / 1e9 / wall
-      for (n in rate) printf "%s %s\n", n, rate[n]
+      for (n in rate) printf "%s %s %s\n", n, rate[n], detail[n]
     }' "$work/before" "$work/after"
 }
 
@@ -144,7 +151,7 @@ for b in "${!builds[@]}"; do
            s, c, c < 0.005 ? "met" : "NOT met", t, w
   }'
 done
-echo "per thread, every round (wake-ups/s):"
+echo "per thread, every round: wake-ups/s / of them voluntary / CPU % of one core"
 for f in "$work"/*.[0-9]*; do
-  printf '  %s: %s\n' "$(basename "$f")" "$(tail -n +2 "$f" | tr '\n' ';')"
+  printf '  %s: %s\n' "$(basename "$f")" "$(tail -n +2 "$f" | awk '{printf "%s %s; ", $1, $3}')"
 done
