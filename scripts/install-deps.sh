@@ -7,6 +7,7 @@ pkgs=(
   qt6-base-dev libgl-dev
   xvfb xauth xdotool openbox desktop-file-utils shared-mime-info libx11-dev fonts-liberation2
   libfluidsynth-dev libjack-jackd2-dev
+  jackd2
   librtmidi-dev libasound2-dev libsystemd-dev dbus-daemon dbus libglib2.0-bin
   libsndfile1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -20,6 +21,9 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  # jackd2 asks whether to raise the realtime limits; the tests run their
+  # own server without them, so say no before apt-get asks.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo_cmd debconf-set-selections
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
