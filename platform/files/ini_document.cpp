@@ -105,7 +105,8 @@ std::string IniDocument::newline() const {
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-  if (!validName(section, "]\r\n") || !validName(key, "=\r\n") ||
+  // A key line that starts as a comment or a section header would not read back as a key.
+  if (!validName(section, "]\r\n") || !validName(key, "=\r\n") || key.find_first_of(";#[") == 0 ||
       value.find_first_of("\r\n") != std::string_view::npos)
     return false;
   std::string entry = std::string(key) + "=" + std::string(value);

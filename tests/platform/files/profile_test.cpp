@@ -9,6 +9,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "support/scratch_folder.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -54,6 +55,18 @@ TEST_F(Profile, MissingFileGivesDefaults) {
   char buffer[8] = "junk";
   EXPECT_EQ(GetProfileString("Vellato", "ControlLeft", nullptr, buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
+}
+
+// A profile named by VELLATO_PROFILE may be anything: a FIFO is neither
+// waited on nor replaced, it reads as empty.
+TEST_F(Profile, AFifoReadsAsEmptyAndIsNotWaitedOn) {
+  const vellato::testing::Watchdog watchdog(30);
+  ASSERT_EQ(mkfifo(folder.file("vellato.ini").c_str(), 0600), 0);
+  EXPECT_EQ(GetProfileInt("Vellato", "ControlLeft", 7), 7u);
+  EXPECT_FALSE(WriteProfileString("Vellato", "ControlLeft", "1"));
+  struct stat info {};
+  ASSERT_EQ(lstat(folder.file("vellato.ini").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(Profile, ReadsValuesCaseInsensitively) {
@@ -145,7 +158,7 @@ TEST_F(Profile, RefusesWhatWouldNotReadBack) {
   } cases[] = {
       {nullptr, "k", "v"}, {"", "k", "v"},       {"a]b", "k", "v"}, {"s\n", "k", "v"},
       {"s", "", "v"},      {"s", "a=b", "v"},    {"s", " k", "v"},  {"s", "k", "two\nlines"},
-      {"s", "k", "cr\r"},
+      {"s", "k", "cr\r"}, {"s", ";k", "v"},    {"s", "#k", "v"},  {"s", "[k", "v"},
   };
   for (const Case& c : cases) EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value));
   EXPECT_EQ(text(), kSample);
@@ -183,7 +196,8 @@ TEST_F(Profile, NullKeyListsKeysNullSectionListsSections) {
 
 TEST_F(Profile, FailedReplacementLeavesTheOldFile) {
   folder.write("vellato.ini", kSample);
-  for (ReplaceStep step : {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Sync, ReplaceStep::Rename}) {
+  for (ReplaceStep step :
+       {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Sync, ReplaceStep::Link, ReplaceStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     vellato::failReplaceStepForTesting(step);
     EXPECT_FALSE(WriteProfileString("Vellato", "ControlLeft", "1"));
