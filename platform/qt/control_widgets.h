@@ -110,7 +110,6 @@ class ListBoxWidget final : public Mirrored<QListWidget> {
 
  private:
   void mirrorItems(const WindowModel& model);
-  std::vector<std::string> rows_;  // the model's texts of the rows shown
 };
 
 // Drop-down list: the popup picks, the model decides what shows.
