@@ -106,7 +106,9 @@ TEST_F(Prompts, GetStringCutsTheAnswerAt31AndTabEndsItToo) {
 
 // The 31 bytes end inside "é": the answer stops before it rather than keep half of it.
 TEST_F(Prompts, GetStringCutsAtACharactersStart) {
-  typeAndPress(std::string(30, 'x') + "\xC3\xA9" + "yy", VK_RETURN);
+  std::string typed(30, 'x');
+  typed.append("\xC3\xA9yy");
+  typeAndPress(typed, VK_RETURN);
   char answer[32];
   EXPECT_EQ(_GetString("Name:", answer, parent_), 30);
   EXPECT_EQ(std::string(answer), std::string(30, 'x'));

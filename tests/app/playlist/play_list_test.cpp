@@ -186,7 +186,7 @@ TEST_F(PlayList, AnEntryWhoseSongCannotBeReadKeepsItsSavedSettings) {
     ASSERT_EQ(ReadSequenceFile(scratch.file("list.vlq").c_str()), 1);
     EXPECT_EQ(app.loadedChunks, -1);
     read = SettingsOf(0);
-    holdArrow(kTransposeSpin, SB_LINEUP, 5);
+    _SetTranspose(5);  // what is live meanwhile is not the entry's
     EXPECT_TRUE(input::chooseItem(panelItem(kPlayList), 1));
   });
   then([&] {
