@@ -216,7 +216,7 @@ bool clipboardKey(const QKeyEvent* e) {
 void EditWidget::keyPressEvent(QKeyEvent* e) {
   e->accept();
   if (clipboardKey(e)) {
-    forwardKey(hwnd(), e);
+    if (forwardKey(hwnd(), e)) forwarded_.insert(e->key());
     return;
   }
   if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
@@ -224,7 +224,7 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (editKey(e->key())) {
-    forwardKey(hwnd(), e);
+    if (forwardKey(hwnd(), e)) forwarded_.insert(e->key());
     return;
   }
   // Typed text goes in as its UTF-8 bytes, one character message each.
@@ -235,7 +235,9 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void EditWidget::keyReleaseEvent(QKeyEvent* e) {
-  if (clipboardKey(e)) {
+  // A key's release follows its press, whatever modifiers it reports: the X
+  // server may let go of Ctrl before the letter.
+  if (!e->isAutoRepeat() && forwarded_.erase(e->key()) != 0) {
     forwardKey(hwnd(), e);
     e->accept();
     return;
@@ -244,7 +246,6 @@ void EditWidget::keyReleaseEvent(QKeyEvent* e) {
     e->ignore();
     return;
   }
-  if (editKey(e->key())) forwardKey(hwnd(), e);
   e->accept();
 }
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ class EditWidget final : public Mirrored<QLineEdit> {
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  std::set<int> forwarded_;  // keys pressed and handed to the model, whose releases follow
 };
 
 class ListBoxWidget final : public Mirrored<QListWidget> {
