@@ -22,6 +22,7 @@
 #include "app/shell/shell.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/qt/qt_session.h"
+#include "platform/testing/test_api.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/module.h"
@@ -61,17 +62,34 @@ std::string sequenceText(int entries) {
 
 // ---- The child: the program, opening the file at its first idle.
 
+const char* openedPath = nullptr;
+bool onQt = false;
+
+// Once the panel is up (else again a moment later).
+void openWhenThePanelIsUp() {
+  if (app.hPanel == 0 || IsWindowVisible(app.hPanel) == FALSE) {
+    if (onQt) {
+      QTimer::singleShot(10, openWhenThePanelIsUp);
+    } else {
+      vellato::platform::headlessFrontEnd().addStep(openWhenThePanelIsUp);
+    }
+    return;
+  }
+  const double start = monotonicSeconds();
+  OpenGivenFiles({openedPath}, false);
+  const double seconds = monotonicSeconds() - start;
+  std::printf("opened %.6f %d\n", seconds, app.playListCount);
+  std::fflush(stdout);
+  vellato::platform::input::close(app.hPanel);
+}
+
 int childOpen(int argc, char** argv, bool qt, const char* path) {
   std::unique_ptr<vellato::platform::qt::QtSession> session;
   static QTimer answer;
-  auto open = [path] {
-    const double start = monotonicSeconds();
-    OpenGivenFiles({path}, false);
-    const double seconds = monotonicSeconds() - start;
-    std::printf("opened %.6f %d\n", seconds, app.playListCount);
-    std::fflush(stdout);
-    vellato::platform::input::close(app.hPanel);
-  };
+  openedPath = path;
+  onQt = qt;
+  // The output is the capture device, kept in memory: no synthesizer to load.
+  vellato::testapi::installCaptureDevice();
   // The message of the entries past the play list's room, answered as soon as it shows.
   auto answerMessage = [] {
     vellato::platform::MessageBoxRecord box;
@@ -81,10 +99,10 @@ int childOpen(int argc, char** argv, bool qt, const char* path) {
     session = std::make_unique<vellato::platform::qt::QtSession>(argc, argv);
     QObject::connect(&answer, &QTimer::timeout, answerMessage);
     answer.start(1);
-    QTimer::singleShot(0, open);
+    QTimer::singleShot(0, openWhenThePanelIsUp);
   } else {
     vellato::platform::setFrontEnd(&vellato::platform::headlessFrontEnd());
-    vellato::platform::headlessFrontEnd().addStep(open);
+    vellato::platform::headlessFrontEnd().addStep(openWhenThePanelIsUp);
     vellato::platform::headlessFrontEnd().setIdleHandler(answerMessage);
   }
   RegisterResources(GetProgramInstance());
