@@ -10,6 +10,7 @@
 
 using vellato::fuzz::readSections;
 using vellato::fuzz::require;
+using vellato::fuzz::Section;
 using vellato::fuzz::Sections;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -22,7 +22,7 @@ using vellato::fuzz::writtenRecord;
 EntrySettings recordFrom(FuzzedDataProvider& data) {
   EntrySettings s{};
   const std::vector<uint8_t> bytes = data.ConsumeBytes<uint8_t>(sizeof s);
-  std::memcpy(&s, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(&s, bytes.data(), bytes.size());
   s.entryCount = static_cast<int16_t>(data.ConsumeIntegralInRange<int>(0, kMaxChannelEntries));
   for (ChannelEntry& e : s.entries) {
     e.chunkNo = static_cast<uint8_t>(e.chunkNo % kChunkSlots);

@@ -119,7 +119,10 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         lines_[i].entryValue = std::string(kept);
         return true;
       }
-  if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = newline();
+  if (!lines_.empty() && lines_.back().ending.empty()) {
+    // A CR that ends the text would make a CRLF of the line break and leave the line's value.
+    lines_.back().ending = lines_.back().raw.ends_with('\r') ? "\r\n" : newline();
+  }
   Line added{entry, newline(), Kind::Entry, std::string(key), std::string(kept)};
   if (ranges.empty()) {
     if (!lines_.empty() && !trim(lines_.back().raw).empty())

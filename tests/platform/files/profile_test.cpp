@@ -164,6 +164,17 @@ TEST_F(Profile, RefusesWhatWouldNotReadBack) {
   EXPECT_EQ(text(), kSample);
 }
 
+// A text that ends in a lone CR keeps that line's value when a line is added
+// after it (the line break added must not make a CRLF of the CR).
+TEST_F(Profile, AValueEndingTheFileWithACrStaysWhenAKeyIsAdded) {
+  folder.write("vellato.ini", "[Vellato]\r\nKey=v\r");
+  const std::string before = get("Vellato", "Key");
+  EXPECT_EQ(before, "v\r");
+  EXPECT_TRUE(WriteProfileString("Vellato", "Other", "1"));
+  EXPECT_EQ(get("Vellato", "Key"), before);
+  EXPECT_EQ(get("Vellato", "Other"), "1");
+}
+
 TEST_F(Profile, TruncatedBuffersStayTerminated) {
   folder.write("vellato.ini", "[S]\nk=abcdef\nsecond=2\n[T]\n");
   char buffer[8];
