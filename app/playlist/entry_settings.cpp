@@ -8,7 +8,6 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
-#include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
 
 namespace {
