@@ -49,6 +49,7 @@ void Initialize(HWND panel) {
 void FollowPosition(HWND panel, LPARAM tick) {
   const int16_t measure = _TicksToMeasure(tick);
   if (_TestPlay() == 0) return;
+  ShowDeviceTrouble();
   if (measure != _GetCurrMeasure()) {
     SetDlgItemInt(panel, kCurrentMeasure, static_cast<UINT>(measure), TRUE);
     SetScrollPos(GetDlgItem(panel, kPositionBar), SB_CTL, measure, TRUE);

@@ -53,6 +53,10 @@ void RenderCommand();
 // Greys the item while a song plays or none is loaded.
 void EnableRenderCommand();
 
+// The status line's device label tells of a lost device or dropped
+// messages, and shows the device's name again once that is over.
+void ShowDeviceTrouble();
+
 // Configuration dialog.
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 // Mutes the channels the library's channel mode leaves out.

@@ -131,6 +131,7 @@ void PlayCommand(WORD code) {
   }
   _CloseMidi();
   _OpenMidi(app.outputDevice);
+  ShowDeviceTrouble();
   if (_IsPaused() != 0) {
     _ResumePlay();
   } else {

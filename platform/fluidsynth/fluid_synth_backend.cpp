@@ -10,7 +10,10 @@
 #include <mutex>
 #include <new>
 
+#include "platform/files/profile.h"
 #include "platform/midi/alsa_port_device.h"
+#include "platform/midi/jack_server_probe.h"
+#include "platform/midi/midiout.h"
 #include "platform/midi/synth_backend.h"
 #include "platform/midi/synth_device.h"
 
@@ -21,8 +24,11 @@ namespace {
 // arrangements clip well below 1.0.
 constexpr double kFullVolumeGain = 0.5;
 
-// Tried in this order; JACK is never tried, since it may start a server.
+// Tried in this order after JACK. FluidSynth's JACK driver may start a
+// server, so it is tried only when one already runs.
 constexpr const char* kAudioDrivers[] = {"pulseaudio", "alsa"};
+// Long enough for a server under load; a missing one answers at once.
+constexpr int kJackProbeMilliseconds = 2000;
 
 void discardFluidMessage(int, const char*, void*) {}
 
@@ -240,6 +246,15 @@ UINT FluidSynthBackend::load() {
 
 UINT FluidSynthBackend::startAudio() {
   if (driver_ != nullptr) return MMSYSERR_NOERROR;
+  const std::string client = jackClientName() + "-synth";
+  if (jackServerRuns(client, kJackProbeMilliseconds) &&
+      fluid_settings_setstr(settings_, "audio.driver", "jack") == FLUID_OK) {
+    fluid_settings_setstr(settings_, "audio.jack.id", client.c_str());
+    const int autoConnect = GetProfileInt(MIDI_MAPPER_PROFILE_SECTION, JACK_AUTO_CONNECT_PROFILE_KEY, 1);
+    fluid_settings_setint(settings_, "audio.jack.autoconnect", autoConnect != 0 ? 1 : 0);
+    driver_ = new_fluid_audio_driver(settings_, synth_);
+    if (driver_ != nullptr) return MMSYSERR_NOERROR;
+  }
   for (const char* name : kAudioDrivers) {
     if (fluid_settings_setstr(settings_, "audio.driver", name) != FLUID_OK) continue;
     driver_ = new_fluid_audio_driver(settings_, synth_);

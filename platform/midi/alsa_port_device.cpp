@@ -127,17 +127,7 @@ UINT AlsaPortDevice::send(const ShortMessage& message) {
 
 void AlsaPortDevice::releaseSounding() {
   try {
-    for (uint8_t channel = 0; channel < 16; ++channel) {
-      for (uint8_t key = 0; key < 128; ++key) {
-        if (!sounding_.sounding(channel, key)) continue;
-        const unsigned char off[3] = {static_cast<unsigned char>(0x80 | channel), key, 0};
-        out_->sendMessage(off, 3);
-      }
-      const unsigned char sustainOff[3] = {static_cast<unsigned char>(0xB0 | channel), 64, 0};
-      const unsigned char allNotesOff[3] = {static_cast<unsigned char>(0xB0 | channel), 123, 0};
-      out_->sendMessage(sustainOff, 3);
-      out_->sendMessage(allNotesOff, 3);
-    }
+    sounding_.release([this](const unsigned char* bytes) { out_->sendMessage(bytes, 3); });
   } catch (...) {
   }
   sounding_.clear();

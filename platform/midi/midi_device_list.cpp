@@ -7,6 +7,7 @@
 
 #include "platform/files/profile.h"
 #include "platform/midi/alsa_port_device.h"
+#include "platform/midi/jack_midi_device.h"
 #include "platform/midi/platform_module.h"
 
 namespace vellato::midi {
@@ -41,6 +42,9 @@ void MidiDeviceList::listPorts() const {
   portsListed_ = true;
   std::vector<std::unique_ptr<MidiOutDevice>> ports;
   if (auto list = reinterpret_cast<ListAlsaPorts>(platformModuleSymbol(kAlsaModuleName, kListAlsaPortsSymbol))) {
+    list(&ports);
+  }
+  if (auto list = reinterpret_cast<ListJackMidi>(platformModuleSymbol(kJackModuleName, kListJackMidiSymbol))) {
     list(&ports);
   }
   portCount_ = ports.size();

@@ -1,7 +1,8 @@
 // The MIDI output devices in their stable order: every writable ALSA
-// sequencer port, then the built-in synthesizer, then the capture device when
-// one is installed. The ports are listed once, the first time a device number
-// or a port is needed (their module loads then); the MIDI mapper needs none
+// sequencer port, JACK MIDI while a JACK server runs, then the built-in
+// synthesizer, then the capture device when one is installed. The ports (and
+// JACK MIDI) are listed once, the first time a device number or a port is
+// needed (their modules load then); the MIDI mapper needs none
 // while it goes to the capture device or the synthesizer. The capture device
 // can join later and then stays. The list lives until the process ends, so
 // that no timer callback still running at exit can reach a destroyed device.

@@ -60,4 +60,20 @@ void MidiHandleTable::setMapped(HMIDIOUT handle) {
   if (Entry* e = handles_.find(handle)) e->mapped = true;
 }
 
+bool MidiHandleTable::anyLost() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  bool lost = false;
+  handles_.forEach([&](uint16_t, const Entry& e) { lost = lost || (e.usable && e.device->lost()); });
+  return lost;
+}
+
+DWORD MidiHandleTable::droppedMessages() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  DWORD dropped = 0;
+  handles_.forEach([&](uint16_t, const Entry& e) {
+    if (e.usable) dropped += e.device->dropped();
+  });
+  return dropped;
+}
+
 }  // namespace vellato::midi

@@ -25,6 +25,9 @@ class MidiHandleTable {
   // The device opened through the mapper most recently and still open.
   MidiOutDevice* mappedDevice() const;
   void setMapped(HMIDIOUT handle);
+  // Whether some open device has lost its connection; what they have dropped.
+  bool anyLost() const;
+  DWORD droppedMessages() const;
 
  private:
   struct Entry {

@@ -33,6 +33,12 @@ class MidiOutDevice {
     (void)volume;
     return MMSYSERR_NOTSUPPORTED;
   }
+  // Whether the device has lost its connection since it was opened (its
+  // server stopped): sends do nothing until the next open finds it again.
+  virtual bool lost() const { return false; }
+  // Messages dropped since the device was opened, for want of room: a send
+  // never waits for it.
+  virtual DWORD dropped() const { return 0; }
 };
 
 }  // namespace vellato::midi

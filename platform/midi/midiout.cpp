@@ -8,6 +8,7 @@
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
 #include "platform/midi/midi_device_list.h"
+#include "platform/midi/jack_port_patterns.h"
 #include "platform/midi/midi_handle_table.h"
 
 namespace {
@@ -170,6 +171,18 @@ UINT midiSynthUseSoundFont(LPCSTR path) {
     synth.setSoundFont(path != nullptr ? path : "");
     return MMSYSERR_NOERROR;
   });
+}
+
+void midiJackConnect(LPCSTR ports) {
+  vellato::base::guarded([&] { vellato::midi::setJackConnectList(ports != nullptr ? ports : ""); });
+}
+
+BOOL midiOutDeviceLost(void) {
+  return vellato::base::guarded(BOOL{0}, [] { return static_cast<BOOL>(MidiHandleTable::instance().anyLost() ? 1 : 0); });
+}
+
+DWORD midiOutDroppedMessages(void) {
+  return vellato::base::guarded(DWORD{0}, [] { return MidiHandleTable::instance().droppedMessages(); });
 }
 
 }  // extern "C"

@@ -64,6 +64,13 @@ typedef struct MIDIOUTCAPS {
 #define MIDI_MAPPER_PROFILE_SECTION "Vellato"
 #define MIDI_MAPPER_PROFILE_KEY "MidiOutDevice"
 
+// The JACK MIDI output's connections, in the same section: port names or
+// shell patterns, comma-separated ("fluidsynth:*,a2j:*"); none when absent.
+#define JACK_CONNECT_PROFILE_KEY "JackConnect"
+// Whether the built-in synthesizer's JACK audio ports connect to the
+// system's playback ports: "0" keeps them apart; connected when absent.
+#define JACK_AUTO_CONNECT_PROFILE_KEY "JackAutoConnect"
+
 UINT midiOutGetNumDevs(void);
 UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size);
 UINT midiOutOpen(HMIDIOUT* handle, UINT deviceId, DWORD callback, DWORD instance, DWORD flags);
@@ -83,6 +90,18 @@ int midiCaptureFileError(void);
 // empty: the system's General MIDI one). MMSYSERR_ALLOCATED while it is open;
 // a file it cannot use makes that open fail with MIDIERR_INVALIDSETUP.
 UINT midiSynthUseSoundFont(LPCSTR path);
+
+// For this process, the JACK MIDI output connects to `ports` (as
+// JackConnect= gives them; empty: none) instead of what the profile names.
+// Takes effect when the device's client starts: before its first open.
+void midiJackConnect(LPCSTR ports);
+
+// Trouble with the open devices, for a status line: whether one has lost its
+// connection since it was opened (a JACK server that stopped: sending to it
+// does nothing until it is opened again), and how many messages they have
+// dropped since they were opened, for want of room (a send never waits).
+BOOL midiOutDeviceLost(void);
+DWORD midiOutDroppedMessages(void);
 
 VELLATO_END_C
 

@@ -76,6 +76,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tkplay: cannot use the capture file %s\n", options.captureFile.c_str());
     return tkplay::kExitUsage;
   }
+  // Before any device opens: JACK MIDI connects when its client starts.
+  if (options.jackConnectGiven) midiJackConnect(options.jackConnect.c_str());
   tkplay::Console console;
   // The library's failure boxes are printed, not waited on. Never freed: the
   // signal watcher may still wake it while the process ends.

@@ -270,6 +270,11 @@ void Player::onPosition(int32_t tick) {
     }
   }
   console_.position(_TicksToMeasure(tick));
+  if (!deviceLost_ && midiOutDeviceLost() != 0) {
+    deviceLost_ = true;
+    console_.error("the output device was lost (its JACK server stopped)");
+    onInterrupt();
+  }
 }
 
 void Player::onTimeSignature(int beats, int denominator) { console_.timeSignature(beats, denominator); }
@@ -297,15 +302,22 @@ int Player::run() {
   }
   int failed = 0;
   for (const std::string& path : options_.files) {
-    if (interrupted_ || renderFailed_ || Interrupts::requested()) break;
+    if (interrupted_ || renderFailed_ || deviceLost_ || Interrupts::requested()) break;
     const std::string why = play(path);
     if (!why.empty()) {
       console_.error(path + ": " + why);
       ++failed;
     }
   }
-  const bool stopped = interrupted_ || Interrupts::requested();
+  const bool stopped = (interrupted_ && !deviceLost_) || Interrupts::requested();
+  // Counted until the output closes.
+  const DWORD dropped = midiOutDroppedMessages();
   shutdown();
+  if (dropped != 0) {
+    console_.error(std::to_string(dropped) + " MIDI message" + (dropped == 1 ? " was" : "s were") +
+                   " dropped: the output could not take them in time");
+  }
+  if (deviceLost_) return kExitNoOutput;
   // A render keeps its file when it holds every song that could be read.
   if (render_ && render_->end(!stopped && !renderFailed_ && rendered_ > 0) != kExitOk) renderFailed_ = true;
   if (renderFailed_) return kExitFileFailed;

@@ -37,6 +37,8 @@ void expectSame(const Options& actual, const Options& expected) {
   EXPECT_EQ(actual.renderFile, expected.renderFile);
   EXPECT_EQ(actual.sampleRate, expected.sampleRate);
   EXPECT_EQ(actual.floatSamples, expected.floatSamples);
+  EXPECT_EQ(actual.jackConnectGiven, expected.jackConnectGiven);
+  EXPECT_EQ(actual.jackConnect, expected.jackConnect);
   EXPECT_EQ(actual.files, expected.files);
 }
 
@@ -63,6 +65,11 @@ TEST(TkplayOptions, AcceptsEveryOptionInBothForms) {
       {{"--mute", "1", "--mute=16", "--mute", "10", "a.mid"},
        with([](Options& o) { o.mutedChannels = 0x8201; o.files = {"a.mid"}; })},
       {{"--soundfont", "gm.sf2", "a.mid"}, with([](Options& o) { o.soundFont = "gm.sf2"; o.files = {"a.mid"}; })},
+      {{"--jack-connect", "synth:in", "--jack-connect=b:*,c:x", "a.mid"}, with([](Options& o) {
+         o.jackConnectGiven = true;
+         o.jackConnect = "synth:in,b:*,c:x";
+         o.files = {"a.mid"};
+       })},
       {{"--render", "a.wav", "a.mid"}, with([](Options& o) { o.renderFile = "a.wav"; o.files = {"a.mid"}; })},
       {{"--render=a.flac", "--sample-rate", "48000", "a.mid"}, with([](Options& o) {
          o.renderFile = "a.flac";
@@ -117,6 +124,7 @@ TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
       {{"a.mid", "--mute"}, "--mute needs a channel number"},
       {{"a.mid", "--render"}, "--render needs a file name"},
       {{"a.mid", "--soundfont="}, "--soundfont needs a file name"},
+      {{"a.mid", "--jack-connect"}, "--jack-connect needs a port name or pattern"},
       {{"--render", "a.wav", "--sample-rate", "22050", "a.mid"}, "--sample-rate wants 44100 or 48000, not \"22050\""},
       {{"--render", "a.wav", "--float=1", "a.mid"}, "--float takes no value"},
       {{"--render", "a.wav", "--device", "1", "a.mid"},
@@ -138,7 +146,7 @@ TEST(TkplayOptions, UsageNamesEveryOption) {
   const std::string usage = tkplay::usageText("tkplay");
   for (const char* option : {"--list", "--device", "--capture", "--tempo-percent", "--transpose", "--volume",
                              "--from-measure", "--mute", "--soundfont", "--render", "--sample-rate", "--float",
-                             "--debug", "--help"}) {
+                             "--debug", "--jack-connect", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.rfind("Usage: tkplay ", 0), 0u);

@@ -94,6 +94,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       if (!takeValue(o.renderFile) || o.renderFile.empty()) return failure("--render needs a file name");
     } else if (name == "--soundfont") {
       if (!takeValue(o.soundFont) || o.soundFont.empty()) return failure("--soundfont needs a file name");
+    } else if (name == "--jack-connect") {
+      std::string ports;
+      if (!takeValue(ports) || ports.empty()) return failure("--jack-connect needs a port name or pattern");
+      o.jackConnect += (o.jackConnectGiven ? "," : "") + ports;
+      o.jackConnectGiven = true;
     } else if (name == "--float") {
       if (!flag(o.floatSamples)) return failure(name + " takes no value");
     } else if (name == "--sample-rate") {
@@ -150,6 +155,9 @@ std::string usageText(const std::string& programName) {
          "  --from-measure M     start at measure M\n"
          "  --mute C             mute channel C (1..16); may be given again\n"
          "  --soundfont FILE     the SoundFont of the built-in synthesizer\n"
+         "  --jack-connect PORT  connect JACK MIDI to the JACK port PORT (a name or a\n"
+         "                       pattern such as 'fluidsynth:*'; commas or again for\n"
+         "                       more) instead of what the profile's JackConnect= names\n"
          "  --debug              also show the library's debug lines\n"
          "\n"
          "  --render FILE        render into the audio file FILE (.wav or .flac) with the\n"

@@ -23,6 +23,10 @@ struct Options {
   std::string renderFile;     // non-empty: render into this audio file instead of playing
   int sampleRate = 44100;     // of a render
   bool floatSamples = false;  // a render's WAV file holds 32-bit float samples
+  // JACK MIDI connects to these ports or patterns, comma-separated, instead of
+  // the profile's; set (even empty) only when given.
+  bool jackConnectGiven = false;
+  std::string jackConnect;
   std::vector<std::string> files;
 };
 

@@ -1,0 +1,31 @@
+// How a song played into JACK kept time, from what `jack_midi_dump -a`
+// recorded: the song's messages are found as one unbroken run in the dump
+// (what a player sends before and after, such as channel volumes and the
+// release at the end, lies around it), and each message's frame, turned into
+// microseconds at the server's rate, is compared with its exact time on the
+// tempo map, both counted from the song's first message.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_song.h"
+#include "support/jack_server.h"
+
+namespace vellato::bench {
+
+struct DumpTiming {
+  std::string fault;                 // empty when every message was found, in order
+  std::size_t messages = 0;          // of the song
+  std::vector<double> lateMicros;    // per message: dump time minus exact time
+  double maxAbsMicros = 0;           // the largest |lateness|
+  double p50AbsMicros = 0;
+  double p99AbsMicros = 0;
+  double lengthErrorMicros = 0;      // the last message's lateness: the song's length error
+};
+
+// `compareVelocities` false: note-on velocities may differ (a mixer scales them).
+DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing::DumpedMessage>& dump,
+                               int sampleRate, bool compareVelocities = true);
+
+}  // namespace vellato::bench

@@ -1,0 +1,155 @@
+#include "support/jack_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/child_process.h"
+
+namespace vellato::testing {
+namespace {
+
+bool mayUseRealTime() {
+  if (geteuid() == 0) return true;
+  rlimit limit{};
+  return getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur > 0;
+}
+
+// Forks and runs argv with these variables added, stdout and stderr into
+// `outputFile` (or to nothing).
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& outputFile, bool withErrors) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int out = open(outputFile.empty() ? "/dev/null" : outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(withErrors ? out : null, STDERR_FILENO);
+  setpgid(0, 0);  // signals from a terminal's Ctrl-C go to the test only
+  for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+// Sends `signal`, then SIGKILL once `graceSeconds` have passed; reaps it.
+void end(pid_t pid, int signal, double graceSeconds) {
+  if (pid <= 0) return;
+  ::kill(pid, signal);
+  const double deadline = monotonicSeconds() + graceSeconds;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (monotonicSeconds() > deadline) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace
+
+JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
+  name_ = "vellato-test-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<long long>(monotonicSeconds() * 1e6) % 1000000);
+  logPath_ = "/tmp/" + name_ + ".log";
+  std::vector<std::string> argv = {"jackd", "-n", name_};
+  if (!mayUseRealTime()) argv.push_back("--no-realtime");
+  for (const std::string& a : {std::string("-d"), std::string("dummy"), std::string("-r"), std::to_string(sampleRate),
+                               std::string("-p"), std::to_string(periodFrames)}) {
+    argv.push_back(a);
+  }
+  pid_ = spawn(argv, {environment()}, logPath_, true);
+  const double deadline = monotonicSeconds() + 10;
+  while (monotonicSeconds() < deadline) {
+    const ChildRun lsp = runChild({"jack_lsp"}, ChildSetup{.environment = {environment()}, .timeoutSeconds = 5});
+    if (lsp.status == 0 && lsp.out.find("system:playback_1") != std::string::npos) {
+      ready_ = true;
+      return;
+    }
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+JackTestServer::~JackTestServer() {
+  end(pid_, SIGTERM, 5);
+  unlink(logPath_.c_str());
+}
+
+void JackTestServer::kill() {
+  end(pid_, SIGKILL, 5);
+  pid_ = -1;
+  ready_ = false;
+}
+
+std::string JackTestServer::log() const {
+  std::ifstream in(logPath_);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                     const std::string& outputFile)
+    : pid_(spawn(argv, environment, outputFile, false)) {}
+
+BackgroundProgram::~BackgroundProgram() { stop(); }
+
+void BackgroundProgram::stop() {
+  end(pid_, SIGTERM, 5);
+  pid_ = -1;
+}
+
+bool waitForJackPort(const JackTestServer& server, const std::string& port, double seconds) {
+  const double deadline = monotonicSeconds() + seconds;
+  while (monotonicSeconds() < deadline) {
+    const ChildRun lsp = runChild({"jack_lsp"}, ChildSetup{.environment = {server.environment()}, .timeoutSeconds = 5});
+    std::istringstream lines(lsp.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line == port) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+std::vector<DumpedMessage> readMidiDump(const std::string& path) {
+  // "  23296: b0 07 64 control change (channel  0): ..."
+  std::vector<DumpedMessage> messages;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first.empty() || first.back() != ':') continue;
+    DumpedMessage message;
+    char* end = nullptr;
+    message.frame = std::strtoull(first.c_str(), &end, 10);
+    if (end != first.c_str() + first.size() - 1) continue;
+    for (std::string word; words >> word;) {
+      if (word.size() != 2) break;
+      const unsigned long byte = std::strtoul(word.c_str(), &end, 16);
+      if (*end != '\0') break;
+      message.bytes.push_back(static_cast<uint8_t>(byte));
+    }
+    if (!message.bytes.empty()) messages.push_back(std::move(message));
+  }
+  return messages;
+}
+
+}  // namespace vellato::testing
