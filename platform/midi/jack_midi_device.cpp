@@ -39,6 +39,9 @@ int64_t jackMinusTimerNanoseconds() {
   return (static_cast<int64_t>(jack) - static_cast<int64_t>((before + after) / 2)) * 1000;
 }
 
+// The device whose client is running, for the process's end.
+std::atomic<JackMidiDevice*> runningDevice{nullptr};
+
 }  // namespace
 
 // What libjack calls, on its threads.
@@ -50,6 +53,12 @@ struct JackCallbacks {
   // As a signal handler would run: only a flag.
   static void serverGone(jack_status_t, const char*, void* device) {
     static_cast<JackMidiDevice*>(device)->lost_.store(true, std::memory_order_release);
+  }
+  // A client that just vanishes with its process costs the server an xrun,
+  // which every other client of a session hears: it leaves properly.
+  static void closeAtExit() {
+    JackMidiDevice* device = runningDevice.exchange(nullptr);
+    if (device != nullptr && device->client_ != nullptr && !device->lost()) jack_client_close(device->client_);
   }
 };
 
@@ -154,6 +163,9 @@ UINT JackMidiDevice::startClient() {
   }
   connected_ = false;
   connectPort();
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit(&JackCallbacks::closeAtExit); });
+  runningDevice.store(this);
   return MMSYSERR_NOERROR;
 }
 

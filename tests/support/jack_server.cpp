@@ -62,6 +62,16 @@ void end(pid_t pid, int signal, double graceSeconds) {
 
 }  // namespace
 
+std::string programInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return name;
+}
+
 JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
   name_ = "vellato-test-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<long long>(monotonicSeconds() * 1e6) % 1000000);
   logPath_ = "/tmp/" + name_ + ".log";
@@ -74,7 +84,8 @@ JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
   pid_ = spawn(argv, {environment()}, logPath_, true);
   const double deadline = monotonicSeconds() + 10;
   while (monotonicSeconds() < deadline) {
-    const ChildRun lsp = runChild({"jack_lsp"}, ChildSetup{.environment = {environment()}, .timeoutSeconds = 5});
+    const ChildRun lsp = runChild({programInPath("jack_lsp")}, ChildSetup{.environment = {environment()}, .timeoutSeconds = 5});
+    lastAnswer_ = "jack_lsp: status " + std::to_string(lsp.status) + "\n" + lsp.out + lsp.err;
     if (lsp.status == 0 && lsp.out.find("system:playback_1") != std::string::npos) {
       ready_ = true;
       return;
@@ -102,7 +113,7 @@ std::string JackTestServer::log() const {
   std::ifstream in(logPath_);
   std::stringstream text;
   text << in.rdbuf();
-  return text.str();
+  return text.str() + lastAnswer_;
 }
 
 BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
@@ -119,7 +130,7 @@ void BackgroundProgram::stop() {
 bool waitForJackPort(const JackTestServer& server, const std::string& port, double seconds) {
   const double deadline = monotonicSeconds() + seconds;
   while (monotonicSeconds() < deadline) {
-    const ChildRun lsp = runChild({"jack_lsp"}, ChildSetup{.environment = {server.environment()}, .timeoutSeconds = 5});
+    const ChildRun lsp = runChild({programInPath("jack_lsp")}, ChildSetup{.environment = {server.environment()}, .timeoutSeconds = 5});
     std::istringstream lines(lsp.out);
     for (std::string line; std::getline(lines, line);) {
       if (line == port) return true;

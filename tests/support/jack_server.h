@@ -31,6 +31,7 @@ class JackTestServer {
  private:
   std::string name_;
   std::string logPath_;
+  std::string lastAnswer_;  // of jack_lsp, while the server starts
   pid_t pid_ = -1;
   bool ready_ = false;
 };
@@ -49,6 +50,9 @@ class BackgroundProgram {
  private:
   pid_t pid_ = -1;
 };
+
+// The program's path as the shell would find it (runChild takes a path).
+std::string programInPath(const std::string& name);
 
 // Waits (at most `seconds`) until the server lists a port of that name.
 bool waitForJackPort(const JackTestServer& server, const std::string& port, double seconds = 10);
