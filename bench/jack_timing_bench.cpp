@@ -8,7 +8,11 @@
 //   jack_timing_bench [SECONDS [STYLE]]   STYLE: band (default), rubato, ramps, sparse
 // JACK's clock is CLOCK_MONOTONIC_RAW and the timer's CLOCK_MONOTONIC, which
 // the system slews; the bench prints how far they drifted apart over the run,
-// the part of the length error that no player can remove.
+// the part of the length error that no player can remove. A dummy server that
+// wakes too late (an xrun, on a busy machine) loses those frames for good, so
+// its frame clock falls behind and every later message looks early by as much:
+// the bench prints the xruns the server logged, and the error of each distance
+// between messages, which such losses do not add up in.
 #include <time.h>
 
 #include <cstdio>
@@ -41,6 +45,7 @@ double clockSeconds(clockid_t clock) {
 
 struct Round {
   DumpTiming timing;
+  vellato::bench::ServerXruns xruns;  // of the server during this round
   double driftMicros = 0;  // CLOCK_MONOTONIC_RAW minus CLOCK_MONOTONIC over the song
   bool ok = false;
 };
@@ -55,6 +60,7 @@ Round play(const vellato::testing::JackTestServer& server, const vellato::bench:
   }
   std::vector<std::string> environment = {server.environment()};
   environment.push_back(atCycleStart ? "VELLATO_JACK_AT_CYCLE_START=1" : "VELLATO_JACK_AT_CYCLE_START");
+  const vellato::bench::ServerXruns before = vellato::bench::xrunsInLog(server.log());
   const double raw0 = clockSeconds(CLOCK_MONOTONIC_RAW);
   const double mono0 = clockSeconds(CLOCK_MONOTONIC);
   const vellato::testing::ChildRun run = vellato::testing::runChild(
@@ -62,9 +68,11 @@ Round play(const vellato::testing::JackTestServer& server, const vellato::bench:
       vellato::testing::ChildSetup{.environment = environment});
   round.driftMicros = ((clockSeconds(CLOCK_MONOTONIC_RAW) - raw0) - (clockSeconds(CLOCK_MONOTONIC) - mono0)) * 1e6;
   dump.stop();
-  if (run.status != 0) {
-    std::fprintf(stderr, "tkplay failed (%d): %s\n", run.status, run.err.c_str());
-    return round;
+  const vellato::bench::ServerXruns after = vellato::bench::xrunsInLog(server.log());
+  round.xruns = {after.count - before.count, after.lostMicros - before.lostMicros};
+  if (run.status != 0 || !run.err.empty()) {
+    std::fprintf(stderr, "tkplay (%d): %s\n", run.status, run.err.c_str());
+    if (run.status != 0) return round;
   }
   round.timing = vellato::bench::timeAgainstTempoMap(song, vellato::testing::readMidiDump(dumpPath), kRate);
   if (!round.timing.fault.empty()) {
@@ -80,6 +88,9 @@ void print(const char* label, const Round& r, double songSeconds) {
               "  (clock drift %+.1f us)\n",
               label, r.timing.maxAbsMicros, r.timing.p50AbsMicros, r.timing.p99AbsMicros, r.timing.lengthErrorMicros,
               songSeconds, r.driftMicros);
+  std::printf("%-12s distance between messages: max error %8.1f us  p99 %7.1f us;"
+              "  server xruns %d (%.1f us lost)\n",
+              "", r.timing.maxAbsStepMicros, r.timing.p99AbsStepMicros, r.xruns.count, r.xruns.lostMicros);
 }
 
 double ratio(double naive, double exact) { return exact > 0 ? naive / exact : 0; }

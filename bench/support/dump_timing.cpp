@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vellato::bench {
 namespace {
@@ -39,32 +40,57 @@ DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing:
   }
   std::size_t start = dump.size();
   std::size_t bestRun = 0;
+  std::size_t bestStart = 0;
   for (std::size_t k = 0; k + n <= dump.size() && start == dump.size(); ++k) {
     std::size_t run = 0;
     while (run < n && same(song.expected[run], dump[k + run], compareVelocities)) ++run;
     if (run == n) start = k;
-    bestRun = std::max(bestRun, run);
+    if (run > bestRun) {
+      bestRun = run;
+      bestStart = k;
+    }
   }
   if (start == dump.size()) {
+    const ExpectedMessage& want = song.expected[bestRun];
+    const testing::DumpedMessage& got = dump[bestStart + bestRun];
+    char detail[160];
+    std::snprintf(detail, sizeof detail, "; message %zu (tick %d) should be %02X %02X %02X, the dump has %02X %02X %02X",
+                  bestRun, want.tick, want.status, want.data1, want.data2, got.bytes[0],
+                  got.bytes.size() > 1 ? got.bytes[1] : 0, got.bytes.size() > 2 ? got.bytes[2] : 0);
     timing.fault = "the song's messages are not in the dump in order: at most " + std::to_string(bestRun) + " of " +
-                   std::to_string(n) + " in a row";
+                   std::to_string(n) + " in a row" + detail;
     return timing;
   }
   const double firstExact = exactMicroseconds(song, song.expected.front().tick);
   const double firstFrame = static_cast<double>(dump[start].frame);
   std::vector<double> absolute;
+  std::vector<double> steps;
   for (std::size_t i = 0; i < n; ++i) {
     const double exact = exactMicroseconds(song, song.expected[i].tick) - firstExact;
     const double got = (static_cast<double>(dump[start + i].frame) - firstFrame) * 1e6 / sampleRate;
     timing.lateMicros.push_back(got - exact);
     absolute.push_back(std::fabs(got - exact));
+    if (i > 0) steps.push_back(std::fabs(timing.lateMicros[i] - timing.lateMicros[i - 1]));
   }
+  std::sort(steps.begin(), steps.end());
+  timing.maxAbsStepMicros = steps.empty() ? 0 : steps.back();
+  timing.p99AbsStepMicros = percentile(steps, 0.99);
   std::sort(absolute.begin(), absolute.end());
   timing.maxAbsMicros = absolute.back();
   timing.p50AbsMicros = percentile(absolute, 0.50);
   timing.p99AbsMicros = percentile(absolute, 0.99);
   timing.lengthErrorMicros = timing.lateMicros.back();
   return timing;
+}
+
+ServerXruns xrunsInLog(const std::string& log) {
+  ServerXruns xruns;
+  const std::string mark = "XRun = ";
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+    ++xruns.count;
+    xruns.lostMicros += std::atof(log.c_str() + at + mark.size());
+  }
+  return xruns;
 }
 
 }  // namespace vellato::bench

@@ -22,7 +22,20 @@ struct DumpTiming {
   double p50AbsMicros = 0;
   double p99AbsMicros = 0;
   double lengthErrorMicros = 0;      // the last message's lateness: the song's length error
+  // Each message's lateness minus the one before it: the error of each
+  // distance between messages. Unlike the lateness it does not add up the
+  // frames a dummy server loses when it wakes too late (its xruns).
+  double maxAbsStepMicros = 0;
+  double p99AbsStepMicros = 0;
 };
+
+// The time a dummy server lost to its xruns, from its log
+// ("JackTimedDriver::Process XRun = N usec" lines), and how many there were.
+struct ServerXruns {
+  int count = 0;
+  double lostMicros = 0;
+};
+ServerXruns xrunsInLog(const std::string& log);
 
 // `compareVelocities` false: note-on velocities may differ (a mixer scales them).
 DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing::DumpedMessage>& dump,

@@ -14,7 +14,7 @@ namespace vellato::base {
 template <typename T, std::size_t Capacity>
 class SpscRing {
   static_assert(Capacity > 0 && (Capacity & (Capacity - 1)) == 0, "a power of two");
-  static_assert(std::is_trivially_copyable_v<T>);
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
 
  public:
   static constexpr std::size_t kCapacity = Capacity;
@@ -49,7 +49,9 @@ class SpscRing {
   // [head_, tail_). Apart, so the two sides do not share a cache line.
   alignas(64) std::atomic<std::size_t> head_{0};  // written by the consumer only
   alignas(64) std::atomic<std::size_t> tail_{0};  // written by the producer only
-  std::array<T, Capacity> items_{};
+  // Not filled in advance: a slot is written when an item is put there, so a
+  // big ring that is never full costs only the memory it has used.
+  std::array<T, Capacity> items_;
 };
 
 }  // namespace vellato::base

@@ -14,10 +14,11 @@
 
 namespace vellato::midi {
 
+// Plain data without initializers, so the ring's room is not written before use.
 struct TimedMessage {
-  uint64_t dueNanoseconds = 0;  // on the timer's clock
-  uint8_t bytes[3] = {};
-  uint8_t size = 0;
+  uint64_t dueNanoseconds;  // on the timer's clock
+  uint8_t bytes[3];
+  uint8_t size;
 };
 
 // Far more than a song sends in one period; a chord of thousands of notes

@@ -18,7 +18,7 @@ namespace vellato::midi {
 namespace {
 
 // How long a close waits for the process callback to take the last messages
-// (note-offs): a few periods of any usual server.
+// (note-offs), and an open for its first cycle: a few periods of any usual server.
 constexpr auto kSendWait = std::chrono::milliseconds(250);
 
 // The benchmark's comparison: every message at the start of the cycle after it came.
@@ -114,7 +114,7 @@ UINT JackMidiDevice::send(const ShortMessage& message) {
 }
 
 void JackMidiDevice::push(const unsigned char* bytes, uint8_t size) {
-  TimedMessage timed;
+  TimedMessage timed{};
   timed.dueNanoseconds = timer::dueTimeNanoseconds();
   std::memcpy(timed.bytes, bytes, size);
   timed.size = size;
@@ -150,6 +150,7 @@ UINT JackMidiDevice::startClient() {
   // left is stale.
   ring_.clear();
   lost_.store(false, std::memory_order_release);
+  cycles_.store(0, std::memory_order_relaxed);
   client_ = client;
   port_ = port;
   placement_ = placementAsAsked();
@@ -163,6 +164,12 @@ UINT JackMidiDevice::startClient() {
   }
   connected_ = false;
   connectPort();
+  // Messages sent before the first cycle would wait for it and come late:
+  // the device is ready once the server runs its callback.
+  const auto deadline = std::chrono::steady_clock::now() + kSendWait;
+  while (cycles_.load(std::memory_order_acquire) == 0 && !lost() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   static std::once_flag atExit;
   std::call_once(atExit, [] { std::atexit(&JackCallbacks::closeAtExit); });
   runningDevice.store(this);
@@ -186,6 +193,7 @@ void JackMidiDevice::connectPort() {
 }
 
 void JackMidiDevice::process(uint32_t frames) {
+  cycles_.fetch_add(1, std::memory_order_release);
   void* buffer = jack_port_get_buffer(port_, frames);
   jack_midi_clear_buffer(buffer);
   JackCycle cycle;

@@ -66,6 +66,7 @@ class JackMidiDevice final : public MidiOutDevice {
   std::atomic<bool> open_{false};
   std::atomic<bool> lost_{false};
   std::atomic<DWORD> dropped_{0};
+  std::atomic<uint64_t> cycles_{0};  // run by the current client
   // Set before the client is activated; read by the process callback.
   JackPlacement placement_ = JackPlacement::AtDueFrame;
 

@@ -127,6 +127,18 @@ void BackgroundProgram::stop() {
   pid_ = -1;
 }
 
+bool BackgroundProgram::waitForExit(double seconds) {
+  const double deadline = monotonicSeconds() + seconds;
+  while (pid_ > 0 && monotonicSeconds() < deadline) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return pid_ <= 0;
+}
+
 bool waitForJackPort(const JackTestServer& server, const std::string& port, double seconds) {
   const double deadline = monotonicSeconds() + seconds;
   while (monotonicSeconds() < deadline) {

@@ -46,6 +46,8 @@ class BackgroundProgram {
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
   void stop();
+  // Whether it ended by itself within `seconds`.
+  bool waitForExit(double seconds);
 
  private:
   pid_t pid_ = -1;

@@ -51,7 +51,7 @@ struct Written {
 };
 
 void pushAt(TimedMessageRing& ring, int64_t dueNs, uint8_t status) {
-  TimedMessage message;
+  TimedMessage message{};
   message.dueNanoseconds = static_cast<uint64_t>(dueNs);
   message.bytes[0] = status;
   message.bytes[1] = 60;

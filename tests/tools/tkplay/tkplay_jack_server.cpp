@@ -6,7 +6,6 @@
 // for the output is dropped in part and counted, never waited for; the
 // built-in synthesizer plays through the server, recorded with jack_rec.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <fstream>
@@ -83,15 +82,28 @@ TEST_F(TkplayOnJack, ASongArrivesWholeInOrderEachMessageWithinAPeriodOfItsTime) 
   const std::string dumpFile = folder_.file("dump.txt");
   BackgroundProgram dump({"jack_midi_dump", "-a"}, {server_.environment()}, dumpFile);
   ASSERT_TRUE(waitForJackPort(server_, kDumpPort));
+  const int xrunsBefore = vellato::bench::xrunsInLog(server_.log()).count;
   const ChildRun run = tkplay({"--device", "JACK MIDI", "--jack-connect", kDumpPort, path});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("dropped"), std::string::npos) << run.err;
   dump.stop();
+  const vellato::bench::ServerXruns xruns = vellato::bench::xrunsInLog(server_.log());
   const vellato::bench::DumpTiming timing =
       vellato::bench::timeAgainstTempoMap(song, vellato::testing::readMidiDump(dumpFile), kRate);
   ASSERT_EQ(timing.fault, "");
-  EXPECT_LT(timing.maxAbsMicros, kPeriodMicros) << "p50 " << timing.p50AbsMicros << " p99 " << timing.p99AbsMicros;
-  EXPECT_LT(std::fabs(timing.lengthErrorMicros), kPeriodMicros);
+  const std::string figures = "max " + std::to_string(timing.maxAbsMicros) + " p99 " +
+                              std::to_string(timing.p99AbsMicros) + " length " +
+                              std::to_string(timing.lengthErrorMicros) + " step p99 " +
+                              std::to_string(timing.p99AbsStepMicros) + " µs; server xruns " +
+                              std::to_string(xruns.count - xrunsBefore);
+  if (xruns.count == xrunsBefore) {
+    EXPECT_LT(timing.maxAbsMicros, kPeriodMicros) << figures;
+    EXPECT_LT(std::fabs(timing.lengthErrorMicros), kPeriodMicros) << figures;
+  } else {
+    // A dummy server that woke too late lost frames for good: its frame
+    // clock is behind from then on. The distances between messages still hold.
+    EXPECT_LT(timing.p99AbsStepMicros, kPeriodMicros) << figures;
+  }
 }
 
 TEST_F(TkplayOnJack, TheServerKilledMidSongEndsTheRunWithAMessageNotACrash) {
@@ -136,21 +148,103 @@ TEST_F(TkplayOnJack, AChordTooBigForTheOutputIsDroppedInPartAndCountedNeverWaite
   EXPECT_LT(run.wallSeconds, 20.0);
 }
 
-// The synthesizer's sound recorded on the server, against an offline render
-// of the same song: the sound starts where the first note is due (counted
-// from the first frame the recorder wrote), and the two spectra match.
+// A magnitude spectrum of the left channel over [from, from + length) frames,
+// at every `stepHz` from lowHz to highHz (a direct sum per frequency).
+std::vector<double> spectrum(const vellato::testing::Audio& audio, std::size_t from, std::size_t length, int lowHz,
+                             int highHz, int stepHz) {
+  std::vector<double> magnitudes;
+  const double pi = std::acos(-1.0);
+  for (int hz = lowHz; hz <= highHz; hz += stepHz) {
+    double re = 0;
+    double im = 0;
+    for (std::size_t i = 0; i < length && from + i < audio.frames(); ++i) {
+      const double window = 0.5 - 0.5 * std::cos(2 * pi * static_cast<double>(i) / static_cast<double>(length));
+      const double sample = audio.samples[(from + i) * static_cast<std::size_t>(audio.channels)] * window;
+      const double phase = 2 * pi * hz * static_cast<double>(i) / audio.sampleRate;
+      re += sample * std::cos(phase);
+      im -= sample * std::sin(phase);
+    }
+    magnitudes.push_back(std::hypot(re, im));
+  }
+  return magnitudes;
+}
+
+double cosineSimilarity(const std::vector<double>& a, const std::vector<double>& b) {
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    ab += a[i] * b[i];
+    aa += a[i] * a[i];
+    bb += b[i] * b[i];
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The synthesizer's sound recorded on the server with jack_rec, against an
+// offline render of the same song: the chord sounds where it is due after
+// the first note (within a period: the synthesizer's JACK output takes each
+// message at the next cycle), and the two spectra match.
 TEST_F(TkplayOnJack, TheSynthesizerPlaysThroughTheServerAsItRendersOffline) {
+  // One second of silence (time to connect the recorder), a short note, and
+  // a held chord exactly a second after it.
   vellato::testing::SmfBuilder smf(0, 96);
   auto& track = smf.track();
   track.tempo(0, 500000).program(0, 0, 0);
-  // Silence for a second, then a held chord.
-  track.noteOn(192, 0, 60, 100).noteOn(0, 0, 64, 100).noteOn(0, 0, 67, 100);
+  track.noteOn(192, 0, 72, 100).noteOff(24, 0, 72);
+  track.noteOn(168, 0, 60, 100).noteOn(0, 0, 64, 100).noteOn(0, 0, 67, 100);
   track.noteOff(192, 0, 60).noteOff(0, 0, 64).noteOff(0, 0, 67).endOfTrack(96);
   const std::string path = folder_.file("chord.mid");
   writeFile(path, smf.bytes());
-  const std::string soundFont = std::string(VELLATO_SOURCE_DIR) + "/tests/data/test.sf2";
-  (void)soundFont;
-  GTEST_SKIP() << "not written yet";
+
+  const std::string rendered = folder_.file("render.wav");
+  const ChildRun render = runTkplay({"--render", rendered, "--sample-rate", "48000", path});
+  if (render.status == 3) GTEST_SKIP() << "no General MIDI SoundFont: " << render.err;
+  ASSERT_EQ(render.status, 0) << render.err;
+
+  const std::string recorded = folder_.file("recorded.wav");
+  BackgroundProgram recorder({"jack_rec", "-f", recorded, "-d", "10", "-b", "16", "system:capture_1",
+                              "system:capture_2"},
+                             {server_.environment()}, "");
+  ASSERT_TRUE(waitForJackPort(server_, "jackrec:input2"));
+  bool connected = false;
+  ChildSetup setup;
+  setup.onOutput = [&](int, const std::string& out) {
+    if (connected || out.find("Playing") == std::string::npos) return;
+    connected = true;
+    for (const char* side : {"left", "right"}) {
+      const std::string from = std::string("tkplay-synth:") + side;
+      const std::string to = std::string("jackrec:input") + (side[0] == 'l' ? "1" : "2");
+      const ChildRun link = vellato::testing::runChild({vellato::testing::programInPath("jack_connect"), from, to},
+                                                       ChildSetup{.environment = {server_.environment()}});
+      EXPECT_EQ(link.status, 0) << from << " -> " << to << ": " << link.err;
+    }
+  };
+  const ChildRun run = tkplay({"--device", "Built-in Synthesizer", path}, setup);
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(connected) << run.out;
+  vellato::testing::Audio live;
+  vellato::testing::Audio offline;
+  ASSERT_TRUE(recorder.waitForExit(30)) << "the recorder ends by itself after its ten seconds";
+  ASSERT_TRUE(vellato::testing::readAudio(recorded, live));
+  ASSERT_TRUE(vellato::testing::readAudio(rendered, offline));
+  ASSERT_EQ(live.sampleRate, 48000);
+
+  constexpr float kLevel = 0.01f;
+  const std::size_t liveNote = vellato::testing::firstFrameAbove(live, kLevel);
+  const std::size_t offlineNote = vellato::testing::firstFrameAbove(offline, kLevel);
+  ASSERT_LT(liveNote, live.frames()) << "nothing was heard";
+  // The chord: the first sound after the note has died away.
+  const std::size_t silentGap = 24000;  // half a second after the note's start
+  const std::size_t liveChord = vellato::testing::firstFrameAbove(live, kLevel, liveNote + silentGap);
+  const std::size_t offlineChord = vellato::testing::firstFrameAbove(offline, kLevel, offlineNote + silentGap);
+  ASSERT_LT(liveChord, live.frames());
+  const double liveGap = static_cast<double>(liveChord - liveNote);
+  const double offlineGap = static_cast<double>(offlineChord - offlineNote);
+  EXPECT_NEAR(liveGap, offlineGap, kPeriod + 64) << "in frames; the chord is due 48000 frames after the note";
+
+  const std::size_t window = 8192;
+  const auto liveSpectrum = spectrum(live, liveChord + 2400, window, 100, 4000, 10);
+  const auto offlineSpectrum = spectrum(offline, offlineChord + 2400, window, 100, 4000, 10);
+  EXPECT_GT(cosineSimilarity(liveSpectrum, offlineSpectrum), 0.9);
 }
 
 }  // namespace
