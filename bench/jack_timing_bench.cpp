@@ -53,7 +53,7 @@ struct Round {
 Round play(const vellato::testing::JackTestServer& server, const vellato::bench::BenchSong& song,
            const std::string& songPath, const std::string& dumpPath, bool atCycleStart) {
   Round round;
-  vellato::testing::BackgroundProgram dump({"jack_midi_dump", "-a"}, {server.environment()}, dumpPath);
+  vellato::testing::BackgroundProgram dump(vellato::testing::midiDumpCommand(), {server.environment()}, dumpPath);
   if (!vellato::testing::waitForJackPort(server, "midi-monitor:input")) {
     std::fprintf(stderr, "jack_midi_dump did not start\n");
     return round;
@@ -89,8 +89,9 @@ void print(const char* label, const Round& r, double songSeconds) {
               label, r.timing.maxAbsMicros, r.timing.p50AbsMicros, r.timing.p99AbsMicros, r.timing.lengthErrorMicros,
               songSeconds, r.driftMicros);
   std::printf("%-12s distance between messages: max error %8.1f us  p99 %7.1f us;"
-              "  server xruns %d (%.1f us lost)\n",
-              "", r.timing.maxAbsStepMicros, r.timing.p99AbsStepMicros, r.xruns.count, r.xruns.lostMicros);
+              "  server xruns %d (%.1f us lost); %zu of %zu messages missing from the dump\n",
+              "", r.timing.maxAbsStepMicros, r.timing.p99AbsStepMicros, r.xruns.count, r.xruns.lostMicros,
+              r.timing.missing, r.timing.messages);
 }
 
 double ratio(double naive, double exact) { return exact > 0 ? naive / exact : 0; }

@@ -38,43 +38,42 @@ DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing:
     timing.fault = "the dump holds " + std::to_string(dump.size()) + " messages, the song " + std::to_string(n);
     return timing;
   }
+  // Where the song begins: the first place where its first messages follow
+  // one another (the channel volumes a player sends first lie before it).
+  const std::size_t lead = std::min<std::size_t>(n, 16);
   std::size_t start = dump.size();
-  std::size_t bestRun = 0;
-  std::size_t bestStart = 0;
-  for (std::size_t k = 0; k + n <= dump.size() && start == dump.size(); ++k) {
+  for (std::size_t k = 0; k + lead <= dump.size() && start == dump.size(); ++k) {
     std::size_t run = 0;
-    while (run < n && same(song.expected[run], dump[k + run], compareVelocities)) ++run;
-    if (run == n) start = k;
-    if (run > bestRun) {
-      bestRun = run;
-      bestStart = k;
-    }
+    while (run < lead && same(song.expected[run], dump[k + run], compareVelocities)) ++run;
+    if (run == lead) start = k;
   }
   if (start == dump.size()) {
-    const ExpectedMessage& want = song.expected[bestRun];
-    const testing::DumpedMessage& got = dump[bestStart + bestRun];
-    char detail[160];
-    std::snprintf(detail, sizeof detail, "; message %zu (tick %d) should be %02X %02X %02X, the dump has %02X %02X %02X",
-                  bestRun, want.tick, want.status, want.data1, want.data2, got.bytes[0],
-                  got.bytes.size() > 1 ? got.bytes[1] : 0, got.bytes.size() > 2 ? got.bytes[2] : 0);
-    timing.fault = "the song's messages are not in the dump in order: at most " + std::to_string(bestRun) + " of " +
-                   std::to_string(n) + " in a row" + detail;
+    timing.fault = "the song's first messages are not in the dump";
     return timing;
   }
+  // Then message by message: one the dump lacks is counted missing.
   const double firstExact = exactMicroseconds(song, song.expected.front().tick);
   const double firstFrame = static_cast<double>(dump[start].frame);
   std::vector<double> absolute;
   std::vector<double> steps;
+  std::size_t j = start;
   for (std::size_t i = 0; i < n; ++i) {
+    if (j >= dump.size() || !same(song.expected[i], dump[j], compareVelocities)) {
+      ++timing.missing;
+      continue;
+    }
     const double exact = exactMicroseconds(song, song.expected[i].tick) - firstExact;
-    const double got = (static_cast<double>(dump[start + i].frame) - firstFrame) * 1e6 / sampleRate;
+    const double got = (static_cast<double>(dump[j].frame) - firstFrame) * 1e6 / sampleRate;
+    ++j;
+    if (!timing.lateMicros.empty()) steps.push_back(std::fabs(got - exact - timing.lateMicros.back()));
     timing.lateMicros.push_back(got - exact);
     absolute.push_back(std::fabs(got - exact));
-    if (i > 0) steps.push_back(std::fabs(timing.lateMicros[i] - timing.lateMicros[i - 1]));
   }
-  std::sort(steps.begin(), steps.end());
-  timing.maxAbsStepMicros = steps.empty() ? 0 : steps.back();
-  timing.p99AbsStepMicros = percentile(steps, 0.99);
+  if (timing.missing * 10 > n) {
+    timing.fault = std::to_string(timing.missing) + " of the song's " + std::to_string(n) +
+                   " messages are not in the dump in order";
+    return timing;
+  }
   std::sort(absolute.begin(), absolute.end());
   timing.maxAbsMicros = absolute.back();
   timing.p50AbsMicros = percentile(absolute, 0.50);

@@ -1,7 +1,7 @@
 // How a song played into JACK kept time, from what `jack_midi_dump -a`
-// recorded: the song's messages are found as one unbroken run in the dump
-// (what a player sends before and after, such as channel volumes and the
-// release at the end, lies around it), and each message's frame, turned into
+// recorded: the song's messages are found in the dump in order (what a player
+// sends before and after, such as channel volumes and the release at the end,
+// lies around them), and each message's frame, turned into
 // microseconds at the server's rate, is compared with its exact time on the
 // tempo map, both counted from the song's first message.
 #pragma once
@@ -15,9 +15,12 @@
 namespace vellato::bench {
 
 struct DumpTiming {
-  std::string fault;                 // empty when every message was found, in order
+  std::string fault;                 // empty when the song was found (a tenth missing at most)
   std::size_t messages = 0;          // of the song
-  std::vector<double> lateMicros;    // per message: dump time minus exact time
+  // Messages the dump lacks: jack_midi_dump drops what comes while its
+  // printing falls behind (on a busy machine); the figures leave them out.
+  std::size_t missing = 0;
+  std::vector<double> lateMicros;    // per message found: dump time minus exact time
   double maxAbsMicros = 0;           // the largest |lateness|
   double p50AbsMicros = 0;
   double p99AbsMicros = 0;

@@ -72,6 +72,11 @@ std::string programInPath(const std::string& name) {
   return name;
 }
 
+std::vector<std::string> midiDumpCommand() {
+  if (mayUseRealTime()) return {"chrt", "-f", "5", "jack_midi_dump", "-a"};
+  return {"jack_midi_dump", "-a"};
+}
+
 JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
   name_ = "vellato-test-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<long long>(monotonicSeconds() * 1e6) % 1000000);
   logPath_ = "/tmp/" + name_ + ".log";

@@ -56,6 +56,10 @@ class BackgroundProgram {
 // The program's path as the shell would find it (runChild takes a path).
 std::string programInPath(const std::string& name);
 
+// `jack_midi_dump -a`, run at real-time priority where the process may (its
+// printing thread drops what comes while it lags behind).
+std::vector<std::string> midiDumpCommand();
+
 // Waits (at most `seconds`) until the server lists a port of that name.
 bool waitForJackPort(const JackTestServer& server, const std::string& port, double seconds = 10);
 

@@ -80,7 +80,7 @@ TEST_F(TkplayOnJack, ASongArrivesWholeInOrderEachMessageWithinAPeriodOfItsTime) 
   const std::string path = folder_.file("band.mid");
   writeFile(path, song.bytes);
   const std::string dumpFile = folder_.file("dump.txt");
-  BackgroundProgram dump({"jack_midi_dump", "-a"}, {server_.environment()}, dumpFile);
+  BackgroundProgram dump(vellato::testing::midiDumpCommand(), {server_.environment()}, dumpFile);
   ASSERT_TRUE(waitForJackPort(server_, kDumpPort));
   const int xrunsBefore = vellato::bench::xrunsInLog(server_.log()).count;
   const ChildRun run = tkplay({"--device", "JACK MIDI", "--jack-connect", kDumpPort, path});
@@ -91,6 +91,7 @@ TEST_F(TkplayOnJack, ASongArrivesWholeInOrderEachMessageWithinAPeriodOfItsTime) 
   const vellato::bench::DumpTiming timing =
       vellato::bench::timeAgainstTempoMap(song, vellato::testing::readMidiDump(dumpFile), kRate);
   ASSERT_EQ(timing.fault, "");
+  EXPECT_EQ(timing.missing, 0u) << "messages missing from the dump";
   const std::string figures = "max " + std::to_string(timing.maxAbsMicros) + " p99 " +
                               std::to_string(timing.p99AbsMicros) + " length " +
                               std::to_string(timing.lengthErrorMicros) + " step p99 " +
