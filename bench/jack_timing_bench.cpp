@@ -92,6 +92,9 @@ void print(const char* label, const Round& r, double songSeconds) {
               "  server xruns %d (%.1f us lost); %zu of %zu messages missing from the dump\n",
               "", r.timing.maxAbsStepMicros, r.timing.p99AbsStepMicros, r.xruns.count, r.xruns.lostMicros,
               r.timing.missing, r.timing.messages);
+  std::printf("%-12s at the server's own rate (%.1f Hz, fitted): max %8.1f us  p50 %7.1f us  p99 %8.1f us\n", "",
+              r.timing.fittedRate, r.timing.fittedMaxAbsMicros, r.timing.fittedP50AbsMicros,
+              r.timing.fittedP99AbsMicros);
 }
 
 double ratio(double naive, double exact) { return exact > 0 ? naive / exact : 0; }
@@ -130,9 +133,9 @@ int main(int argc, char** argv) {
   const Round naive = play(server, song, songPath, folder.file("naive.txt"), true);
   if (!naive.ok) return 1;
   print("cycle start", naive, songSeconds);
-  std::printf("cycle start / due frame: max %.1fx  p50 %.1fx  p99 %.1fx\n",
-              ratio(naive.timing.maxAbsMicros, exact.timing.maxAbsMicros),
-              ratio(naive.timing.p50AbsMicros, exact.timing.p50AbsMicros),
-              ratio(naive.timing.p99AbsMicros, exact.timing.p99AbsMicros));
+  std::printf("cycle start / due frame, at the server's own rate: max %.1fx  p50 %.1fx  p99 %.1fx\n",
+              ratio(naive.timing.fittedMaxAbsMicros, exact.timing.fittedMaxAbsMicros),
+              ratio(naive.timing.fittedP50AbsMicros, exact.timing.fittedP50AbsMicros),
+              ratio(naive.timing.fittedP99AbsMicros, exact.timing.fittedP99AbsMicros));
   return 0;
 }

@@ -21,7 +21,7 @@ bool same(const ExpectedMessage& want, const testing::DumpedMessage& got, bool c
   return (velocity && !compareVelocities) || got.bytes[2] == want.data2;
 }
 
-double percentile(std::vector<double> sorted, double fraction) {
+double percentile(const std::vector<double>& sorted, double fraction) {
   if (sorted.empty()) return 0;
   const std::size_t at = std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())));
   return sorted[at];
@@ -56,6 +56,8 @@ DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing:
   const double firstFrame = static_cast<double>(dump[start].frame);
   std::vector<double> absolute;
   std::vector<double> steps;
+  std::vector<double> frames;
+  std::vector<double> exacts;
   std::size_t j = start;
   for (std::size_t i = 0; i < n; ++i) {
     if (j >= dump.size() || !same(song.expected[i], dump[j], compareVelocities)) {
@@ -64,6 +66,8 @@ DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing:
     }
     const double exact = exactMicroseconds(song, song.expected[i].tick) - firstExact;
     const double got = (static_cast<double>(dump[j].frame) - firstFrame) * 1e6 / sampleRate;
+    frames.push_back(static_cast<double>(dump[j].frame) - firstFrame);
+    exacts.push_back(exact);
     ++j;
     if (!timing.lateMicros.empty()) steps.push_back(std::fabs(got - exact - timing.lateMicros.back()));
     timing.lateMicros.push_back(got - exact);
@@ -79,6 +83,33 @@ DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing:
   timing.p50AbsMicros = percentile(absolute, 0.50);
   timing.p99AbsMicros = percentile(absolute, 0.99);
   timing.lengthErrorMicros = timing.lateMicros.back();
+  std::sort(steps.begin(), steps.end());
+  timing.maxAbsStepMicros = steps.empty() ? 0 : steps.back();
+  timing.p99AbsStepMicros = percentile(steps, 0.99);
+  // The server's own rate: frames against exact times, fitted by least squares.
+  const double count = static_cast<double>(frames.size());
+  double meanX = 0, meanY = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    meanX += exacts[i] / count;
+    meanY += frames[i] / count;
+  }
+  double covariance = 0, variance = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    covariance += (exacts[i] - meanX) * (frames[i] - meanY);
+    variance += (exacts[i] - meanX) * (exacts[i] - meanX);
+  }
+  if (variance > 0 && covariance > 0) {
+    const double framesPerMicro = covariance / variance;
+    timing.fittedRate = framesPerMicro * 1e6;
+    std::vector<double> residuals;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      residuals.push_back(std::fabs((frames[i] - meanY) / framesPerMicro - (exacts[i] - meanX)));
+    }
+    std::sort(residuals.begin(), residuals.end());
+    timing.fittedMaxAbsMicros = residuals.back();
+    timing.fittedP50AbsMicros = percentile(residuals, 0.50);
+    timing.fittedP99AbsMicros = percentile(residuals, 0.99);
+  }
   return timing;
 }
 

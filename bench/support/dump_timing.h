@@ -30,6 +30,13 @@ struct DumpTiming {
   // frames a dummy server loses when it wakes too late (its xruns).
   double maxAbsStepMicros = 0;
   double p99AbsStepMicros = 0;
+  // Against the server's own frame rate, fitted to the song (a dummy server
+  // on a busy machine runs slow; a sound card's crystal is off a little too):
+  // the rate, and |lateness| from the fitted line.
+  double fittedRate = 0;
+  double fittedMaxAbsMicros = 0;
+  double fittedP50AbsMicros = 0;
+  double fittedP99AbsMicros = 0;
 };
 
 // The time a dummy server lost to its xruns, from its log
