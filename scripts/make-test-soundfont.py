@@ -3,11 +3,15 @@
 
 Every test that sounds the built-in synthesizer loads this file, so the suite
 hears the same sound whatever SoundFont the machine has. It is tiny and plain
-on purpose: every melodic program of bank 0 plays one looped sine wave (the
-fundamental is the only partial, so a note's pitch is its spectral peak), held
-for as long as the key is down and released over 0.2 s; the percussion kit
-(bank 128, program 0) plays a decaying noise burst on keys 35 to 81. Other
-banks and kits fall back to these, as the synthesizer does for any SoundFont.
+on purpose. Every melodic program of bank 0 plays a looped wave for as long as
+the key is down, its fundamental the strongest partial (so a note's pitch is
+its spectral peak), as General MIDI's families sound: the struck and plucked
+ones (pianos, chromatic percussion, guitars, basses, ethnic and percussive
+programs) a wave with two overtones, released over 0.5 s; the held ones
+(organs, strings, ensembles, brass, reeds, pipes, synthesizers, effects) a
+pure sine, released over 1.5 s. The percussion kit (bank 128, program 0)
+plays a decaying noise burst on keys 35 to 81. Other banks and kits fall back
+to these, as the synthesizer does for any SoundFont.
 
 The committed file is what the tests use; run this again only to change it:
 
@@ -43,9 +47,18 @@ def timecents(seconds):
     return round(1200 * math.log2(seconds))
 
 
-def sine_sample():
+def wave_sample(overtones):
+    """SINE_PERIODS periods of a wave with partials 1, 2, 3... at the given levels, peaking at AMPLITUDE."""
     count = SINE_PERIOD * SINE_PERIODS
-    return [round(AMPLITUDE * math.sin(2 * math.pi * i / SINE_PERIOD)) for i in range(count)]
+    partials = [1.0] + list(overtones)
+    points = [sum(level * math.sin(2 * math.pi * (k + 1) * i / SINE_PERIOD) for k, level in enumerate(partials))
+              for i in range(count)]
+    scale = AMPLITUDE / max(abs(p) for p in points)
+    return [round(scale * p) for p in points]
+
+
+# Programs of the struck and plucked families: the rest are held.
+STRUCK = set(range(0, 16)) | set(range(24, 40)) | set(range(104, 120))
 
 
 def noise_sample():
@@ -87,12 +100,12 @@ def gen_range(oper, low, high):
 
 
 def build():
-    sine = sine_sample()
     noise = noise_sample()
     points = []
     headers = []
     for name, data, rate, loop, root, correction in (
-            ("Sine", sine, SINE_RATE, SINE_LOOP, SINE_ROOT_KEY, SINE_CORRECTION),
+            ("Sine", wave_sample([]), SINE_RATE, SINE_LOOP, SINE_ROOT_KEY, SINE_CORRECTION),
+            ("Bright", wave_sample([0.5, 0.25]), SINE_RATE, SINE_LOOP, SINE_ROOT_KEY, SINE_CORRECTION),
             ("Noise", noise, NOISE_RATE, None, 60, 0)):
         start = len(points)
         points.extend(data)
@@ -107,12 +120,14 @@ def build():
     headers.append(struct.pack("<20sIIIIIBbHH", zstr("EOS", 20), 0, 0, 0, 0, 0, 0, 0, 0, 0))
     smpl = struct.pack("<%dh" % len(points), *points)
 
-    # Instruments: 0 the sine (looped while the key is down), 1 the noise.
+    # Instruments: 0 held (the sine), 1 struck (the bright wave), both looped
+    # while the key is down; 2 the noise.
     instruments = [
-        ("Sine", [gen(GEN_SAMPLE_MODES, 1), gen(GEN_RELEASE_VOL_ENV, timecents(0.2)), gen(GEN_SAMPLE_ID, 0)]),
+        ("Held", [gen(GEN_SAMPLE_MODES, 1), gen(GEN_RELEASE_VOL_ENV, timecents(1.5)), gen(GEN_SAMPLE_ID, 0)]),
+        ("Struck", [gen(GEN_SAMPLE_MODES, 1), gen(GEN_RELEASE_VOL_ENV, timecents(0.5)), gen(GEN_SAMPLE_ID, 1)]),
         ("Noise", [gen_range(GEN_KEY_RANGE, 35, 81), gen(GEN_SCALE_TUNING, 0),
                    gen(GEN_OVERRIDING_ROOT_KEY, 60), gen(GEN_RELEASE_VOL_ENV, timecents(0.05)),
-                   gen(GEN_SAMPLE_ID, 1)]),
+                   gen(GEN_SAMPLE_ID, 2)]),
     ]
     inst, ibag, igen = b"", b"", b""
     bag_index = gen_index = 0
@@ -126,9 +141,9 @@ def build():
     ibag += struct.pack("<HH", gen_index, 0)
     igen += gen(0, 0)
 
-    # Presets: every program of bank 0 plays the sine, the standard kit the noise.
-    presets = [("Program %03d" % program, program, 0, 0) for program in range(128)]
-    presets.append(("Standard Kit", 0, 128, 1))
+    # Presets: every program of bank 0 plays its family's instrument, the standard kit the noise.
+    presets = [("Program %03d" % program, program, 0, 1 if program in STRUCK else 0) for program in range(128)]
+    presets.append(("Standard Kit", 0, 128, 2))
     phdr, pbag, pgen = b"", b"", b""
     bag_index = gen_index = 0
     for name, program, bank, instrument in presets:
