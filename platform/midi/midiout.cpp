@@ -164,4 +164,29 @@ UINT midiSynthUseSoundFont(LPCSTR path) {
   });
 }
 
+UINT midiSynthGetState(SYNTHSTATE* state) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (state == nullptr) return MMSYSERR_INVALPARAM;
+    const vellato::midi::SynthDevice::Status now = MidiDeviceList::instance().synth().status();
+    state->wState = now.state;
+    state->wError = now.error;
+    state->fOpen = now.open ? TRUE : FALSE;
+    vellato::base::copyText(state->szSoundFont, SYNTH_PATHLEN, std::string_view(now.soundFont));
+    return MMSYSERR_NOERROR;
+  });
+}
+
+UINT midiSynthLoadSoundFont(LPCSTR path) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    return MidiDeviceList::instance().synth().loadSoundFont(path != nullptr ? path : "");
+  });
+}
+
+UINT midiSynthNotify(HWND window, UINT message) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    MidiDeviceList::instance().synth().notifyChanges(window, message);
+    return MMSYSERR_NOERROR;
+  });
+}
+
 }  // extern "C"
