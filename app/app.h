@@ -61,6 +61,16 @@ struct AppState {
   char fileNameBuffer[PATH_MAX];
   int16_t filesAdded;
   uint16_t fileOkMsg;
+
+  // The built-in synthesizer. synthNoticeMsg: what its loading thread posts
+  // to the panel. deviceStatus: the output device's name for status 150,
+  // shown whenever the synthesizer has nothing to say. playWhenReady: a Play
+  // asked for while it loads. soundFontChoice: a SoundFont chosen that is
+  // still loading (empty when none).
+  uint16_t synthNoticeMsg;
+  uint16_t playWhenReady;
+  char deviceStatus[64];
+  char soundFontChoice[PATH_MAX];
 };
 
 extern AppState app;

@@ -35,11 +35,13 @@ void Initialize(HWND panel) {
   CheckDlgButton(panel, kNormalPreset, BST_CHECKED);
   ShowVolumeModeStatus();
   LoadVolumePresets();
-  SetDlgItemText(panel, kDeviceStatus, "MIDI_MAPPER");
+  WatchSynth(panel);
+  SetDeviceStatus("MIDI_MAPPER");
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
   AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
+  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kSoundFontCommand, kSoundFontItemText);
   AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
@@ -150,6 +152,10 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     FollowPosition(hwnd, lParam);
     return FALSE;
   }
+  if (msg == app.synthNoticeMsg && msg != 0) {
+    SynthNotice();
+    return FALSE;
+  }
   switch (msg) {
     case WM_INITDIALOG:
       Initialize(hwnd);
@@ -173,6 +179,10 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RenderCommand();
         return TRUE;
       }
+      if (wParam == kSoundFontCommand) {
+        SoundFontCommand();
+        return TRUE;
+      }
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
     case WM_CLOSE:
       _TermPlay();
@@ -187,6 +197,7 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);
+      StopWatchingSynth();
       return FALSE;
     default:
       return FALSE;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/desktop/media_player_bus.h"
+#include "platform/midi/midiout.h"
 #include "platform/types.h"
 #include "platform/ui/drop_files.h"
 
@@ -48,6 +49,33 @@ inline constexpr const char* kRenderItemText = "Render to WAV\xE2\x80\xA6";
 void RenderCommand();
 // Greys the item while a song plays or none is loaded.
 void EnableRenderCommand();
+
+// The panel's system-menu item "SoundFont…" (soundfont_command.cpp), beside
+// "Render to WAV…": chooses the built-in synthesizer's SoundFont.
+inline constexpr UINT kSoundFontCommand = 0x0110;
+inline constexpr const char* kSoundFontItemText = "SoundFont\xE2\x80\xA6";
+void SoundFontCommand();
+// Greys the item while a song plays or a SoundFont chosen still loads.
+void EnableSoundFontCommand();
+// A SoundFont chosen has loaded (kept in the profile) or failed (refused).
+void FinishSoundFontChoice();
+
+// The built-in synthesizer as the panel shows it (synth_status.cpp).
+SYNTHSTATE SynthStateNow();
+std::string SoundFontFileName(const char* path);
+// Whether the output the program has open is the synthesizer, still loading.
+bool OutputLoading();
+// The synthesizer's loading thread tells the panel of every change.
+void WatchSynth(HWND panel);
+void StopWatchingSynth();
+// The output device's name for status 150; shown when the synthesizer has
+// nothing to say (what loads, or why it cannot sound).
+void SetDeviceStatus(const char* name);
+void ShowDeviceStatus();
+// While the output loads: the Play is kept for when it is ready (true).
+bool PlayWhenReady();
+// The loading thread's notice.
+void SynthNotice();
 
 // Configuration dialog.
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

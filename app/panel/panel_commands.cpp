@@ -126,6 +126,8 @@ void PlayListChoice(WORD code) {
 
 void PlayCommand(WORD code) {
   if (code != 0 || app.playListCount < 1) return;
+  // Play is grey meanwhile; a Play from outside waits for the synthesizer.
+  if (_TestPlay() == 0 && _IsPaused() == 0 && PlayWhenReady()) return;
   if (_TestPlay() != 0) {
     _StopPlay();
     _CloseMidi();  // the device is free while paused
@@ -210,7 +212,9 @@ void UpdateTransportButtons() {
   for (const TransportRule& rule : kTransportRules) {
     SetControlEnabled(rule.id, app.playListCount == 0 ? rule.empty : playing ? rule.playing : rule.stopped);
   }
+  if (!playing && app.playListCount > 0 && OutputLoading()) SetControlEnabled(kPlayButton, false);
   EnableRenderCommand();
+  EnableSoundFontCommand();
 }
 
 BOOL PanelCommand(WORD id, LPARAM lParam) {

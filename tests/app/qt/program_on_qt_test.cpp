@@ -249,11 +249,12 @@ TEST_F(ProgramOnQt, FilesDraggedOntoThePanel) {
   EXPECT_EQ(runOnQt(), 0);
 }
 
-// "Render to WAV…" from the panel's context menu: the status box while the
-// song renders, as the user sees it, and its Cancel.
+// "Render to WAV…" from the panel's context menu (beside "SoundFont…"): the
+// status box while the song renders, as the user sees it, and its Cancel.
 TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
   const std::string song = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
   QString item;
+  QString soundFontItem;
   QImage box;
   auto statusBox = [] {
     for (HWND top : WindowModel::topLevelWindows()) {
@@ -268,8 +269,9 @@ TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
     QApplication::sendEvent(panel, &open);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     item = menu->actions()[0]->text();
+    soundFontItem = menu->actions()[1]->text();
     menu->actions()[0]->trigger();
     menu->close();
   });
@@ -284,6 +286,7 @@ TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
   onQtOnce([&] { return statusBox() == 0; }, [] {});
   EXPECT_EQ(runOnQt(), 0);
   EXPECT_EQ(item, QString::fromUtf8("Render to WAV\xE2\x80\xA6"));
+  EXPECT_EQ(soundFontItem, QString::fromUtf8("SoundFont\xE2\x80\xA6"));
   EXPECT_GT(box.width(), 200);
   EXPECT_EQ(scratch.listing().find("demo.wav"), std::string::npos) << "cancelled: nothing kept";
 }
