@@ -40,11 +40,12 @@ class SynthBackend {
 
 // The synthesizer's gain at full volume (FluidSynth's own default is 0.2).
 // Renders keep the gain they have always had: their limiter catches what
-// would clip. Live playback, which has none, plays quieter, so that loud
-// General MIDI songs stay below full scale with the common SoundFonts
-// (FluidR3, TimGM6mb; bench/synth_headroom_bench measures it).
+// would clip. Live playback, which has none, plays quieter, so that the
+// loudest General MIDI and GS sounds stay below full scale with the common
+// SoundFonts (FluidR3 reaches 4.4 times full scale at 0.5, TimGM6mb 2.2:
+// bench/synth_headroom_bench measures it).
 inline constexpr double kRenderGain = 0.5;
-inline constexpr double kLiveGain = 0.5;
+inline constexpr double kLiveGain = 0.11;
 
 // The module's entry point: a new synthesizer, owned by the caller.
 using MakeSynthBackend = SynthBackend* (*)();

@@ -176,16 +176,16 @@ uint64_t checksum(const std::string& bytes) {
 }
 
 // The demo song stays well within full scale: the limiter leaves it as it
-// was. The checksums are of renders made with the tests' SoundFont before
-// the render had a limiter.
+// was. The checksums are of renders made with the tests' SoundFont by the
+// tkplay of the commit before the render had a limiter (3b602bb).
 TEST_F(TkplayRender, AQuietSongRendersToTheByteAsBeforeTheLimiter) {
   struct Case {
     std::vector<std::string> options;
     std::size_t size;
     uint64_t checksum;
   };
-  const Case cases[] = {{{}, 3136436, 0xa49f2478fc8e4132u},
-                        {{"--sample-rate", "48000", "--float"}, 6835288, 0x1d7961c31a7dd096u}};
+  const Case cases[] = {{{}, 3365756, 0xc9cc48ba643ee67eu},
+                        {{"--sample-rate", "48000", "--float"}, 7334488, 0xc46d571943699ce0u}};
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back(kDemoSong);
