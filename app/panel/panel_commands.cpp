@@ -72,6 +72,7 @@ void CloseCommand() {
   SetWindowText(app.hRunningWnd, kNoFileCaption);
   ClearPlayList();
   app.playListCount = 0;
+  app.playWhenReady = 0;
   app.currentEntry = -1;
   app.settingsEntry = -1;  // nothing is saved back into an entry that is gone
   SetDlgItemText(app.hPanel, kStopButton, "&Stop");
@@ -151,6 +152,7 @@ void StopCommand(LPARAM lParam) {
     PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
     return;
   }
+  app.playWhenReady = 0;  // a Play waiting for the synthesizer is called off too
   EndSong();
   Rewind();
 }
@@ -247,6 +249,7 @@ BOOL PanelCommand(WORD id, LPARAM lParam) {
     case kConfigureButton:
       if (_TestPlay() == 0) {
         DialogBox(app.hInstance, MAKEINTRESOURCE(kConfigTemplate), app.hPanel, ConfigDlgProc);
+        UpdateTransportButtons();  // Play waits while a device chosen loads
       }
       break;
     case kHelpButton:

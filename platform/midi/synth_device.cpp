@@ -47,7 +47,8 @@ void SynthDevice::useBackendMakerForTesting(MakeSynthBackend make) {
   std::unique_ptr<SynthBackend> live;
   std::unique_ptr<SynthBackend> offline;
   {
-    std::lock_guard<std::mutex> synth(synthMutex_);
+    std::lock_guard<std::mutex> liveLock(liveMutex_);
+    std::lock_guard<std::mutex> offlineLock(offlineMutex_);
     live = std::move(live_);
     offline = std::move(offline_);
     std::lock_guard<std::mutex> module(moduleMutex_);
@@ -62,6 +63,7 @@ void SynthDevice::useBackendMakerForTesting(MakeSynthBackend make) {
     offlinePath_.clear();
     loadError_ = MMSYSERR_NOERROR;
     open_ = false;
+    audioRunning_ = false;
     audioFailed_ = false;
     openOffline_.store(false, std::memory_order_release);
   }
@@ -78,7 +80,10 @@ UINT SynthDevice::open() {
 
 UINT SynthDevice::openLive() {
   std::unique_lock<std::mutex> lock(mutex_);
-  const std::string path = soundFontToLoad(chosen_);
+  const std::string chosen = chosen_;
+  lock.unlock();
+  const std::string path = soundFontToLoad(chosen);  // reads the profile: not under the lock
+  lock.lock();
   if (path != loadedPath_ || loadedPath_.empty()) {
     lock.unlock();
     if (!hasSoundFontForm(path)) return MIDIERR_INVALIDSETUP;
@@ -98,23 +103,30 @@ UINT SynthDevice::openLive() {
   // Loaded already: only the audio output may have to start, which the
   // caller waits for, so that a device without sound is known at once.
   wanted_ = path;
-  lock.unlock();
-  std::lock_guard<std::mutex> synth(synthMutex_);
-  const UINT audio = live_->hasAudio() ? MMSYSERR_NOERROR : live_->startAudio();
-  if (audio != MMSYSERR_NOERROR) return audio;
-  lock.lock();
+  if (!audioRunning_) {
+    lock.unlock();
+    UINT audio;
+    {
+      std::lock_guard<std::mutex> live(liveMutex_);
+      audio = live_->startAudio();
+    }
+    if (audio != MMSYSERR_NOERROR) return audio;
+    lock.lock();
+    audioRunning_ = true;
+  }
   open_ = true;
   audioFailed_ = false;
   return MMSYSERR_NOERROR;
 }
 
 UINT SynthDevice::openOffline() {
-  std::string path;
+  std::string chosen;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    path = soundFontToLoad(chosen_);
+    chosen = chosen_;
   }
-  std::lock_guard<std::mutex> synth(synthMutex_);
+  const std::string path = soundFontToLoad(chosen);
+  std::lock_guard<std::mutex> offline(offlineMutex_);
   if (offline_ == nullptr || path != offlinePath_) {
     offline_.reset();
     std::unique_ptr<SynthBackend> fresh = makeBackend();
@@ -135,7 +147,7 @@ UINT SynthDevice::openOffline() {
 
 void SynthDevice::close() {
   if (openOffline_.exchange(false, std::memory_order_acq_rel)) {
-    std::lock_guard<std::mutex> synth(synthMutex_);
+    std::lock_guard<std::mutex> offline(offlineMutex_);
     if (offline_ != nullptr) offline_->silence();
     return;
   }
@@ -148,7 +160,7 @@ void SynthDevice::close() {
 
 void SynthDevice::reset() {
   if (openOffline_.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> synth(synthMutex_);
+    std::lock_guard<std::mutex> offline(offlineMutex_);
     if (offline_ != nullptr) offline_->silence();
     return;
   }
@@ -157,7 +169,7 @@ void SynthDevice::reset() {
 
 UINT SynthDevice::send(const ShortMessage& message) {
   if (openOffline_.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> synth(synthMutex_);
+    std::lock_guard<std::mutex> offline(offlineMutex_);
     if (offline_ == nullptr) return MMSYSERR_INVALHANDLE;
     offline_->send(message);
     return MMSYSERR_NOERROR;
@@ -192,7 +204,7 @@ UINT SynthDevice::setVolume(DWORD volume) {
   const DWORD both = (volume & 0xFFFFu) | ((volume & 0xFFFFu) << 16);
   volume_.store(both, std::memory_order_relaxed);
   {
-    std::lock_guard<std::mutex> synth(synthMutex_);
+    std::lock_guard<std::mutex> offline(offlineMutex_);
     if (offline_ != nullptr) offline_->setVolume(both);
   }
   queue(Command{Command::Kind::Volume, {}, both});
@@ -206,8 +218,8 @@ void SynthDevice::setSoundFont(const std::string& path) {
 }
 
 UINT SynthDevice::loadSoundFont(const std::string& path) {
-  std::unique_lock<std::mutex> lock(mutex_);
   const std::string target = soundFontToLoad(path);
+  std::unique_lock<std::mutex> lock(mutex_);
   if (target != loadedPath_) {
     lock.unlock();
     if (!hasSoundFontForm(target)) return MIDIERR_INVALIDSETUP;
@@ -222,7 +234,7 @@ UINT SynthDevice::loadSoundFont(const std::string& path) {
 }
 
 void SynthDevice::setOffline(bool offline, unsigned sampleRate) {
-  std::lock_guard<std::mutex> synth(synthMutex_);
+  std::lock_guard<std::mutex> offlineLock(offlineMutex_);
   offline_.reset();
   offlinePath_.clear();
   std::lock_guard<std::mutex> lock(mutex_);
@@ -231,12 +243,12 @@ void SynthDevice::setOffline(bool offline, unsigned sampleRate) {
 }
 
 bool SynthDevice::render(float* interleaved, std::size_t frames) {
-  std::lock_guard<std::mutex> synth(synthMutex_);
+  std::lock_guard<std::mutex> offline(offlineMutex_);
   return offline_ != nullptr && offline_->render(interleaved, frames);
 }
 
 unsigned SynthDevice::activeVoices() {
-  std::lock_guard<std::mutex> synth(synthMutex_);
+  std::lock_guard<std::mutex> offline(offlineMutex_);
   return offline_ != nullptr ? offline_->activeVoices() : 0;
 }
 
@@ -328,11 +340,12 @@ void SynthDevice::runLoader() {
         fresh->setVolume(volume_.load(std::memory_order_relaxed));
         const UINT audio = withAudio ? fresh->startAudio() : MMSYSERR_NOERROR;
         {
-          std::lock_guard<std::mutex> synth(synthMutex_);
+          std::lock_guard<std::mutex> live(liveMutex_);
           live_.swap(fresh);
         }
         lock.lock();
         loadedPath_ = path;
+        audioRunning_ = withAudio && audio == MMSYSERR_NOERROR;
         audioFailed_ = audio != MMSYSERR_NOERROR;
       }
       loading_ = false;
@@ -350,7 +363,7 @@ void SynthDevice::runLoader() {
       while (count < batch.size() && commands_.popFront(batch[count])) ++count;
       lock.unlock();
       {
-        std::lock_guard<std::mutex> synth(synthMutex_);
+        std::lock_guard<std::mutex> live(liveMutex_);
         for (std::size_t i = 0; i < count && live_ != nullptr; ++i) {
           const Command& c = batch[i];
           if (c.kind == Command::Kind::Message) {

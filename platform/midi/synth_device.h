@@ -132,10 +132,10 @@ class SynthDevice final : public MidiOutDevice {
   UINT loadError_ = MMSYSERR_NOERROR;
   bool loading_ = false;
   bool open_ = false;
+  bool audioRunning_ = false;  // the live synthesizer's audio output
   bool audioFailed_ = false;
   bool offlineMode_ = false;
   unsigned sampleRate_ = kDefaultSampleRate;
-  std::string offlinePath_;
   bool stopping_ = false;
   std::thread loader_;
   HWND notifyWindow_ = 0;
@@ -143,12 +143,14 @@ class SynthDevice final : public MidiOutDevice {
   std::atomic<bool> openOffline_{false};
   std::atomic<DWORD> volume_{0xFFFFFFFFu};
 
-  // Held while a synthesizer is called: by the loader thread as it works
-  // through the queue, by the caller for the offline one. Taken before
-  // mutex_ when both are held.
-  std::mutex synthMutex_;
+  // Held while a synthesizer is called: the live one by the loader thread as
+  // it works through the queue (and by an open that starts its audio output),
+  // the offline one by the render's thread. Taken before mutex_ when both are held.
+  std::mutex liveMutex_;
   std::unique_ptr<SynthBackend> live_;
+  std::mutex offlineMutex_;
   std::unique_ptr<SynthBackend> offline_;
+  std::string offlinePath_;  // what offline_ has loaded
 };
 
 }  // namespace vellato::midi

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"
+#include "support/test_soundfont.h"
 
 namespace {
 
@@ -255,6 +257,34 @@ TEST_F(TkplayRender, ALoudSongRendersWithoutASampleClipped) {
   float peak = 0;
   for (const float sample : floats.samples) peak = std::max(peak, std::fabs(sample));
   EXPECT_LE(peak, 1.0f);
+}
+
+// The SoundFont chosen in the program (the profile's) is tkplay's too, and
+// --soundfont goes over it for the run.
+TEST_F(TkplayRender, TheProfilesSoundFontUnlessOneIsGivenForTheRun) {
+  const std::string path = song("rests.mid", restingSong());
+  std::filesystem::copy_file(vellato::testing::testSoundFont(), folder_.file("good.sf2"));
+  folder_.write("bad.sf2", "not a SoundFont");
+  struct Case {
+    const char* inProfile;
+    const char* given;  // null: no --soundfont
+    int status;
+  };
+  const Case cases[] = {{"good.sf2", nullptr, 0}, {"bad.sf2", nullptr, 3}, {"bad.sf2", "good.sf2", 0},
+                        {"good.sf2", "bad.sf2", 3}};
+  for (const Case& c : cases) {
+    folder_.write("vellato.ini", std::string("[Vellato]\nSoundFont=") + folder_.file(c.inProfile) + "\n");
+    std::vector<std::string> args = {"--render", folder_.file("out.wav")};
+    if (c.given != nullptr) args.insert(args.end(), {"--soundfont", folder_.file(c.given)});
+    args.push_back(path);
+    ChildSetup setup;
+    setup.environment = {"VELLATO_SOUNDFONT", "VELLATO_PROFILE=" + folder_.file("vellato.ini")};
+    const ChildRun run = runTkplay(args, setup);
+    EXPECT_EQ(run.status, c.status) << c.inProfile << " " << (c.given != nullptr ? c.given : "") << ": " << run.err;
+    if (c.status == 3) {
+      EXPECT_NE(run.err.find("no usable SoundFont"), std::string::npos) << run.err;
+    }
+  }
 }
 
 // Two tracks on channels 1 and 2, the second ending first. Muting channel 2
