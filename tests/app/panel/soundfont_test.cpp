@@ -41,6 +41,8 @@ class SoundFontInProgram : public ProgramTest {
     }
     scratch.write("notes.sf2", "not a SoundFont");
     fake_.failLoadsOf("broken.sf2");
+    // Until a step lets them go, so that no notice comes before a step waits for it.
+    fake_.holdLoads(true);
   }
   void TearDown() override {
     fake_.release();
@@ -48,8 +50,9 @@ class SoundFontInProgram : public ProgramTest {
     testapi::installCaptureDevice(nullptr);
     ProgramTest::TearDown();
   }
-  // The loading thread's notice is queued for the panel.
-  static void waitForNotice() {
+  // The loads held are let go, and the loading thread's notice is queued for the panel.
+  void waitForNotice() {
+    fake_.release();
     ASSERT_NE(waitWhileSynthLoads(), SYNTH_LOADING);
     MSG msg{};
     for (int i = 0; i < 5000; ++i) {
@@ -83,7 +86,6 @@ class SoundFontInProgram : public ProgramTest {
 
 TEST_F(SoundFontInProgram, ThePanelIsUpAtOnceAndPlayWaitsForTheSoundFont) {
   testapi::useDefaultMidiMapper();  // the mapper takes the synthesizer
-  fake_.holdLoads(true);
   then([&] {
     EXPECT_EQ(panelText(kDeviceStatus), "Loading a.sf2");
     loadSong(plainSong(2));
@@ -96,7 +98,6 @@ TEST_F(SoundFontInProgram, ThePanelIsUpAtOnceAndPlayWaitsForTheSoundFont) {
   });
   then([&] {
     EXPECT_EQ(_TestPlay(), 0) << "kept for when the synthesizer is ready";
-    fake_.release();
     waitForNotice();
   });
   then([&] {
