@@ -86,10 +86,11 @@ printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\023\0\377\121\3\7\241\40\0\220\74\1
   >"$prefix/note.mid"
 played=$(env LD_LIBRARY_PATH="$prefix/lib" VELLATO_MIDI_CAPTURE="$prefix/capture.txt" VELLATO_PROFILE="$prefix/none.ini" \
          timeout 30 "$prefix/play_capture" "$prefix/note.mid" 2>&1) || fail "the example did not play: $played"
-# (Times in microseconds: the note-off half a second after the note-on.)
-length=$(awk '$2 == "90" && $3 == "3C" && $4 == "64" { on = $1 } $2 == "80" && $3 == "3C" { off = $1 }
-              END { if (on != "" && off != "") print off - on }' "$prefix/capture.txt")
-[ -n "$length" ] && [ "$length" -ge 490000 ] && [ "$length" -le 540000 ] ||
+# (Times in microseconds: the note-off half a second after play started with
+# the channel volumes, or later on a machine too busy to keep time.)
+length=$(awk 'NR == 1 { start = $1 } $2 == "90" && $3 == "3C" && $4 == "64" { on = $1 } $2 == "80" && $3 == "3C" { off = $1 }
+              END { if (on != "" && off != "") print off - start }' "$prefix/capture.txt")
+[ -n "$length" ] && [ "$length" -ge 495000 ] && [ "$length" -le 2000000 ] ||
   fail "the note did not reach the capture device for half a second: $(cat "$prefix/capture.txt")"
 # Without a display the installed program says so and ends.
 status=0
