@@ -357,6 +357,24 @@ void SynthDevice::runLoader() {
       lock.lock();
       continue;
     }
+    if (open_ && !loadedPath_.empty() && !audioRunning_ && !audioFailed_) {
+      // Opened while the synthesizer it loaded was taking its place.
+      lock.unlock();
+      UINT audio;
+      {
+        std::lock_guard<std::mutex> live(liveMutex_);
+        audio = live_->startAudio();
+      }
+      lock.lock();
+      audioRunning_ = audio == MMSYSERR_NOERROR;
+      audioFailed_ = !audioRunning_;
+      if (audioFailed_) {
+        lock.unlock();
+        postChange();
+        lock.lock();
+      }
+      continue;
+    }
     if (!commands_.empty()) {
       std::array<Command, 64> batch;
       std::size_t count = 0;
