@@ -80,8 +80,14 @@ done
 # plays a song into the capture device: a note of half a second.
 command -v pkg-config >/dev/null || fail "pkg-config is missing (scripts/install-deps.sh installs it)"
 flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs tonekit) || fail "pkg-config does not know tonekit"
-cc "$source/examples/play_capture.c" $flags -o "$prefix/play_capture" || fail "the example does not build with: $flags"
-readelf -d "$prefix/play_capture" | grep -q "Shared library: \[libtonekit.so.1\]" || fail "the example does not ask for libtonekit.so.1"
+# (A library built with a sanitizer wants its programs built with it too.)
+sanitizers=
+needed=$(ldd "$prefix/lib/libtonekit.so.1")
+grep -q libasan <<<"$needed" && sanitizers="-fsanitize=address,undefined"
+grep -q libtsan <<<"$needed" && sanitizers="-fsanitize=thread"
+cc $sanitizers "$source/examples/play_capture.c" $flags -o "$prefix/play_capture" || fail "the example does not build with: $flags"
+needed=$(readelf -d "$prefix/play_capture")
+grep -q "Shared library: \[libtonekit.so.1\]" <<<"$needed" || fail "the example does not ask for libtonekit.so.1"
 printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\023\0\377\121\3\7\241\40\0\220\74\144\140\200\74\0\0\377\57\0' \
   >"$prefix/note.mid"
 played=$(env LD_LIBRARY_PATH="$prefix/lib" VELLATO_MIDI_CAPTURE="$prefix/capture.txt" VELLATO_PROFILE="$prefix/none.ini" \
