@@ -20,9 +20,11 @@ void AcceptDroppedFiles(HWND panel) {
 void OpenGivenFiles(const std::vector<std::string>& paths, bool play) {
   if (app.hPanel == 0) return;
   const bool wasEmpty = app.playListCount == 0;
-  bool added = false;
-  for (const std::string& path : paths) added = AddChosenFile(app.hPanel, path.c_str()) || added;
-  if (added) FilesOpened(wasEmpty);
+  AddedFiles added;
+  bool any = false;
+  for (const std::string& path : paths) any = added.addFile(path.c_str()) || any;
+  if (any) FilesOpened(wasEmpty);
+  added.tellRefusals(app.hPanel);
   UpdateTransportButtons();
   // The Play command as Skip posts it; while a song plays it would pause.
   if (play && app.playListCount > 0 && _TestPlay() == 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);

@@ -22,7 +22,11 @@ void EndProgram();
 void RestorePlace(HWND window, const char* leftKey, const char* topKey);
 void SavePlace(HWND window, const char* leftKey, const char* topKey);
 
-// Panel settings.
+// Panel settings, within the ranges the panel's controls allow.
+inline constexpr int16_t kMinTempoPercent = 10;
+inline constexpr int16_t kMaxTempoPercent = 300;
+inline constexpr int16_t kMaxTranspose = 24;
+inline constexpr int16_t kMaxVolume = 127;
 void SetPanelVolume(int16_t volume);
 void LoadVolumePresets();
 void ShowVolumeModeStatus();

@@ -5,11 +5,28 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
 #include "platform/qt/qt_session.h"
 #include "platform/ui/module.h"
+
+namespace {
+
+// What the program says when the display it was given does not answer.
+std::string UnreachableDisplayLine() {
+  std::string named;
+  for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') continue;
+    named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+  }
+  return "vellato: the display cannot be reached to show the control panel on (" + named + ")";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   char folder[PATH_MAX];
@@ -32,10 +49,13 @@ int main(int argc, char** argv) {
     if (HandToRunningCopy(line) == 0) return 0;
     return WinMain(instance, previous, nullptr, SW_SHOWNORMAL);  // ends at once, creating nothing
   }
-  JoinDesktop(line);
   // Qt reads no option from the command line: every argument was the program's.
+  // It starts before any thread does, so an unreachable display ends the
+  // program at once.
   int qtArgc = 1;
-  vellato::platform::qt::QtSession session(qtArgc, argv);
+  const std::string unreachable = UnreachableDisplayLine();
+  vellato::platform::qt::QtSession session(qtArgc, argv, unreachable.c_str());
+  JoinDesktop(line);
   RegisterResources(instance);
   const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
   LeaveDesktop();

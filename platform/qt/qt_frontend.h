@@ -31,6 +31,9 @@ class QtFrontEnd final : public FrontEnd {
   void yield() override;
   POINT averageCharSize() const override { return charSize_; }
   POINT textExtent(const char* text, int16_t count) const override;
+  // The desktop's clipboard.
+  std::string clipboardText() const override;
+  void setClipboardText(const std::string& text) override;
 
   // The icon a minimized top-level window shows in the task bar.
   void setProgramIcon(const QIcon& icon);
