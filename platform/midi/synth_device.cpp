@@ -1,9 +1,8 @@
 #include "platform/midi/synth_device.h"
 
-#include <dlfcn.h>
-
 #include <array>
 
+#include "platform/midi/platform_module.h"
 #include "platform/midi/soundfont_file.h"
 #include "platform/ui/window.h"
 
@@ -18,14 +17,7 @@ SynthDevice::~SynthDevice() {
   if (loader_.joinable()) loader_.join();
 }
 
-std::string SynthDevice::modulePath() {
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&SynthDevice::modulePath), &self) == 0 || self.dli_fname == nullptr) return "";
-  std::string folder = self.dli_fname;
-  const size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-  return folder + "/vellato/" + kSynthModuleName;
-}
+std::string SynthDevice::modulePath() { return platformModulePath(kSynthModuleName); }
 
 std::unique_ptr<SynthBackend> SynthDevice::makeBackend() {
   MakeSynthBackend make = make_.load(std::memory_order_acquire);
@@ -33,9 +25,7 @@ std::unique_ptr<SynthBackend> SynthDevice::makeBackend() {
     std::lock_guard<std::mutex> lock(moduleMutex_);
     make = make_.load(std::memory_order_acquire);
     if (make == nullptr && !moduleFailed_) {
-      // Kept open for the life of the process, like the synthesizers it makes.
-      void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-      make = module != nullptr ? reinterpret_cast<MakeSynthBackend>(dlsym(module, kMakeSynthBackendSymbol)) : nullptr;
+      make = reinterpret_cast<MakeSynthBackend>(platformModuleSymbol(kSynthModuleName, kMakeSynthBackendSymbol));
       moduleFailed_ = make == nullptr;
       make_.store(make, std::memory_order_release);
     }
