@@ -47,7 +47,7 @@ void Apply(HWND dialog) {
   if (chosen >= 0) {
     app.outputDevice = static_cast<int16_t>(chosen - 1);
     _CloseMidi();
-    _OpenMidi(app.outputDevice);
+    OpenOutput(app.outputDevice);
   }
   // A device is remembered by name for the mapper of the next start: port
   // numbers change from one start of the system to the next.

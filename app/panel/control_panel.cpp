@@ -121,19 +121,30 @@ BOOL ShowControlPanel() {
   return TRUE;
 }
 
-BOOL ResetSongDisplay() {
-  if (app.hPanel == 0) return FALSE;
-  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
-  app.currentChunk = 0;
-  app.songLength = _GetNumMeasures();
-  const int16_t current = _GetCurrMeasure();
+namespace {
+
+void ShowSongLength(int16_t length, int16_t current) {
+  app.songLength = length;
   SetDlgItemInt(app.hPanel, kSongLength, static_cast<UINT>(app.songLength), TRUE);
   SetDlgItemInt(app.hPanel, kCurrentMeasure, static_cast<UINT>(current), TRUE);
   const HWND bar = GetDlgItem(app.hPanel, kPositionBar);
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
+}
+
+}  // namespace
+
+BOOL ResetSongDisplay() {
+  if (app.hPanel == 0) return FALSE;
+  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
+  app.currentChunk = 0;
+  ShowSongLength(_GetNumMeasures(), _GetCurrMeasure());
   RefreshTrackDialog(-1);
   return TRUE;
+}
+
+void ClearSongDisplay() {
+  if (app.hPanel != 0) ShowSongLength(0, 0);
 }
 
 void EndProgram() {

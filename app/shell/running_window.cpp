@@ -24,7 +24,7 @@ void StartLibrary(HWND hwnd) {
   _InitNoteMap();
   _SetTempo(kStartTempo);
   // A failure has shown its own message box; the panel comes up all the same.
-  _OpenMidi(kMidiMapper);
+  OpenOutput(kMidiMapper);
   PostMessage(hwnd, WM_COMMAND, kShowPanelCommand, 0);
 }
 

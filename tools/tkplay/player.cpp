@@ -8,6 +8,7 @@
 
 #include "library/tonekit.h"
 #include "platform/files/file.h"
+#include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/render/audio_render.h"
 #include "platform/timer/realtime_priority.h"
@@ -19,23 +20,6 @@ namespace {
 
 constexpr int16_t kStartTempo = 120;
 constexpr int16_t kChannelVolume = 100;
-
-std::string openErrorText(int16_t code) {
-  const char* meaning = "unknown error";
-  switch (code) {
-    case MMSYSERR_ERROR: meaning = "the device failed to start"; break;
-    case MMSYSERR_BADDEVICEID: meaning = "no such device"; break;
-    case MMSYSERR_ALLOCATED: meaning = "the device is in use"; break;
-    case MMSYSERR_NODRIVER: meaning = "no driver"; break;
-    case MMSYSERR_NOMEM: meaning = "out of memory"; break;
-    case MIDIERR_NODEVICE: meaning = "no output device can be opened"; break;
-    case MIDIERR_INVALIDSETUP: meaning = "no usable SoundFont"; break;
-    default: break;
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "error %04X: %s", static_cast<unsigned>(static_cast<uint16_t>(code)), meaning);
-  return text;
-}
 
 // Why a path cannot be read, in the system's words; empty when it can. A
 // song is read in chunks found by seeking, which a pipe cannot do.
@@ -92,7 +76,8 @@ int Player::start() {
       console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
       return kExitNoOutput;
     }
-    console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
+    const auto code = static_cast<UINT>(opened);
+    console_.error("cannot open " + outputName() + " for output: " + vellato::platform::midiOutErrorText(code));
     if (options_.captureFile.empty() && !render_) {
       console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
     }

@@ -281,6 +281,44 @@ TEST_F(PanelSettingsPlayback, PositionBarMovesByMeasures) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// A click on the shaft moves nothing: the song that plays goes on, the one
+// paused stays paused, and the Play button's caption says so.
+TEST_F(PanelSettingsPlayback, AClickOnTheShaftLeavesPlayAndTheCaptionAlone) {
+  const auto shaftClick = [&](WORD code) {
+    EXPECT_TRUE(input::scroll(panelItem(kPositionBar), code));
+    EXPECT_TRUE(input::scroll(panelItem(kPositionBar), SB_ENDSCROLL));
+  };
+  then([&] {
+    loadSong(plainSong(8));
+    click(kPlayButton);
+  });
+  then([&] {
+    testapi::advanceMilliseconds(100);
+    clearLibraryCalls();
+    shaftClick(SB_PAGEDOWN);
+  });
+  then([&] {
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
+    EXPECT_TRUE(libraryCallsTo({"_StopPlay", "_ResumePlay", "_SetCurrMeasure"}).empty());
+    click(kPlayButton);  // paused in its first measure
+  });
+  then([&] {
+    EXPECT_EQ(panelText(kPlayButton), "&Resume");
+    shaftClick(SB_PAGEUP);
+  });
+  then([&] {
+    EXPECT_NE(_IsPaused(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Resume");
+    click(kPlayButton);  // the Resume it says
+  });
+  then([&] {
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(PanelSettingsPlayback, DraggingDuringPlayPausesAndResumesFromTheNewMeasure) {
   then([&] {
     loadSong(plainSong(8));
