@@ -63,6 +63,14 @@ class BoundedFifo {
     }
     return false;
   }
+  // The oldest item that `match` accepts, in place; nullptr for none.
+  template <typename Match>
+  T* findFirst(Match match) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      if (match(items_[at(i)])) return &items_[at(i)];
+    }
+    return nullptr;
+  }
   // Drops every item that `keep` refuses; the others keep their order.
   template <typename Keep>
   void keepOnly(Keep keep) {

@@ -24,7 +24,7 @@ bool reachable(HWND hwnd) {
 // A gesture's messages go in together or not at all.
 template <class Messages>
 bool postAll(const Messages& messages) {
-  if (messageQueue().size() + messages.size() > MessageQueue::kCapacity) return false;
+  if (messageQueue().size() + messages.size() > MessageQueue::kOrdinaryCapacity) return false;
   for (const MSG& m : messages) {
     if (!PostMessage(m.hwnd, m.message, m.wParam, m.lParam)) return false;
   }
@@ -122,7 +122,7 @@ bool scroll(HWND scrollBar, WORD code, int16_t position) {
 
 bool holdArrow(HWND scrollBar, WORD code, int repeats) {
   if (repeats < 1 || (code != SB_LINEUP && code != SB_LINEDOWN)) return false;
-  if (messageQueue().size() + static_cast<size_t>(repeats) + 1 > MessageQueue::kCapacity) return false;
+  if (messageQueue().size() + static_cast<size_t>(repeats) + 1 > MessageQueue::kOrdinaryCapacity) return false;
   for (int i = 0; i < repeats; ++i) {
     if (!scroll(scrollBar, code)) return false;
   }

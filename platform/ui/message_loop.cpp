@@ -119,15 +119,31 @@ int characterOfKey(WPARAM key) {
 
 using namespace vellato::platform;
 
-BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+BOOL post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageQueue::Room room) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
     MSG queued{hwnd, msg, wParam, lParam, messageTime()};
     if (msg == WM_SETTEXT) carryText(queued);
-    if (!messageQueue().post(queued)) return FALSE;
+    if (!messageQueue().post(queued, room)) return FALSE;
     frontEnd().wake();
     return TRUE;
   });
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::Ordinary);
+}
+
+BOOL PostNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::Notice);
+}
+
+BOOL PostLatestNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::LatestNotice);
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

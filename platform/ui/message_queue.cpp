@@ -10,8 +10,24 @@ bool matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
 }
 }  // namespace
 
-bool MessageQueue::post(const MSG& msg) {
+bool MessageQueue::post(const MSG& msg, Room room) {
   std::lock_guard lock(mutex_);
+  switch (room) {
+    case Room::Ordinary:
+      if (messages_.size() >= kOrdinaryCapacity) return false;
+      break;
+    case Room::Notice:
+      if (messages_.size() >= kCapacity - kLatestNoticeRoom) return false;
+      break;
+    case Room::LatestNotice:
+      if (MSG* waiting = messages_.findFirst([&](const MSG& m) {
+            return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam;
+          })) {
+        *waiting = msg;
+        return true;
+      }
+      break;
+  }
   return messages_.pushBack(msg);
 }
 

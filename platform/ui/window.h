@@ -90,6 +90,14 @@ void* ParamPointer(LPARAM lParam);
 // the message is read and when it is dispatched. No other posted message may
 // carry an address.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The player library's notices to its control window, posted as above into
+// room of the queue that other posts never take, so that no flood refuses
+// one. PostNotice: one notice of many (the position). PostLatestNotice: a
+// notice whose newest value is all that counts (the end of a song, a time
+// signature, a tempo): it takes the place of one still waiting with the
+// same window, message and wParam.
+BOOL PostNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostLatestNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // TRUE while a procedure handles a message that came through SendMessage,
 // FALSE for one that came through DispatchMessage (a posted message).

@@ -220,6 +220,27 @@ TEST_F(Transport, EachSongPlaysTheNextAndAfterTheLastTheListWrapsAndStops) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// Posts from anywhere (a flood of the desktop's calls, say) fill the queue
+// while a song plays: its end still reaches the panel, and the list goes on.
+TEST_F(Transport, TheEndOfASongIsNotLostToAFullQueue) {
+  size_t flooded = 0;
+  then([&] {
+    addEntries({songFile("a.mid", Song(60)), songFile("b.mid", Song(62))});
+    click(kPlayButton);
+  });
+  then([&] {
+    while (PostMessage(app.hRunningWnd, WM_NULL, 0, 0)) ++flooded;
+    testing::playUntilStopped(10000);
+  });
+  then([&] {
+    EXPECT_GT(flooded, 900u);
+    EXPECT_EQ(app.currentEntry, 1);
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 // Moves virtual time on in small steps and runs what each step queued, as the
 // loop would, until `done` or `limitMs`: whole songs send more position
 // notices than the queue holds at once.

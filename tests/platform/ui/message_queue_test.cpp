@@ -52,7 +52,7 @@ TEST_F(MessageQueueTest, BadHandlesFail) {
 }
 
 TEST_F(MessageQueueTest, FullQueueRefusesPostsUntilOneIsTaken) {
-  for (size_t i = 0; i < MessageQueue::kCapacity; ++i) {
+  for (size_t i = 0; i < MessageQueue::kOrdinaryCapacity; ++i) {
     ASSERT_TRUE(PostMessage(0, WM_USER, static_cast<WPARAM>(i), 0)) << i;
   }
   EXPECT_FALSE(PostMessage(0, WM_USER, 0xFFFF, 0));
@@ -62,13 +62,39 @@ TEST_F(MessageQueueTest, FullQueueRefusesPostsUntilOneIsTaken) {
   EXPECT_TRUE(PostMessage(0, WM_USER + 1, 1, 0));
   EXPECT_FALSE(PostMessage(0, WM_USER + 1, 2, 0));
   // Order survives the wrap-around of the ring.
-  for (size_t i = 1; i < MessageQueue::kCapacity; ++i) {
+  for (size_t i = 1; i < MessageQueue::kOrdinaryCapacity; ++i) {
     ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
     ASSERT_EQ(msg.wParam, i);
   }
   ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_USER + 1);
   EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+}
+
+// The library's notices find room in a queue that other posts have filled:
+// the position notices up to the last few places, which stay for the notices
+// whose newest value is all that counts; another of those, while one of its
+// kind waits, takes its place.
+TEST_F(MessageQueueTest, NoticesFindRoomThatOtherPostsCannotTake) {
+  RecordingWindow panel;
+  size_t ordinary = 0;
+  while (PostMessage(panel.hwnd(), WM_USER, 0, 0)) ++ordinary;
+  EXPECT_EQ(ordinary, MessageQueue::kOrdinaryCapacity);
+  size_t positions = 0;
+  while (PostNotice(panel.hwnd(), WM_USER + 1, 0, static_cast<LPARAM>(positions))) ++positions;
+  EXPECT_EQ(ordinary + positions, MessageQueue::kCapacity - MessageQueue::kLatestNoticeRoom);
+  EXPECT_FALSE(PostMessage(panel.hwnd(), WM_USER, 0, 0));
+  EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_COMMAND, 120, 0));
+  EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_SETTEXT, 0, PointerParam("96")));
+  EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_SETTEXT, 0, PointerParam("97")));  // takes the place of "96"
+  for (int again = 0; again < 100; ++again) EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_COMMAND, 120, 0));
+  EXPECT_EQ(vellato::platform::messageQueue().size(), ordinary + positions + 2);
+  MSG msg{};
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_SETTEXT, WM_SETTEXT, PM_REMOVE));
+  EXPECT_STREQ(static_cast<const char*>(ParamPointer(msg.lParam)), "97");
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 120);
+  EXPECT_FALSE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
 }
 
 struct PeekCase {
