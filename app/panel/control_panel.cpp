@@ -9,6 +9,7 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/shell/shell.h"
 #include "platform/files/profile.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
@@ -195,6 +196,9 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DropFiles(wParam);
     case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
       PublishPlayerState();
+      return FALSE;
+    case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
+      if (wParam != 0) DesktopPanelFree();
       return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);

@@ -83,4 +83,5 @@ vellato::desktop::PlayerState PlayerStateNow();
 void PublishPlayerState();
 // A song was loaded: its title and timing are worked out again when next shown.
 void PlayerSongLoaded();
-void MediaControlCommand(vellato::desktop::MediaCommand command);
+// Does what the command asks, as the panel's button would: whether it was done.
+bool MediaControlCommand(vellato::desktop::MediaCommand command);

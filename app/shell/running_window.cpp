@@ -69,7 +69,7 @@ BOOL CreateRunningWindow() {
 }
 
 LRESULT MIDIRUNNINGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (DesktopMessage(msg, wParam)) return 0;
+  if (DesktopMessage(msg)) return 0;
   switch (msg) {
     case WM_COMMAND:
       if (wParam == kStartCommand) {

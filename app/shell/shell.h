@@ -43,10 +43,13 @@ void JoinDesktop(const CommandLine& line);
 // The panel is up: the files given so far are opened, and from now on other
 // copies and the desktop's player controls reach the program.
 void DesktopReady();
+// The panel is free again after a modal dialog: what other copies and the
+// desktop's player controls sent meanwhile is taken now.
+void DesktopPanelFree();
 // The running window goes: nothing reaches the program any more.
 void DesktopGone();
 // When the program ends: the listener and the bus are let go.
 void LeaveDesktop();
-// The running window's messages from the desktop (files handed over, a player
-// command): TRUE when `msg` was one.
-BOOL DesktopMessage(UINT msg, WPARAM wParam);
+// The running window's messages from the desktop (files handed over, player
+// commands): TRUE when `msg` was one.
+BOOL DesktopMessage(UINT msg);

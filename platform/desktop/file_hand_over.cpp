@@ -210,13 +210,21 @@ void HandOverListener::announceTo(HWND window, UINT message) {
   const std::lock_guard<std::mutex> lock(mutex_);
   window_ = window;
   message_ = message;
-  if (window_ != 0 && !arrived_.empty()) PostMessage(window_, message_, 0, 0);
+  announced_ = false;
+  announce();
+}
+
+void HandOverListener::announce() {
+  if (announced_ || window_ == 0 || arrived_.empty()) return;
+  // Refused by a full queue: the next arrival, or the next announceTo, tries again.
+  announced_ = PostMessage(window_, message_, 0, 0) != FALSE;
 }
 
 std::vector<HandedFiles> HandOverListener::take() {
   const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<HandedFiles> taken;
   taken.swap(arrived_);
+  announced_ = false;
   return taken;
 }
 
@@ -248,7 +256,7 @@ void HandOverListener::receive(int connection) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     arrived_.push_back(std::move(files));
-    if (window_ != 0) PostMessage(window_, message_, 0, 0);
+    announce();
   }
   writeAll(connection, &kAccepted, 1, deadline);
 }

@@ -36,9 +36,9 @@ bool decodeHandedFiles(std::string_view body, HandedFiles& files);
 std::string handOverSocketPath(const char* programName, bool makeFolder);
 
 // The running copy's end: a thread that takes hand-overs and announces them
-// to the program's thread by a posted message; the files wait in the
-// listener until the program's thread takes them, so nothing posted points
-// at them.
+// to the program's thread by a posted message, one until they are taken
+// however many arrive; the files wait in the listener until the program's
+// thread takes them, so nothing posted points at them.
 class HandOverListener {
  public:
   HandOverListener() = default;
@@ -53,8 +53,9 @@ class HandOverListener {
   // Ends the thread and removes the socket; files not yet taken are dropped.
   void stop();
   bool listening() const { return thread_.joinable(); }
-  // `message` (wParam and lParam 0) is posted to `window` when files arrive,
-  // and at once when some wait already. Window 0: nothing is posted.
+  // `message` (wParam and lParam 0) is posted to `window` when files arrive
+  // and none wait yet, and at once when some wait already (the program may
+  // have left them for later). Window 0: nothing is posted.
   void announceTo(HWND window, UINT message);
   // Every hand-over received and not yet taken, oldest first.
   std::vector<HandedFiles> take();
@@ -62,6 +63,7 @@ class HandOverListener {
  private:
   void serve();
   void receive(int connection);
+  void announce();  // with mutex_ held
 
   std::thread thread_;
   int listenFd_ = -1;
@@ -71,6 +73,7 @@ class HandOverListener {
   std::vector<HandedFiles> arrived_;  // not yet taken
   HWND window_ = 0;
   UINT message_ = 0;
+  bool announced_ = false;  // a message for what waits is in the program's queue
 };
 
 // The listener of the running copy (the program's one instance).

@@ -137,6 +137,18 @@ HWND WindowModel::activeModalDialog() { return modalStack().empty() ? 0 : modalS
 
 using namespace vellato::platform;
 
+HWND GetLastActivePopup(HWND owner) {
+  return vellato::base::guarded(HWND{0}, [&]() -> HWND {
+    if (!IsWindow(owner)) return 0;
+    for (auto it = modalStack().rbegin(); it != modalStack().rend(); ++it) {
+      for (const Window* w = findWindow(*it); w != nullptr; w = findWindow(w->owner())) {
+        if (w->owner() == owner) return *it;
+      }
+    }
+    return owner;
+  });
+}
+
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
   return vellato::base::guarded(0, [&]() -> HWND {
     return CreateDialogParam(instance, templateName, owner, dialogProc, 0);

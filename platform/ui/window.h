@@ -60,6 +60,9 @@ int16_t GetDlgCtrlID(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus(void);
 BOOL BringWindowToTop(HWND hwnd);
+// The window that keeps `owner` busy: the innermost modal dialog it owns
+// (itself or through another owned window), else `owner`; 0 for no window.
+HWND GetLastActivePopup(HWND owner);
 BOOL UpdateWindow(HWND hwnd);
 // GWL_STYLE: the style bits, WS_VISIBLE and WS_DISABLED in step with the
 // window's state (SetWindowLong changes the state with the bits, without
