@@ -2,6 +2,7 @@
 // its place on the screen, minimizing to the program's icon, and closing.
 #include <cstdio>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include "app/app.h"
@@ -149,6 +150,11 @@ void ClearSongDisplay() {
 }
 
 void EndProgram() {
+  for (const auto& [window, left, top] : {std::tuple{app.hPanel, "ControlLeft", "ControlTop"},
+                                          std::tuple{app.hTrackDlg, "ChunkLeft", "ChunkTop"},
+                                          std::tuple{app.hVoiceDlg, "InstrumentLeft", "InstrumentTop"}}) {
+    if (window != 0) SavePlace(window, left, top);
+  }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
   for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
     if (*dialog != 0) DestroyWindow(*dialog);

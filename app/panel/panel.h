@@ -17,8 +17,8 @@ BOOL ResetSongDisplay();
 // no length, and the position bar without a range.
 void ClearSongDisplay();
 BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Closes the help window and every dialog, then ends the program through
-// the running window.
+// Saves the places of the windows, closes the help window and every dialog,
+// then ends the program through the running window.
 void EndProgram();
 // A window's place on the screen in the profile's [Vellato] section: moved
 // there when it opens, written at every move while it is not iconic.

@@ -8,6 +8,7 @@
 
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
+#include "platform/process/end_signals.h"
 #include "platform/qt/qt_session.h"
 #include "platform/ui/module.h"
 
@@ -33,11 +34,15 @@ int main(int argc, char** argv) {
     return WinMain(instance, previous, nullptr, SW_SHOWNORMAL);  // ends at once, creating nothing
   }
   JoinDesktop(line);
+  WatchEndSignals();
   // Qt reads no option from the command line: every argument was the program's.
   int qtArgc = 1;
   vellato::platform::qt::QtSession session(qtArgc, argv);
   RegisterResources(instance);
   const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
+  vellato::platform::endSignalsFinishing();
   LeaveDesktop();
+  // Ended by a signal: with its status, as its default action would have.
+  if (const int signal = vellato::platform::endSignal(); signal != 0) vellato::platform::endBySignal(signal);
   return code;
 }

@@ -206,6 +206,10 @@ void HandOverListener::stop() {
   arrived_.clear();  // the program that would have taken them ends
 }
 
+void HandOverListener::removeSocket() const {
+  if (!socketPath_.empty()) unlink(socketPath_.c_str());
+}
+
 void HandOverListener::announceTo(HWND window, UINT message) {
   const std::lock_guard<std::mutex> lock(mutex_);
   window_ = window;

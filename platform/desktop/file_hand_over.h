@@ -52,6 +52,9 @@ class HandOverListener {
   bool start(const char* programName);
   // Ends the thread and removes the socket; files not yet taken are dropped.
   void stop();
+  // Any thread, between start and stop: the socket's name goes at once (a
+  // process that ends in a hurry leaves none behind); stop still ends the thread.
+  void removeSocket() const;
   bool listening() const { return thread_.joinable(); }
   // `message` (wParam and lParam 0) is posted to `window` when files arrive
   // and none wait yet, and at once when some wait already (the program may

@@ -17,6 +17,7 @@
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/input.h"
 #include "platform/ui/messages.h"
 
 namespace vellato::platform::qt {
@@ -56,6 +57,12 @@ void useDialogFont() {
 
 }  // namespace
 
+bool SessionEndFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+  input::endSession();
+  return true;
+}
+
 POINT dialogFontCharSize() {
   const QFontMetrics fm(QApplication::font());
   const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -67,6 +74,7 @@ QtFrontEnd::QtFrontEnd()
       charSize_((useDialogFont(), dialogFontCharSize())),
       programIcon_(defaultProgramIcon()) {
   QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication::instance()->installEventFilter(&sessionEnd_);
   QApplication::setWindowIcon(programIcon_);
   previous_ = &frontEnd();
   setFrontEnd(this);
@@ -74,6 +82,7 @@ QtFrontEnd::QtFrontEnd()
 }
 
 QtFrontEnd::~QtFrontEnd() {
+  QCoreApplication::instance()->removeEventFilter(&sessionEnd_);
   if (&frontEnd() == this) setFrontEnd(previous_);
   setHelpViewer(nullptr);
   // Top-level widgets own their children; delete those first.

@@ -3,6 +3,7 @@
 // input API only. GetMessage waits inside Qt's event loop.
 #pragma once
 #include <QIcon>
+#include <QObject>
 #include <atomic>
 #include <unordered_map>
 
@@ -15,6 +16,14 @@ class QWidget;
 namespace vellato::platform::qt {
 
 class MirroredWindow;
+
+// The desktop session's end reaches Qt as a quit request to the application
+// (the session manager's "die"): the program hears it as WM_ENDSESSION and
+// ends its own way.
+class SessionEndFilter final : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 class QtFrontEnd final : public FrontEnd {
  public:
@@ -55,6 +64,7 @@ class QtFrontEnd final : public FrontEnd {
   bool programIconSet_ = false;
   std::unordered_map<HICON, QIcon> classIcons_;
   QtHelpViewer helpViewer_;
+  SessionEndFilter sessionEnd_;
   FrontEnd* previous_ = nullptr;  // installed again when this one goes
 };
 

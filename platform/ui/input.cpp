@@ -6,6 +6,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
+#include "platform/ui/window_model.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform::input {
@@ -150,6 +151,12 @@ bool move(HWND window, int16_t x, int16_t y) { return systemCommand(window, SC_M
 bool minimize(HWND window) { return systemCommand(window, SC_MINIMIZE, 0, true); }
 bool restore(HWND window) { return systemCommand(window, SC_RESTORE, 0, true); }
 bool close(HWND window) { return systemCommand(window, SC_CLOSE, 0, false); }
+
+bool endSession() {
+  std::vector<MSG> messages;
+  for (HWND top : WindowModel::topLevelWindows()) messages.push_back({top, WM_ENDSESSION, TRUE, 0, 0});
+  return !messages.empty() && postAll(messages);
+}
 
 bool systemMenuCommand(HWND window, UINT id) {
   const Window* w = findWindow(window);

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +91,18 @@ class RunningProgram {
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+  }
+  // Sends the signals, all arriving at once (sent while it is stopped), and
+  // waits for it to end: its status, 128 + the signal when a signal ended it.
+  int endWith(const std::vector<int>& signals) {
+    int status = 0;
+    ::kill(pid_, SIGSTOP);
+    waitpid(pid_, &status, WUNTRACED);
+    for (int signal : signals) ::kill(pid_, signal);
+    ::kill(pid_, SIGCONT);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
  private:
@@ -168,6 +184,65 @@ TEST(Main, ALaterCopyHandsItsFilesOverEvenAfterACopyWasKilled) {
   EXPECT_TRUE(within(20, [&] { return sounded(home, 0x3C); })) << home.read("capture.txt");
   const ChildRun later = runChild({VELLATO_PATH, c}, environment);
   EXPECT_EQ(later.status, 0) << later.err;
+}
+
+// Whether every note-on of the capture is matched by a release of its channel
+// and key (a note-off, a note-on of velocity 0, or the device's reset).
+bool everyNoteEnded(const std::string& capture) {
+  int sounding[16][128] = {};
+  std::istringstream lines(capture);
+  std::string line;
+  while (std::getline(lines, line)) {
+    unsigned long time = 0;
+    unsigned status = 0, key = 0, velocity = 0;
+    if (std::sscanf(line.c_str(), "%lu %x %x %x", &time, &status, &key, &velocity) != 4 || key > 127) continue;
+    const unsigned channel = status & 0x0F;
+    if ((status & 0xF0) == 0x90 && velocity > 0) ++sounding[channel][key];
+    if (((status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && velocity == 0)) && sounding[channel][key] > 0) {
+      --sounding[channel][key];
+    }
+    if ((status & 0xF0) == 0xB0 && (key == 123 || key == 120)) std::fill(std::begin(sounding[channel]), std::end(sounding[channel]), 0);
+  }
+  for (const auto& channel : sounding) {
+    for (int count : channel) {
+      if (count > 0) return false;
+    }
+  }
+  return true;
+}
+
+// A chord held for eight measures at 120 beats a minute: 16 s, never reached.
+std::string heldChord(const ScratchFolder& home) {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 500000).endOfTrack(0);
+  smf.track().noteOn(0, 2, 48, 90).noteOn(0, 2, 55, 90).noteOn(0, 2, 60, 90).noteOff(96 * 32, 2, 48)
+      .noteOff(0, 2, 55).noteOff(0, 2, 60).endOfTrack();
+  const Bytes bytes = smf.bytes();
+  home.write("held.mid", std::string(bytes.begin(), bytes.end()));
+  return home.file("held.mid");
+}
+
+// SIGINT, SIGTERM and SIGHUP while a song plays: the close sequence runs
+// (every note released, the device closed, the hand-over socket removed) and
+// the program ends with the signal's status. A second signal hurries the end
+// and still releases every note first.
+TEST(Main, ASignalEndsThePlayingProgramAsClosingItDoes) {
+  const Watchdog watchdog(180);
+  const std::vector<std::vector<int>> runs = {{SIGINT}, {SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}};
+  for (const std::vector<int>& signals : runs) {
+    SCOPED_TRACE(signals.size() == 1 ? strsignal(signals[0]) : "two at once");
+    const ScratchFolder home;
+    RunningProgram program({"--play", heldChord(home)}, programEnvironment(home));
+    ASSERT_TRUE(within(20, [&] { return sounded(home, 60) && listening(home); })) << home.read("capture.txt");
+    const int status = program.endWith(signals);
+    if (signals.size() == 1) {
+      EXPECT_EQ(status, 128 + signals[0]);
+    } else {
+      EXPECT_TRUE(status == 128 + signals[0] || status == 128 + signals[1]) << status;
+    }
+    EXPECT_TRUE(everyNoteEnded(home.read("capture.txt"))) << home.read("capture.txt");
+    EXPECT_FALSE(listening(home)) << "the hand-over socket is removed";
+  }
 }
 
 TEST(Main, ABadCommandLineIsExplained) {

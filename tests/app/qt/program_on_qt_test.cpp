@@ -32,6 +32,7 @@
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
 #include "support/chooser_folders.h"
+#include "support/playback_session.h"
 
 namespace vellato::testing {
 namespace {
@@ -209,6 +210,24 @@ TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
   EXPECT_GT(track.height(), 130);
   EXPECT_EQ(overview.size(), track.size());
   EXPECT_GT(voice.width(), 140);
+}
+
+// The desktop session's end reaches Qt as a quit request (the session
+// manager's "die"): the program ends as closing it does, every note released.
+TEST_F(ProgramOnQt, TheSessionsEndEndsTheProgramAsClosingItDoes) {
+  onQt([&] {
+    addEntries({songFile("song.mid", plainSong(8))});
+    click(kPlayButton);
+  });
+  onQt([&] {
+    ASSERT_TRUE(testing::advanceUntilSent(2, 2000));
+    ASSERT_NE(_TestPlay(), 0);
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+  });
+  onQt([&] { ADD_FAILURE() << "the program still runs after the session's end"; });
+  EXPECT_EQ(runOnQt(), 0);
+  EXPECT_EQ(app.hPanel, 0);
+  EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
 }
 
 // A drag from the file manager, as Qt delivers it to the panel: the drop
