@@ -50,8 +50,14 @@ class Mirrored : public Base, public MirroredWindow {
 // A key pressed (repeating while held) or let go, with Shift and Alt, on the
 // keyboard of the top-level window that holds `hwnd`: the program reads it
 // at the control that has the focus then, which Qt's focus may not know yet.
-// False for a key the platform has no number for.
+// A release reaches the program up to kKeyReleaseWaitMs later: X reports a
+// held key's repeats as releases, each followed by a press with the same
+// time stamp, which Qt does not always mark as repeats; such a pair is one
+// repeat of the key still held. False for a key the platform has no number for.
+inline constexpr int kKeyReleaseWaitMs = 50;
 bool forwardKey(HWND hwnd, const QKeyEvent* e);
+// Whether a key's release waits that moment now.
+bool keyReleaseWaiting();
 // Tab and Shift+Tab belong to the dialog's routing, not to Qt's focus chain.
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e);
 // The Menu key or Shift+F10 inside a window whose system menu has the
