@@ -47,6 +47,28 @@ TEST_F(PanelSettings, BeatsPerMinuteAppliesOnceWhenTheArrowIsLetGo) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// The keyboard reaches Beats/Min: Tab from the tempo percentage's arrows
+// lands on its arrows, and a key held there is one gesture, taken when let go.
+TEST_F(PanelSettings, BeatsPerMinuteFromTheKeyboard) {
+  then([&] { EXPECT_TRUE(input::key(GetFocus(), 'C', input::kAlt)); });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kTempoPercentSpin));
+    EXPECT_TRUE(input::key(GetFocus(), VK_TAB));
+  });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kTempoSpin));
+    clearLibraryCalls();
+    EXPECT_TRUE(input::keyDown(GetFocus(), VK_UP));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(input::keyDown(GetFocus(), VK_UP, input::kNoModifier, true));
+    EXPECT_TRUE(input::keyUp(GetFocus(), VK_UP));
+  });
+  then([&] {
+    EXPECT_EQ(panelText(kTempoField), "125");
+    EXPECT_EQ(libraryCallsTo({"_SetTempo"}), (std::vector<std::string>{"_SetTempo(125)"}));
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(PanelSettings, TempoPercentageStepsByTenWithinItsBounds) {
   struct Run {
     int16_t start;
