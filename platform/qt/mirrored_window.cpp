@@ -1,6 +1,7 @@
 #include "platform/qt/mirrored_window.h"
 
 #include <QTimer>
+#include <qdrawutil.h>
 #include <unordered_map>
 
 #include "platform/ui/display_text.h"
@@ -132,6 +133,8 @@ bool forwardKey(HWND hwnd, const QKeyEvent* e) {
 }
 
 bool keyReleaseWaiting() { return heldRelease().waiting(); }
+
+void drawRaisedFrame(QPainter& p, const QWidget& w) { qDrawWinPanel(&p, w.rect(), w.palette(), false); }
 
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;

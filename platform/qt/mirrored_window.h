@@ -4,6 +4,7 @@
 #pragma once
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -46,6 +47,11 @@ class Mirrored : public Base, public MirroredWindow {
  protected:
   bool event(QEvent* e) override;
 };
+
+// The frame of a window or control whose style asks for a dialog frame or a
+// border: the classic raised panel, 2 pixels along the widget's edge.
+inline constexpr int kFrameWidth = 2;
+void drawRaisedFrame(QPainter& p, const QWidget& w);
 
 // A key pressed (repeating while held) or let go, with Shift and Alt, on the
 // keyboard of the top-level window that holds `hwnd`: the program reads it
