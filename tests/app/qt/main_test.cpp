@@ -2,6 +2,7 @@
 // another copy runs, with files on its command line, and handing them to
 // the copy that runs (two real processes, offscreen).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,11 +66,17 @@ std::vector<std::string> programEnvironment(const ScratchFolder& home) {
 // A copy of the built program running beside the test until it is killed.
 class RunningProgram {
  public:
-  RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  // `errors`: the file its standard error goes to (empty: the test's own).
+  RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 const std::string& errors = {}) {
     std::vector<std::string> argv = {VELLATO_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
+      if (!errors.empty()) {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, STDERR_FILENO);
+      }
       for (const std::string& setting : environment) {
         const size_t equals = setting.find('=');
         setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
@@ -243,6 +250,22 @@ TEST(Main, ASignalEndsThePlayingProgramAsClosingItDoes) {
     EXPECT_TRUE(everyNoteEnded(home.read("capture.txt"))) << home.read("capture.txt");
     EXPECT_FALSE(listening(home)) << "the hand-over socket is removed";
   }
+}
+
+// Where no output can be opened the library's box shows the error number
+// (nobody answers it here: the program is ended while it shows), and standard
+// error says in words which device and why.
+TEST(Main, AnOutputThatCannotBeOpenedIsNamedOnStandardError) {
+  const Watchdog watchdog(120);
+  const ScratchFolder home;
+  std::vector<std::string> environment = programEnvironment(home);
+  environment.push_back("VELLATO_MIDI_CAPTURE=" + home.file("missing/capture.txt"));  // cannot be written
+  RunningProgram program({}, environment, home.file("errors.txt"));
+  ASSERT_TRUE(within(20, [&] { return listening(home); }));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(program.endWith({SIGTERM}), 128 + SIGTERM);
+  EXPECT_EQ(home.read("errors.txt"),
+            "vellato: cannot open the MIDI mapper for output: error 0001: the device failed to start\n");
 }
 
 TEST(Main, ABadCommandLineIsExplained) {
