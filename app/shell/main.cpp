@@ -5,12 +5,29 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/resources/resources.h"
+#include "library/tonekit.h"
 #include "app/shell/shell.h"
 #include "platform/process/end_signals.h"
 #include "platform/qt/qt_session.h"
 #include "platform/ui/module.h"
+
+namespace {
+
+bool loopEnded = false;
+
+// Qt ends the process itself when its display goes away (the X server of a
+// session that ends): the program's loop never ends, but no note may be left
+// sounding and the device is reset.
+void ReleaseNotesAtAnAbruptExit() {
+  if (loopEnded) return;
+  _TermPlay();
+  _CloseMidi();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   char folder[PATH_MAX];
@@ -35,11 +52,13 @@ int main(int argc, char** argv) {
   }
   JoinDesktop(line);
   WatchEndSignals();
+  std::atexit(ReleaseNotesAtAnAbruptExit);
   // Qt reads no option from the command line: every argument was the program's.
   int qtArgc = 1;
   vellato::platform::qt::QtSession session(qtArgc, argv);
   RegisterResources(instance);
   const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
+  loopEnded = true;
   vellato::platform::endSignalsFinishing();
   LeaveDesktop();
   // Ended by a signal: with its status, as its default action would have.

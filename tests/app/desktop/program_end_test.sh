@@ -4,7 +4,8 @@
 # ended); the task bar's close of the program while it is minimized runs the
 # program's close sequence (no note left sounding, the hand-over socket
 # removed, exit 0); a SIGTERM while a song plays does the same and ends with
-# the signal's status.
+# the signal's status; and so does the display's going away, as far as the
+# notes and the socket go.
 #   program_end_test.sh VELLATO SCREEN-GRAB ARTIFACT-FOLDER
 set -euo pipefail
 vellato=$1
@@ -79,4 +80,17 @@ keys alt+p
 playing
 kill -TERM "$program"
 ended 143
+
+# --- The display goes away while a song plays (the X server of a session
+# that ends): Qt ends the program itself, with status 1.
+: >"$VELLATO_MIDI_CAPTURE"
+Xvfb -displayfd 5 -screen 0 800x600x24 5>"$work/display" 2>/dev/null &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; cleanup' EXIT
+until_true '[ -s "$work/display" ]' 10 "a second X server"
+DISPLAY=:$(cat "$work/display") "$vellato" --play "$song" 2>"$work/vellato.err" &
+program=$!
+playing
+kill "$server"
+ended 1
 echo "desktop test: program end passed"
