@@ -202,7 +202,6 @@ void HandOverListener::stop() {
   closeFd(listenFd_);
   closeFd(wakeFd_);
   socketPath_.clear();
-  const std::lock_guard<std::mutex> lock(mutex_);
   arrived_.clear();  // the program that would have taken them ends
 }
 
@@ -210,27 +209,9 @@ void HandOverListener::removeSocket() const {
   if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
-void HandOverListener::announceTo(HWND window, UINT message) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  window_ = window;
-  message_ = message;
-  announced_ = false;
-  announce();
-}
+void HandOverListener::announceTo(HWND window, UINT message) { arrived_.announceTo(window, message); }
 
-void HandOverListener::announce() {
-  if (announced_ || window_ == 0 || arrived_.empty()) return;
-  // Refused by a full queue: the next arrival, or the next announceTo, tries again.
-  announced_ = PostMessage(window_, message_, 0, 0) != FALSE;
-}
-
-std::vector<HandedFiles> HandOverListener::take() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<HandedFiles> taken;
-  taken.swap(arrived_);
-  announced_ = false;
-  return taken;
-}
+std::vector<HandedFiles> HandOverListener::take() { return arrived_.take(); }
 
 void HandOverListener::serve() {
   for (;;) {
@@ -257,11 +238,7 @@ void HandOverListener::receive(int connection) {
   std::string body(length, '\0');
   HandedFiles files;
   if (!readAll(connection, body.data(), body.size(), deadline) || !decodeHandedFiles(body, files)) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    arrived_.push_back(std::move(files));
-    announce();
-  }
+  arrived_.add(std::move(files));
   writeAll(connection, &kAccepted, 1, deadline);
 }
 

@@ -4,12 +4,12 @@
 // check that the other runs as the same user.
 #pragma once
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/announced_items.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -66,17 +66,12 @@ class HandOverListener {
  private:
   void serve();
   void receive(int connection);
-  void announce();  // with mutex_ held
 
   std::thread thread_;
   int listenFd_ = -1;
   int wakeFd_ = -1;  // an eventfd that ends the thread
   std::string socketPath_;
-  std::mutex mutex_;                  // guards what follows
-  std::vector<HandedFiles> arrived_;  // not yet taken
-  HWND window_ = 0;
-  UINT message_ = 0;
-  bool announced_ = false;  // a message for what waits is in the program's queue
+  AnnouncedItems<HandedFiles> arrived_;  // not yet taken
 };
 
 // The listener of the running copy (the program's one instance).

@@ -127,7 +127,7 @@ struct MediaPlayerBus::Bus {
                                           sd_bus_message_get_member(m), sd_bus_message_get_member(m));
       }
       call = sd_bus_message_ref(m);
-      self->request(e.command);
+      self->waiting_.add(e.command);
       return 1;  // answered when the program has done it, or not
     }
     // Previous, Seek and SetPosition have no effect: the player cannot do them.
@@ -282,10 +282,9 @@ void MediaPlayerBus::stop() {
     stopping_ = true;
     busName_.clear();
     state_ = PlayerState{};  // a later start shows nothing of this one
-    waiting_.clear();        // their callers hear that the player ended
     answers_.clear();
-    announced_ = false;
   }
+  waiting_.clear();  // their callers hear that the player ended
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
   thread_.join();
@@ -300,38 +299,11 @@ std::string MediaPlayerBus::busName() const {
   return busName_;
 }
 
-void MediaPlayerBus::commandTo(HWND window, UINT message) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  window_ = window;
-  message_ = message;
-  announced_ = false;
-  announce();
-}
+void MediaPlayerBus::commandTo(HWND window, UINT message) { waiting_.announceTo(window, message); }
 
-void MediaPlayerBus::announce() {
-  if (announced_ || window_ == 0 || waiting_.empty()) return;
-  // Refused by a full queue: the next call, or the next commandTo, tries again.
-  announced_ = PostMessage(window_, message_, 0, 0) != FALSE;
-}
+std::vector<MediaCommand> MediaPlayerBus::take() { return waiting_.take(); }
 
-void MediaPlayerBus::request(MediaCommand command) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  waiting_.push_back(command);
-  announce();
-}
-
-std::vector<MediaCommand> MediaPlayerBus::take() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<MediaCommand> taken;
-  taken.swap(waiting_);
-  announced_ = false;
-  return taken;
-}
-
-bool MediaPlayerBus::takeOne(MediaCommand command) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return std::erase(waiting_, command) != 0;
-}
+bool MediaPlayerBus::takeOne(MediaCommand command) { return waiting_.takeEqual(command); }
 
 void MediaPlayerBus::answer(MediaCommand command, bool done) {
   {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/desktop/announced_items.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -72,9 +73,6 @@ class MediaPlayerBus {
   friend struct Bus;
   void serve();
   void replyAnswers();
-  // Bus thread: a call of `command` now waits for the program.
-  void request(MediaCommand command);
-  void announce();
   PlayerState current();
 
   std::thread thread_;
@@ -84,11 +82,8 @@ class MediaPlayerBus {
   PlayerState state_;
   bool stopping_ = false;
   std::string busName_;
-  HWND window_ = 0;
-  UINT message_ = 0;
-  std::vector<MediaCommand> waiting_;  // requested, not yet taken; one of each kind
-  bool announced_ = false;             // a message for them is in the program's queue
   std::vector<std::pair<MediaCommand, bool>> answers_;  // done or not, for the bus thread to reply
+  AnnouncedItems<MediaCommand> waiting_;  // called, not yet taken; one of each kind
 };
 
 // The program's one player on the bus.
