@@ -110,16 +110,17 @@ TEST_F(Shell, ExitButtonEndsTheProgram) {
 // blocks are freed, the places of the windows are written, and only then
 // does the running window end the loop.
 TEST_F(Shell, EveryWayOfEndingRunsTheCloseSequence) {
+  enum Before { kNothing, kMinimized };
   struct Way {
     const char* name;
-    bool minimized;  // the panel first minimized, the program an icon in the task bar
+    Before before;  // the panel minimized: the program an icon in the task bar
     std::function<bool()> ask;
   };
   const std::vector<Way> ways = {
-      {"the panel's close box", false, [] { return input::close(app.hPanel); }},
-      {"the task bar's close while the panel is minimized", true, [] { return input::close(app.hRunningWnd); }},
-      {"the desktop session's end", false, [] { return input::endSession(); }},
-      {"the desktop session's end while the panel is minimized", true, [] { return input::endSession(); }},
+      {"the panel's close box", kNothing, [] { return input::close(app.hPanel); }},
+      {"the task bar's close while the panel is minimized", kMinimized, [] { return input::close(app.hRunningWnd); }},
+      {"the desktop session's end", kNothing, [] { return input::endSession(); }},
+      {"the desktop session's end while the panel is minimized", kMinimized, [] { return input::endSession(); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -133,12 +134,12 @@ TEST_F(Shell, EveryWayOfEndingRunsTheCloseSequence) {
     then([&] {
       ASSERT_TRUE(testing::advanceUntilSent(4, 2000));
       ASSERT_NE(_TestPlay(), 0);
-      if (way.minimized) {
+      if (way.before == kMinimized) {
         EXPECT_TRUE(input::minimize(app.hPanel));
       }
     });
     then([&] {
-      EXPECT_EQ(IsIconic(app.hRunningWnd) != FALSE, way.minimized);
+      EXPECT_EQ(IsIconic(app.hRunningWnd) != FALSE, way.before == kMinimized);
       writeProfile("ControlLeft", "");
       clearLibraryCalls();
       EXPECT_TRUE(way.ask());
@@ -154,6 +155,26 @@ TEST_F(Shell, EveryWayOfEndingRunsTheCloseSequence) {
     EXPECT_EQ(profileValue("ControlLeft"), "0") << "the panel's place is written";
     EXPECT_TRUE(WindowModel::topLevelWindows().empty());
   }
+}
+
+// The session's end while a modal dialog keeps the panel busy: the dialog
+// goes with the panel, and the program ends as closing it does.
+TEST_F(Shell, TheSessionsEndWhileADialogIsOpenEndsTheProgram) {
+  then([&] {
+    loadSong(plainSong(8));
+    click(kConfigureButton);
+  });
+  then([&] {
+    ASSERT_NE(WindowModel::activeModalDialog(), 0);
+    clearLibraryCalls();
+    EXPECT_TRUE(input::endSession());
+  });
+  const int idleBefore = platform::headlessFrontEnd().idleCount();
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(platform::headlessFrontEnd().idleCount(), idleBefore) << "the program ended by itself";
+  EXPECT_EQ(WindowModel::activeModalDialog(), 0);
+  EXPECT_TRUE(WindowModel::topLevelWindows().empty());
+  EXPECT_EQ(libraryCallsTo({"_TermPlay"}).front(), "_TermPlay()");
 }
 
 TEST_F(Shell, PanelThatCannotBeMadeIsReportedAndEndsTheProgram) {
