@@ -63,11 +63,11 @@ class BoundedFifo {
     }
     return false;
   }
-  // The oldest item that `match` accepts, in place; nullptr for none.
+  // The newest item that `match` accepts, in place; nullptr for none.
   template <typename Match>
-  T* findFirst(Match match) {
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (match(items_[at(i)])) return &items_[at(i)];
+  T* findLast(Match match) {
+    for (std::size_t i = count_; i > 0; --i) {
+      if (match(items_[at(i - 1)])) return &items_[at(i - 1)];
     }
     return nullptr;
   }

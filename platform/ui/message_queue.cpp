@@ -12,21 +12,15 @@ bool matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
 
 bool MessageQueue::post(const MSG& msg, Room room) {
   std::lock_guard lock(mutex_);
-  switch (room) {
-    case Room::Ordinary:
-      if (messages_.size() >= kOrdinaryCapacity) return false;
-      break;
-    case Room::Notice:
-      if (messages_.size() >= kCapacity - kLatestNoticeRoom) return false;
-      break;
-    case Room::LatestNotice:
-      if (MSG* waiting = messages_.findFirst([&](const MSG& m) {
-            return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam;
-          })) {
-        *waiting = msg;
-        return true;
-      }
-      break;
+  const bool roomy = messages_.size() < kOrdinaryCapacity;
+  if (room == Room::Ordinary && !roomy) return false;
+  if (room == Room::LatestNotice || (room == Room::Notice && !roomy)) {
+    if (MSG* waiting = messages_.findLast([&](const MSG& m) {
+          return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam;
+        })) {
+      *waiting = msg;
+      return true;
+    }
   }
   return messages_.pushBack(msg);
 }

@@ -14,13 +14,14 @@ namespace vellato::platform {
 class MessageQueue {
  public:
   static constexpr size_t kCapacity = 1024;
-  // Where a post may go: ordinary posts stop short of the notices' room; a
-  // position notice may take all of it but the last few places, which the
-  // latest-value notices (end of song, time signature, tempo) keep: each of
-  // those takes the place of a waiting one of its kind, so they never need more.
+  // Where a post may go: ordinary posts stop short of the notices' room. A
+  // notice (the position, a time signature) has a place of its own while
+  // ordinary posts would still find one; beyond that it takes the place of
+  // the newest waiting one of its kind (window, message, wParam), as a latest-value
+  // notice (the end of a song, the tempo) always does. So the few kinds of
+  // notices never fill their room, and none is refused.
   enum class Room { Ordinary, Notice, LatestNotice };
   static constexpr size_t kNoticeRoom = 64;
-  static constexpr size_t kLatestNoticeRoom = 8;
   static constexpr size_t kOrdinaryCapacity = kCapacity - kNoticeRoom;
 
   // Any thread. False when the queue has no room for it.

@@ -95,10 +95,11 @@ void* ParamPointer(LPARAM lParam);
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The player library's notices to its control window, posted as above into
 // room of the queue that other posts never take, so that no flood refuses
-// one. PostNotice: one notice of many (the position). PostLatestNotice: a
-// notice whose newest value is all that counts (the end of a song, a time
-// signature, a tempo): it takes the place of one still waiting with the
-// same window, message and wParam.
+// one. PostNotice: each has a place of its own while the queue is not
+// crowded (the position, a time signature); in a crowded queue it takes the
+// place of one still waiting with the same window, message and wParam.
+// PostLatestNotice: a notice whose newest value is all that counts (the end
+// of a song, a tempo) always does so.
 BOOL PostNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostLatestNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
