@@ -1,10 +1,10 @@
 // Writing and reading a sequence file of 100 play-list entries with 20
 // channel entries each, through the program (headless, its real panel and
 // play list): WriteSequenceFile (the whole file replaced, flushed to disk)
-// and ReadSequenceFile (the entries appended, the first one loaded). Also
-// the reader alone over the file (one byte per _lread, as it reads) and the
-// floor of the file read in one call, and the writer's text alone (the rest
-// of a write is the file system's: create, write, flush, rename), in the same run.
+// and ReadSequenceFile (the file read whole, the entries appended, the first
+// one loaded). Also the reader alone over the file's text, the file read in
+// one call, and the writer's text alone (the rest of a write is the file
+// system's: create, write, flush, link, rename), in the same run.
 // Target: under 20 ms for each of the write and the read.
 // Usage: sequence_file_bench [runs, default 30]
 #include <algorithm>
@@ -124,10 +124,7 @@ int main(int argc, char** argv) {
     report("WriteSequenceFile (replace, flushed)", write, true);
     const Figures format = measure(runs, [] {}, [&] {
       std::string formatted;
-      for (int16_t i = 0; i < kEntries; ++i) {
-        CopyEntryPath(i);
-        AppendSequenceSection(formatted, app.fileNameBuffer, *LockedEntry(i));
-      }
+      for (int16_t i = 0; i < kEntries; ++i) AppendSequenceSection(formatted, EntryPath(i).c_str(), *LockedEntry(i));
     });
     report("  of which the text alone", format, false);
 
@@ -136,11 +133,9 @@ int main(int argc, char** argv) {
 
     const Figures reader = measure(runs, [] {}, [&] {
       Discard sink;
-      const HFILE file = _lopen(list.c_str(), OF_READ);
-      ReadSequenceSections(file, sink);
-      _lclose(file);
+      ReadSequenceSections(text, sink);
     });
-    report("the reader alone", reader, false);
+    report("the reader alone, over the text", reader, false);
 
     std::vector<char> whole(text.size() + 1);
     const Figures floor = measure(runs, [] {}, [&] {
@@ -148,8 +143,7 @@ int main(int argc, char** argv) {
       _lread(file, whole.data(), static_cast<uint32_t>(whole.size()));
       _lclose(file);
     });
-    report("floor: the file in one _lread", floor, false);
-    std::printf("reader / floor: %.1f\n", reader.median / std::max(floor.median, 1e-6));
+    report("the file in one _lread", floor, false);
     if (write.median >= kTargetMs || read.median >= kTargetMs) status = 1;
     emptyPlayList();
     vellato::platform::input::close(app.hPanel);

@@ -7,11 +7,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 bash "$here/scripts/build.sh" fuzz
 out="$here/build/fuzz"
-# The MIDI fuzzers start from the repository's edge-case corpus.
+# The MIDI fuzzers start from the repository's edge-case corpus, the others
+# from seeds of their own under fuzz/corpus/.
 corpus_dir() {
   case "$1" in
     midi_*) echo "$here/tests/data/edge-cases" ;;
-    sequence_*) echo "$here/fuzz/corpus/sequence_file" ;;
+    sequence_file_*) echo "$here/fuzz/corpus/sequence_file" ;;
+    sequence_writer_*) echo "$here/fuzz/corpus/sequence_writer" ;;
+    hand_over_*) echo "$here/fuzz/corpus/hand_over" ;;
+    profile_*) echo "$here/fuzz/corpus/profile" ;;
     *) echo "" ;;
   esac
 }

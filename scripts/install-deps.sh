@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(
   cmake g++ clang-14 libclang-rt-14-dev pkg-config make
   qt6-base-dev libgl-dev
-  xvfb xauth xdotool wmctrl openbox desktop-file-utils shared-mime-info libx11-dev fonts-liberation2 fonts-dejavu-core
+  xvfb xauth xdotool xclip wmctrl openbox desktop-file-utils shared-mime-info libx11-dev fonts-liberation2 fonts-dejavu-core
   libfluidsynth-dev libjack-jackd2-dev
   librtmidi-dev libasound2-dev libsystemd-dev dbus-daemon dbus libglib2.0-bin
   libsndfile1-dev

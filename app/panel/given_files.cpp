@@ -46,9 +46,11 @@ void OpenGivenFiles(const std::vector<std::string>& paths, bool play) {
   if (app.hPanel == 0) return;
   const bool wasEmpty = app.playListCount == 0;
   const int16_t firstNew = app.playListCount;
-  bool added = false;
-  for (const std::string& path : paths) added = AddChosenFile(app.hPanel, path.c_str()) || added;
-  if (added) FilesOpened(wasEmpty);
+  AddedFiles added;
+  bool any = false;
+  for (const std::string& path : paths) any = added.addFile(path.c_str()) || any;
+  if (any) FilesOpened(wasEmpty);
+  added.tellRefusals(app.hPanel);
   if (play && app.playListCount > firstNew) {
     PlayGivenEntry(firstNew);
   } else if (play && app.playListCount > 0 && _TestPlay() == 0) {

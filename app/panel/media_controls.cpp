@@ -30,14 +30,6 @@ bool PressButton(int16_t id) {
 
 bool Playing() { return _TestPlay() != 0; }
 
-std::string EntryPath(int16_t entry) {
-  const LRESULT length = SendDlgItemMessage(app.hPanel, kPlayList, CB_GETLBTEXTLEN, static_cast<WPARAM>(entry), 0);
-  if (length <= 0) return {};
-  std::string path(static_cast<size_t>(length), '\0');
-  SendDlgItemMessage(app.hPanel, kPlayList, CB_GETLBTEXT, static_cast<WPARAM>(entry), PointerParam(path.data()));
-  return path;
-}
-
 // What the desktop shows of the loaded song, worked out once per load.
 struct PublishedSong {
   int16_t entry = -1;

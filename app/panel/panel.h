@@ -29,7 +29,11 @@ void SavePlace(HWND window, const char* leftKey, const char* topKey);
 // that says which and why: the library's result.
 int16_t OpenOutput(int16_t device);
 
-// Panel settings.
+// Panel settings, within the ranges the panel's controls allow.
+inline constexpr int16_t kMinTempoPercent = 10;
+inline constexpr int16_t kMaxTempoPercent = 300;
+inline constexpr int16_t kMaxTranspose = 24;
+inline constexpr int16_t kMaxVolume = 127;
 void SetPanelVolume(int16_t volume);
 void LoadVolumePresets();
 void ShowVolumeModeStatus();

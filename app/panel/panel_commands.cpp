@@ -10,6 +10,7 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
+#include "platform/base/text.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/painting.h"
@@ -72,7 +73,6 @@ void CloseCommand() {
   SetWindowText(app.hPanel, kNoFileCaption);
   SetWindowText(app.hRunningWnd, kNoFileCaption);
   ClearPlayList();
-  app.playListCount = 0;
   app.currentEntry = -1;
   app.settingsEntry = -1;  // nothing is saved back into an entry that is gone
   SetDlgItemText(app.hPanel, kStopButton, "&Stop");
@@ -90,22 +90,19 @@ void OpenCommand() {
 }
 
 // With one entry, its file name with ".vlq" for its extension; else a pattern.
-void ProposeSequenceName() {
-  std::string name = "*.vlq";
-  if (app.playListCount == 1) {
-    CopyEntryPath(0);
-    name = app.fileNameBuffer;
-    name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
-    if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-    name += ".vlq";
-  }
-  std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "%s", name.c_str());
+std::string ProposedSequenceName() {
+  if (app.playListCount != 1) return "*.vlq";
+  std::string name = EntryPath(0);
+  name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
+  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
+  return name + ".vlq";
 }
 
 void SaveCommand() {
-  ProposeSequenceName();
-  if (ChooseSequenceFile(app.fileNameBuffer, app.hPanel) != 1) return;
-  const std::string path = app.fileNameBuffer;
+  char file[PATH_MAX];
+  vellato::base::copyText(file, sizeof file, ProposedSequenceName());
+  if (ChooseSequenceFile(file, app.hPanel) != 1) return;
+  const std::string path = file;
   int error = 0;
   if (WriteSequenceFile(path.c_str(), &error) != 0) return;
   const std::string text = path + "\nThe play list was not saved: " + std::strerror(error) + ".";
@@ -116,7 +113,7 @@ void SaveCommand() {
 void PlayListChoice(WORD code) {
   if (code != CBN_SELENDOK) return;
   const int16_t before = app.currentEntry;
-  app.currentEntry = static_cast<int16_t>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETCURSEL, 0, 0));
+  app.currentEntry = ChosenPlayListEntry();
   if (app.currentEntry == before) return;
   if (_TestPlay() != 0) {
     --app.currentEntry;

@@ -13,13 +13,9 @@ namespace {
 
 constexpr int16_t kMinTempo = 10;
 constexpr int16_t kMaxTempo = 400;
-constexpr int16_t kMinTempoPercent = 10;
-constexpr int16_t kMaxTempoPercent = 300;
 constexpr int16_t kTempoPercentStep = 10;
 constexpr int16_t kMinBeats = 1;
 constexpr int16_t kMaxBeats = 12;
-constexpr int16_t kMaxTranspose = 24;
-constexpr int16_t kMaxVolume = 127;
 
 struct Preset {
   int16_t id;

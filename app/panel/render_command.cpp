@@ -5,6 +5,8 @@
 // cancel it, and the panel takes no input; the render is the library's
 // control window meanwhile, so the song's end does not step the play list.
 // Refused while a song plays, as Close is.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
+#include "platform/base/text.h"
 #include "platform/render/audio_render.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/system_menu.h"
@@ -106,12 +109,11 @@ UINT RenderSong(Render& render, const char* path) {
 }
 
 // The entry's file name with ".wav" for its extension.
-void ProposeRenderName() {
-  CopyEntryPath(app.currentEntry);
-  std::string name = app.fileNameBuffer;
+std::string ProposedRenderName() {
+  std::string name = EntryPath(app.currentEntry);
   name.erase(0, name.rfind('/') + 1);
   if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  std::snprintf(app.fileNameBuffer, sizeof app.fileNameBuffer, "%s.wav", name.c_str());
+  return name + ".wav";
 }
 
 }  // namespace
@@ -124,14 +126,16 @@ void EnableRenderCommand() {
 
 void RenderCommand() {
   if (_TestPlay() != 0 || app.loadedChunks <= 0 || running != nullptr) return;
-  ProposeRenderName();
-  if (ChooseRenderFile(app.fileNameBuffer, app.hPanel) != 1) return;
-  const std::string path = app.fileNameBuffer;
+  char file[PATH_MAX];
+  vellato::base::copyText(file, sizeof file, ProposedRenderName());
+  if (ChooseRenderFile(file, app.hPanel) != 1) return;
+  const std::string path = file;
   // A paused song ends, as Close ends it: the render plays the song afresh.
   if (_IsPaused() != 0) PanelCommand(kStopButton, MAKELPARAM(GetDlgItem(app.hPanel, kStopButton), BN_CLICKED));
   Render render;
   render.song = path.substr(path.rfind('/') + 1);
-  render.endTick = _MeasureToTicks(static_cast<int16_t>(app.songLength + 1));
+  // The count saturates at the largest measure, which has no measure after it.
+  render.endTick = _MeasureToTicks(static_cast<int16_t>(std::min<int>(app.songLength, INT16_MAX - 1) + 1));
   render.statusBox = CreateDialog(app.hInstance, MAKEINTRESOURCE(kRenderTemplate), app.hPanel, RenderBoxProc);
   if (render.statusBox == 0) return;
   running = &render;

@@ -8,17 +8,14 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
-#include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
 
 namespace {
 
-// Below these the library's tempo arithmetic has nothing to play (an entry
-// saved before its song was ever loaded carries 0 for both): the tempo in
-// force stays.
+// Below this the library's tempo arithmetic has nothing to play (an entry
+// saved before its song was ever loaded carries 0): the tempo in force stays.
+// Songs set any tempo above it, so the panel's own range does not apply.
 constexpr int16_t kSlowestTempo = 3;
-constexpr int16_t kLowestTempoPercent = 1;
-constexpr int16_t kMaxVolume = 127;
 
 int16_t songChunks() { return std::min<int16_t>(app.loadedChunks, kChunkSlots); }
 
@@ -45,15 +42,23 @@ void RestoreChannel(const ChannelEntry& entry) {
   _SetVoice(OutputChannel(*s, entry.channelNo), s->voice);
 }
 
+bool IsChannelMode(uint16_t mode) { return mode == kBaseMode || mode == kExtendedMode || mode == kAllChannelsMode; }
+
+// What a sequence file gives is applied only where the panel could have set
+// it: a mode it does not know would mute channels while the status names
+// another, a percentage past its arrows would run the song at a speed it
+// cannot undo.
 void RestoreSettings(const EntrySettings& saved) {
-  if (saved.savedTempoPercent >= kLowestTempoPercent) _SetTempoPercent(saved.savedTempoPercent);
+  if (saved.savedTempoPercent >= kMinTempoPercent && saved.savedTempoPercent <= kMaxTempoPercent) {
+    _SetTempoPercent(saved.savedTempoPercent);
+  }
   if (saved.savedTempo >= kSlowestTempo) _SetTempo(saved.savedTempo);
-  _SetTranspose(saved.savedTranspose);
+  _SetTranspose(std::clamp<int16_t>(saved.savedTranspose, -kMaxTranspose, kMaxTranspose));
   if (IsDlgButtonChecked(app.hPanel, kLockBox) != BST_CHECKED) {
     app.panelVolume = std::clamp<int16_t>(saved.savedVolume, 0, kMaxVolume);
   }
-  _SetAbsVolume(static_cast<int16_t>(saved.savedVolumeMode));
-  _SetConfigMode(static_cast<int16_t>(saved.savedSeqMode));
+  if (saved.savedVolumeMode <= 1) _SetAbsVolume(static_cast<int16_t>(saved.savedVolumeMode));
+  if (IsChannelMode(saved.savedSeqMode)) _SetConfigMode(static_cast<int16_t>(saved.savedSeqMode));
   const int16_t count = std::clamp<int16_t>(saved.entryCount, 0, kMaxChannelEntries);
   for (int16_t i = 0; i < count; ++i) RestoreChannel(saved.entries[i]);
 }
@@ -72,16 +77,10 @@ void ShowSettings() {
 
 }  // namespace
 
-LockedEntry::LockedEntry(int16_t entry)
-    : block_(static_cast<HGLOBAL>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETITEMDATA,
-                                                     static_cast<WPARAM>(entry), 0))),
-      settings_(entry >= 0 ? static_cast<EntrySettings*>(GlobalLock(block_)) : nullptr) {}
-
-LockedEntry::~LockedEntry() {
-  if (settings_ != nullptr) GlobalUnlock(block_);
-}
-
 int16_t CaptureEntrySettings(int16_t entry) {
+  // A song that was not read leaves nothing live of its own: what the entry
+  // holds (perhaps from a sequence file) stays.
+  if (app.loadedChunks <= 0) return 1;
   const LockedEntry saved(entry);
   if (!saved) return 1;
   saved->savedFlag = 1;

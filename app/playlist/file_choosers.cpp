@@ -7,8 +7,6 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "platform/choosers/file_chooser.h"
-#include "platform/base/text.h"
-#include "platform/choosers/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
@@ -40,18 +38,6 @@ struct ChooserRequest {
 
 }  // namespace
 
-bool AddChosenFile(HWND owner, const char* path) {
-  const size_t extension = vellato::choosers::nameOffsets(path).extension;
-  if (vellato::base::sameName(path + extension, "vlq")) {
-    ReadSequenceFile(path);  // the chooser counts a sequence file as added, read or not
-    return true;
-  }
-  if (AddPlayListEntry(path) != 0) return true;
-  const std::string text = std::string(path) + "\nThis file was not added: the play list is full.";
-  MessageBox(owner, text.c_str(), "Vellato", MB_OK | MB_ICONEXCLAMATION);
-  return false;
-}
-
 UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     SetDlgItemText(dialog, IDCANCEL, "D&one");
@@ -61,12 +47,14 @@ UINT FileChooserHook(HWND dialog, UINT msg, WPARAM, LPARAM lParam) {
   const auto* request = static_cast<const OPENFILENAME*>(ParamPointer(lParam));
   const LRESULT k = SendDlgItemMessage(dialog, kSelectedFiles, LB_ADDSTRING, 0,
                                        PointerParam(request->lpstrFile + request->nFileOffset));
-  if (!AddChosenFile(dialog, request->lpstrFile)) {
+  AddedFiles added;
+  if (added.addFile(request->lpstrFile)) {
+    SendDlgItemMessage(dialog, kSelectedFiles, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
+    ++app.filesAdded;
+  } else {
     SendDlgItemMessage(dialog, kSelectedFiles, LB_DELETESTRING, static_cast<WPARAM>(k), 0);
-    return 1;
   }
-  SendDlgItemMessage(dialog, kSelectedFiles, LB_SETCURSEL, static_cast<WPARAM>(k), 0);
-  ++app.filesAdded;
+  added.tellRefusals(dialog);
   return 1;  // refused: the chooser stays open for the next file
 }
 

@@ -5,10 +5,11 @@
 #include <limits.h>
 #include <stdint.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/files/file.h"
 #include "platform/types.h"
 
 // --- Entry settings -------------------------------------------------------
@@ -46,6 +47,48 @@ struct EntrySettings {
   bool operator==(const EntrySettings&) const = default;
 };
 
+// The live settings of the loaded song into entry n; always 1. An entry
+// whose song is not loaded (it could not be read) keeps what it holds.
+int16_t CaptureEntrySettings(int16_t entry);
+// Entry n's saved settings into the library and the panel; always 1. A saved
+// value that the panel could not have set is not applied.
+int16_t ApplyEntrySettings(int16_t entry);
+
+// --- The play list --------------------------------------------------------
+// Its entries are the items of the panel's combo box 112, each item's data
+// the handle of the entry's settings block; only play_list.cpp reaches them.
+
+// The most entries the play list holds.
+inline constexpr int16_t kMaxPlayListEntries = 8192;
+
+// Why the play list does not take a path.
+enum class EntryRefusal {
+  None,
+  Full,       // it holds kMaxPlayListEntries entries already
+  LineBreak,  // a sequence file would read the path back as another file's
+  TooLong,    // PATH_MAX bytes or more
+  NoMemory,   // no settings block or item is left
+};
+
+// Appends the path with a zero-filled settings block: 1, or 0 (nothing
+// added, the reason in *why) when the play list refuses it.
+int16_t AddPlayListEntry(const char* path, EntryRefusal* why = nullptr);
+// Loads entry n (-1: the first, without saving the live settings back):
+// 1 when loaded; 0 while a song plays (nothing done) or when there is no
+// entry n (the song is closed).
+int16_t SelectPlayListEntry(int16_t entry);
+// Reads the song at `path` (fileNameBuffer, whose room ".mid" may be appended in): the
+// chunk count from the library, or -1 when the file cannot be opened.
+int16_t ReadSongFile(char* path);
+// Frees every entry's block and empties the play list.
+void ClearPlayList();
+// Entry n's path (empty when there is no entry n).
+std::string EntryPath(int16_t entry);
+// Entry n's path into fileNameBuffer, as loading it does (empty when there is no entry n).
+void CopyEntryPath(int16_t entry);
+// The entry chosen in the play list's box; -1 for none.
+int16_t ChosenPlayListEntry();
+
 // The settings block of play-list entry `entry`, locked while the object
 // lives; false when the entry has none.
 class LockedEntry {
@@ -63,27 +106,28 @@ class LockedEntry {
   EntrySettings* settings_;
 };
 
-// The live settings of the loaded song into entry n; always 1.
-int16_t CaptureEntrySettings(int16_t entry);
-// Entry n's saved settings into the library and the panel; always 1.
-int16_t ApplyEntrySettings(int16_t entry);
+// What one operation (a file confirmed in the chooser, a command line, a
+// hand-over, a drop) added to the play list; what the play list refused is
+// told once, at the operation's end.
+class AddedFiles {
+ public:
+  // The path as a new entry: true when the play list took it.
+  bool addEntry(const char* path);
+  // A chosen file: a sequence file (".vlq", any case) is read into the play
+  // list, anything else added to it. True when it counts as added, as a
+  // sequence file does, read or not.
+  bool addFile(const char* path);
+  // One message box owned by `owner` for all that was refused; none when
+  // nothing was. Then forgets them.
+  void tellRefusals(HWND owner);
 
-// --- The play list --------------------------------------------------------
-
-// Appends the path with a zero-filled settings block: 1, or 0 (nothing added)
-// when the path is too long for the play list or no block or item is left.
-int16_t AddPlayListEntry(const char* path);
-// Loads entry n (-1: the first, without saving the live settings back):
-// 1 when loaded; 0 while a song plays (nothing done) or when there is no
-// entry n (the song is closed).
-int16_t SelectPlayListEntry(int16_t entry);
-// Reads the song at `path` (fileNameBuffer, whose room ".mid" may be appended in): the
-// chunk count from the library, or -1 when the file cannot be opened.
-int16_t ReadSongFile(char* path);
-// Frees every entry's block and empties the play list's combo box.
-void ClearPlayList();
-// Entry n's path into fileNameBuffer (empty when there is no entry n).
-void CopyEntryPath(int16_t entry);
+ private:
+  struct Refused {
+    int count = 0;
+    std::string first;
+  };
+  Refused refused_[static_cast<int>(EntryRefusal::NoMemory) + 1];
+};
 
 // --- Song timing ----------------------------------------------------------
 
@@ -120,11 +164,6 @@ inline constexpr const char* kSequenceFilePattern = "*.vlq";
 // added or a sequence file read meanwhile. `file` holds PATH_MAX bytes.
 int16_t ChooseMidiFiles(char* file, HWND owner);
 UINT FileChooserHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-// A file confirmed in the chooser, or given to the program from outside it:
-// a sequence file (".vlq", any case) is read into the play list, anything
-// else added to it. False when the play list was full (a message box owned
-// by `owner` says so).
-bool AddChosenFile(HWND owner, const char* path);
 // The save chooser, over the proposed name in `file` (PATH_MAX bytes): 1 with
 // the chosen full path in `file`.
 int16_t ChooseSequenceFile(char* file, HWND owner);
@@ -133,22 +172,33 @@ int16_t ChooseSequenceFile(char* file, HWND owner);
 // chosen type's.
 int16_t ChooseRenderFile(char* file, HWND owner);
 
-// --- Sequence files -------------------------------------------------------
+// --- The play list as a sequence file --------------------------------------
 
 // Writes the play list with its settings to `path`, replacing any file there
 // only once the whole new one is on disk: 1, or 0 with the old file as it was
-// and the system's error number in *error.
+// and the system's error number in *error (EFBIG: the text would be larger
+// than a sequence file may be).
 int16_t WriteSequenceFile(const char* path, int* error = nullptr);
-// Appends the file's entries to the play list and loads the first entry:
-// 1, or 0 when it cannot be opened (nothing changes).
-int16_t ReadSequenceFile(const char* path);
+// Appends the file's entries to the play list, saves the live settings back
+// into their entry and loads the first entry: 1, or 0 when it cannot be read
+// (nothing changes). What the play list refuses goes to `added`, else is
+// told in a message box of its own.
+int16_t ReadSequenceFile(const char* path, AddedFiles* added = nullptr);
+
+// --- The sequence file's format --------------------------------------------
+
+// A sequence file larger than this is refused as an unreadable one is. A
+// play list as full as it gets, each entry with the channels of a General
+// MIDI song, takes about half of it.
+inline constexpr size_t kMaxSequenceFileBytes = size_t{32} << 20;
 
 // A line of the file ends at LF or at the end; CR bytes are dropped. A line
 // that holds a section of the longest path the play list takes fits.
 inline constexpr size_t kSequenceLineBytes = PATH_MAX + 2;
-// Reads one line into `line` (room bytes, terminated), cutting what does not
-// fit: its length, or -1 at the end of the file when the line is empty.
-int16_t ReadTextLine(HFILE file, char* line, size_t room);
+// Takes one line of `text` into `line` (room bytes, terminated), cutting
+// what does not fit, and moves `text` past it: the line's length, or -1 at
+// the end of the text when the line is empty.
+int16_t ReadTextLine(std::string_view& text, char* line, size_t room);
 // Letters a key holds (more are cut); the buffer NextKey fills has one more byte.
 inline constexpr size_t kMaxKeyLetters = 31;
 // Takes the next run of ASCII letters of `text` into `key` (case kept) and
@@ -166,6 +216,24 @@ class SequenceSink {
  protected:
   ~SequenceSink() = default;
 };
-void ReadSequenceSections(HFILE file, SequenceSink& sink);
-// One section as the writer writes it: the "[path]" line, the settings, two empty lines.
-void AppendSequenceSection(std::string& text, const char* path, const EntrySettings& settings);
+void ReadSequenceSections(std::string_view text, SequenceSink& sink);
+// Whether a path reads back from a sequence file as written: shorter than
+// PATH_MAX and without a line break.
+bool SequencePathKept(std::string_view path);
+// One section as the writer writes it: the "[path]" line, the settings, two
+// empty lines. False, appending nothing, for a path that would not read back.
+bool AppendSequenceSection(std::string& text, const char* path, const EntrySettings& settings);
+
+// The sequence reader's sink into the play list: each section becomes an
+// entry whose settings count as saved; what the play list refuses goes to
+// `added`.
+class PlayListSink final : public SequenceSink {
+ public:
+  explicit PlayListSink(AddedFiles& added) : added_(added) {}
+  EntrySettings* openSection(const char* path) override;
+  void closeSection() override { locked_.reset(); }
+
+ private:
+  AddedFiles& added_;
+  std::optional<LockedEntry> locked_;
+};

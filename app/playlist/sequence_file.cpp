@@ -1,21 +1,15 @@
-// Sequence files (.vlq): the play list with each entry's settings as lines
-// of text that a user can read and edit. The writer replaces a file only
-// once the whole new one is on disk; the reader is lenient about case, order
-// and lines it does not know, and never writes outside its buffers.
+// The sequence file's format (.vlq): each play-list entry's path and
+// settings as lines of text that a user can read and edit. The reader is
+// lenient about case, order and lines it does not know, and never writes
+// outside its buffers.
 #include <stdarg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 
-#include "app/app.h"
 #include "app/playlist/playlist.h"
-#include "app/resources/resources.h"
 #include "platform/base/text.h"
-#include "platform/files/atomic_file.h"
-#include "platform/memory/global_memory.h"
-#include "platform/ui/dialog.h"
 
 namespace {
 
@@ -196,27 +190,15 @@ class SectionReader {
   int cursor_ = -1;
 };
 
-// Each section read becomes a play-list entry whose settings count as saved.
-class PlayListSink final : public SequenceSink {
- public:
-  EntrySettings* openSection(const char* path) override {
-    if (AddPlayListEntry(path) == 0) return nullptr;
-    const auto last = static_cast<int16_t>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETCOUNT, 0, 0) - 1);
-    locked_.emplace(last);
-    if (!*locked_) return nullptr;
-    (*locked_)->savedFlag = 1;
-    return &**locked_;
-  }
-
-  void closeSection() override { locked_.reset(); }
-
- private:
-  std::optional<LockedEntry> locked_;
-};
-
 }  // namespace
 
-void AppendSequenceSection(std::string& text, const char* path, const EntrySettings& s) {
+bool SequencePathKept(std::string_view path) {
+  // The reader ends a line at LF and drops every CR.
+  return path.size() < PATH_MAX && path.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool AppendSequenceSection(std::string& text, const char* path, const EntrySettings& s) {
+  if (path == nullptr || !SequencePathKept(path)) return false;
   text += '[';
   text += path;
   text += "]\r\n";
@@ -234,22 +216,21 @@ void AppendSequenceSection(std::string& text, const char* path, const EntrySetti
   const int16_t count = std::clamp<int16_t>(s.entryCount, 0, kMaxChannelEntries);
   for (int16_t i = 0; i < count; ++i) AppendChannelEntry(text, s.entries[i]);
   text += "\r\n\r\n";
+  return true;
 }
 
-int16_t ReadTextLine(HFILE file, char* line, size_t room) {
+int16_t ReadTextLine(std::string_view& text, char* line, size_t room) {
+  const size_t end = text.find('\n');
+  const bool ended = end != std::string_view::npos;
+  const std::string_view whole = text.substr(0, end);
+  text.remove_prefix(ended ? end + 1 : text.size());
   size_t length = 0;
-  bool ended = false;
-  char byte = 0;
-  while (_lread(file, &byte, 1) == 1) {
-    if (byte == '\n') {
-      ended = true;
-      break;
-    }
+  for (char byte : whole) {
     if (byte == '\r') continue;
     if (length + 1 < room) line[length++] = byte;  // what does not fit is cut
   }
   if (room > 0) line[length] = '\0';
-  return length == 0 && !ended ? -1 : static_cast<int16_t>(length);
+  return length == 0 && !ended ? -1 : static_cast<int16_t>(std::min<size_t>(length, INT16_MAX));
 }
 
 const char* NextKey(const char* text, char (&key)[kMaxKeyLetters + 1]) {
@@ -265,38 +246,9 @@ const char* NextKey(const char* text, char (&key)[kMaxKeyLetters + 1]) {
   return *text != '\0' ? text : nullptr;
 }
 
-void ReadSequenceSections(HFILE file, SequenceSink& sink) {
+void ReadSequenceSections(std::string_view text, SequenceSink& sink) {
   char line[kSequenceLineBytes];
   SectionReader reader(sink);
-  while (ReadTextLine(file, line, sizeof line) != -1) reader.take(line);
+  while (ReadTextLine(text, line, sizeof line) != -1) reader.take(line);
   reader.finish();
-}
-
-int16_t WriteSequenceFile(const char* path, int* error) {
-  if (app.settingsEntry != -1) CaptureEntrySettings(app.settingsEntry);
-  // fileNameBuffer takes each entry's path; the target may be in it.
-  const std::string target = path;
-  std::string text;
-  for (int16_t i = 0; i < app.playListCount; ++i) {
-    CopyEntryPath(i);
-    const LockedEntry settings(i);
-    static const EntrySettings kNeverSaved{};
-    AppendSequenceSection(text, app.fileNameBuffer, settings ? *settings : kNeverSaved);
-  }
-  int failure = 0;
-  if (vellato::replaceFileAtomically(target, text, &failure)) return 1;
-  if (error != nullptr) *error = failure;
-  return 0;
-}
-
-int16_t ReadSequenceFile(const char* path) {
-  const HFILE file = _lopen(path, OF_READ);
-  if (file == HFILE_ERROR) return 0;
-  {
-    PlayListSink sink;
-    ReadSequenceSections(file, sink);
-  }
-  _lclose(file);
-  SelectPlayListEntry(-1);
-  return 1;
 }

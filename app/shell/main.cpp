@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/resources/resources.h"
 #include "library/tonekit.h"
@@ -25,6 +26,17 @@ void ReleaseNotesAtAnAbruptExit() {
   if (loopEnded) return;
   _TermPlay();
   _CloseMidi();
+}
+
+// What the program says when the display it was given does not answer.
+std::string UnreachableDisplayLine() {
+  std::string named;
+  for (const char* variable : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') continue;
+    named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+  }
+  return "vellato: the display cannot be reached to show the control panel on (" + named + ")";
 }
 
 }  // namespace
@@ -50,12 +62,15 @@ int main(int argc, char** argv) {
     if (HandToRunningCopy(line) == 0) return 0;
     return WinMain(instance, previous, nullptr, SW_SHOWNORMAL);  // ends at once, creating nothing
   }
+  // Qt reads no option from the command line: every argument was the program's.
+  // It starts before any thread does, so an unreachable display ends the
+  // program at once.
+  int qtArgc = 1;
+  const std::string unreachable = UnreachableDisplayLine();
+  vellato::platform::qt::QtSession session(qtArgc, argv, unreachable.c_str());
   JoinDesktop(line);
   WatchEndSignals();
   std::atexit(ReleaseNotesAtAnAbruptExit);
-  // Qt reads no option from the command line: every argument was the program's.
-  int qtArgc = 1;
-  vellato::platform::qt::QtSession session(qtArgc, argv);
   RegisterResources(instance);
   const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
   loopEnded = true;

@@ -3,7 +3,9 @@
 // platform's open chooser for one MIDI file, and a number read from a text.
 // No modal loop runs under the library lock: it would stall the timer
 // callback for as long as the user takes.
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
@@ -16,7 +18,10 @@
 namespace tonekit {
 namespace {
 
-constexpr size_t kAnswerSize = 32;  // 31 characters and the terminator
+constexpr size_t kAnswerSize = 32;  // 31 bytes and the terminator
+// What is read of the field to cut the answer from: room for its last
+// character to be whole.
+constexpr int16_t kTypedSize = kAnswerSize + 4;
 constexpr size_t kPathSize = 128;
 
 // The two windows of the status box; 0 when none is open.
@@ -39,7 +44,11 @@ void waitForAnswer(HWND field, char* answer) {
     bool ended = false;
     if (msg.message == WM_CHAR && msg.hwnd == field) {
       if (msg.wParam == 13 || msg.wParam == 9) {
-        GetWindowText(field, answer, static_cast<int16_t>(kAnswerSize));
+        // Cut to the answer's room at a character's start, never inside one.
+        char typed[kTypedSize];
+        const auto length = static_cast<size_t>(std::max<int16_t>(GetWindowText(field, typed, sizeof typed), 0));
+        const size_t kept = vellato::base::wholeUtf8Prefix(std::string_view(typed, length), kAnswerSize - 1);
+        vellato::base::copyText(answer, kAnswerSize, std::string_view(typed, kept));
         ended = true;
       } else if (msg.wParam == 27) {
         answer[0] = '\0';

@@ -28,10 +28,8 @@ struct Measures {
 
 Measures state;
 
-// 32-bit sums and products wrap instead of overflowing.
-int32_t wrapAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+// A 32-bit difference wraps instead of overflowing (the tick before tick
+// INT32_MIN is the largest one).
 int32_t wrapSub(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
@@ -51,9 +49,15 @@ int16_t rawMeasureLength(int16_t division, int16_t beats, int16_t unitPower) {
 // The measure length of the signature in force.
 int16_t currentLength() { return measureLength(song().division, state.beatsPerMeasure, state.unitPower); }
 
+// A measure number worked out wide, kept within 16 bits: a song too long
+// for them ends at the largest measure rather than wrapping to a negative one.
+int16_t saturatedMeasure(int64_t measure) {
+  return static_cast<int16_t>(std::clamp<int64_t>(measure, INT16_MIN, INT16_MAX));
+}
+
 // `length` is at least 1 (measureLength never gives less).
-int16_t quotientToMeasure(int16_t firstMeasure, int32_t ticks, int16_t length) {
-  return static_cast<int16_t>(wrapAdd(firstMeasure, ticks / length));
+int16_t quotientToMeasure(int16_t firstMeasure, int64_t ticks, int16_t length) {
+  return saturatedMeasure(firstMeasure + ticks / length);
 }
 
 void setMeasureLength(int16_t beats, int16_t unitPower) {
@@ -109,7 +113,7 @@ int16_t ticksToMeasure(int32_t tick) {
     }
   }
   const TimeSigEntry& entry = state.table[used];
-  return quotientToMeasure(entry.firstMeasure, wrapSub(tick, entry.originTick), currentLength());
+  return quotientToMeasure(entry.firstMeasure, int64_t{tick} - entry.originTick, currentLength());
 }
 
 int32_t measureToTicks(int16_t measure) {
@@ -123,8 +127,9 @@ int32_t measureToTicks(int16_t measure) {
   }
   const TimeSigEntry& entry = state.table[used];
   const int16_t length = measureLength(song().division, entry.beats, entry.unitPower);
-  const auto measures = static_cast<int16_t>(measure - entry.firstMeasure);
-  return wrapAdd(entry.originTick, int32_t{measures} * length);
+  // Wide, and kept within 32 bits, as the measure count is within 16.
+  const int64_t tick = int64_t{entry.originTick} + int64_t{measure - entry.firstMeasure} * length;
+  return static_cast<int32_t>(std::clamp<int64_t>(tick, INT32_MIN, INT32_MAX));
 }
 
 MeasureOrigin measureOrigin() { return state.origin; }
@@ -156,11 +161,9 @@ extern "C" int16_t _GetNumMeasures(void) {
   return tonekit::locked(0, [&]() -> int16_t {
     const tonekit::TimeSigEntry& last = state.table[state.count - 1];
     const int16_t length = tonekit::currentLength();
-    const int32_t span = tonekit::wrapAdd(tonekit::wrapSub(tonekit::song().songEndTick, last.originTick), length - 1);
-    // A count beyond 16 bits (a huge delta time) stays at the largest one
-    // rather than wrapping to a negative song length.
-    const int32_t count = tonekit::wrapAdd(last.firstMeasure, span / length);
-    return static_cast<int16_t>(std::clamp<int32_t>(count, INT16_MIN, INT16_MAX));
+    // Wide: an end near 2^31 ticks would overflow 32 bits before the division.
+    const int64_t span = int64_t{tonekit::song().songEndTick} - last.originTick + length - 1;
+    return tonekit::saturatedMeasure(last.firstMeasure + span / length);
   });
 }
 

@@ -24,6 +24,19 @@ inline size_t copyText(char* to, size_t size, const char* from) noexcept {
   return copyText(to, size, std::string_view(from != nullptr ? from : "", from != nullptr ? strnlen(from, size - 1) : 0));
 }
 
+// The length of the longest start of `text` that has at most maxBytes bytes
+// and does not end inside a UTF-8 character: a cut there keeps whole
+// characters. Bytes that are no UTF-8 sequence count one by one.
+inline size_t wholeUtf8Prefix(std::string_view text, size_t maxBytes) noexcept {
+  if (text.size() <= maxBytes) return text.size();
+  // Back over the continuation bytes to the lead byte of the character cut.
+  size_t start = maxBytes;
+  while (start > 0 && maxBytes - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  const size_t length = lead >= 0xF0 ? (lead <= 0xF4 ? 4 : 1) : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+  return length > 1 && start + length > maxBytes ? start : maxBytes;
+}
+
 // Equal names, ASCII letters compared without case (never the locale's rules).
 inline bool sameName(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;

@@ -202,11 +202,12 @@ std::string withDefaultExtension(const Session& s, const std::string& path) {
 // The user confirmed a name (Enter, the OK button, a double click).
 void confirm(Session& s, const std::string& typed) {
   if (typed.empty()) return;
-  if (isPattern(typed)) {
+  std::string path = resolvePath(s.folder, typed, homeFolder());
+  // A name with "*" or "?" is a pattern, unless it names what exists.
+  if (isPattern(typed) && pathKind(path) == PathKind::Missing) {
     applyPattern(s, typed);
     return;
   }
-  std::string path = resolvePath(s.folder, typed, homeFolder());
   if (pathKind(path) == PathKind::Folder) {
     if (enterFolder(s, path)) setName(s, s.pattern);
     return;

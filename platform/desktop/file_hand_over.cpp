@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,8 +24,11 @@ namespace {
 constexpr char kMagic[4] = {'V', 'H', 'O', '1'};
 constexpr uint8_t kPlayFlag = 1;
 constexpr char kAccepted = 1;
-// How long the running copy waits for the rest of a message it has begun.
-constexpr int kReceiveMilliseconds = 2000;
+// How long the running copy waits for a connection's whole message; it
+// serves connections side by side, so a peer that stalls holds up nobody.
+constexpr int kReceiveMilliseconds = 1000;
+// Connections served at once; more wait to be accepted until one ends.
+constexpr size_t kMaxConnections = 32;
 
 void appendWord(std::string& out, uint32_t value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
 
@@ -213,33 +218,77 @@ void HandOverListener::announceTo(HWND window, UINT message) { arrived_.announce
 
 std::vector<HandedFiles> HandOverListener::take() { return arrived_.take(); }
 
-void HandOverListener::serve() {
-  for (;;) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    const int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
-    if (sameUser(connection)) receive(connection);
-    close(connection);
+// One connection being served: its message as far as it has come.
+struct HandOverListener::Connection {
+  int fd = -1;
+  int64_t deadline = 0;
+  std::string bytes;  // the length word, then the body
+
+  // The bytes still to come: the length word first, then the body it names.
+  size_t wanted() const {
+    if (bytes.size() < sizeof(uint32_t)) return sizeof(uint32_t) - bytes.size();
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data(), sizeof length);
+    return sizeof length + length - bytes.size();
   }
+};
+
+void HandOverListener::serve() {
+  std::vector<Connection> open;
+  std::vector<pollfd> fds;
+  for (;;) {
+    fds.assign({{wakeFd_, POLLIN, 0}, {open.size() < kMaxConnections ? listenFd_ : -1, POLLIN, 0}});
+    int64_t soonest = -1;
+    for (const Connection& c : open) {
+      fds.push_back({c.fd, POLLIN, 0});
+      if (soonest < 0 || c.deadline < soonest) soonest = c.deadline;
+    }
+    const int timeout = soonest < 0 ? -1 : static_cast<int>(std::max<int64_t>(soonest - nowMilliseconds(), 0));
+    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) break;
+    // Each connection readable is taken as far as it has come; one that has
+    // ended, failed, or passed its deadline is closed.
+    const int64_t now = nowMilliseconds();
+    for (size_t i = open.size(); i-- > 0;) {
+      const bool done = (fds[i + 2].revents != 0 && !receive(open[i])) || now >= open[i].deadline;
+      if (!done) continue;
+      close(open[i].fd);
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if ((fds[1].revents & POLLIN) != 0) {
+      const int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (connection >= 0 && sameUser(connection)) {
+        open.push_back(Connection{connection, now + kReceiveMilliseconds, {}});
+      } else if (connection >= 0) {
+        close(connection);
+      }
+    }
+  }
+  for (const Connection& c : open) close(c.fd);
 }
 
-void HandOverListener::receive(int connection) {
-  const int64_t deadline = nowMilliseconds() + kReceiveMilliseconds;
-  uint32_t length = 0;
-  if (!readAll(connection, reinterpret_cast<char*>(&length), sizeof length, deadline) || length > kMaxHandOverBytes) {
-    return;
+bool HandOverListener::receive(Connection& connection) {
+  char chunk[64 * 1024];
+  for (;;) {
+    const size_t wanted = connection.wanted();
+    if (wanted == 0) break;
+    const ssize_t got = recv(connection.fd, chunk, std::min(wanted, sizeof chunk), 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;  // the rest is still to come
+    if (got <= 0) return false;
+    connection.bytes.append(chunk, static_cast<size_t>(got));
+    uint32_t length = 0;
+    if (connection.bytes.size() == sizeof length) {
+      std::memcpy(&length, connection.bytes.data(), sizeof length);
+      if (length > kMaxHandOverBytes) return false;
+    }
   }
-  std::string body(length, '\0');
   HandedFiles files;
-  if (!readAll(connection, body.data(), body.size(), deadline) || !decodeHandedFiles(body, files)) return;
+  if (!decodeHandedFiles(std::string_view(connection.bytes).substr(sizeof(uint32_t)), files)) return false;
   arrived_.add(std::move(files));
-  writeAll(connection, &kAccepted, 1, deadline);
+  // One byte into an empty socket buffer: it never waits.
+  [[maybe_unused]] const ssize_t sent = send(connection.fd, &kAccepted, 1, MSG_NOSIGNAL);
+  return false;  // served: the connection ends
 }
 
 HandOverListener& handOverListener() {

@@ -35,7 +35,8 @@ bool decodeHandedFiles(std::string_view body, HandedFiles& files);
 // closed to others, or the path is too long for a socket.
 std::string handOverSocketPath(const char* programName, bool makeFolder);
 
-// The running copy's end: a thread that takes hand-overs and announces them
+// The running copy's end: a thread that takes hand-overs (serving several
+// connections side by side, each with a short deadline) and announces them
 // to the program's thread by a posted message, one until they are taken
 // however many arrive; the files wait in the listener until the program's
 // thread takes them, so nothing posted points at them.
@@ -64,8 +65,12 @@ class HandOverListener {
   std::vector<HandedFiles> take();
 
  private:
+  struct Connection;
   void serve();
-  void receive(int connection);
+  // Takes what has come of the connection's message, and when it is whole
+  // hands the files on and answers: false once the connection is done with
+  // (served, refused or broken).
+  bool receive(Connection& connection);
 
   std::thread thread_;
   int listenFd_ = -1;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/display_text.h"
 #include "platform/ui/window.h"
 
 namespace vellato::desktop {
@@ -39,8 +40,10 @@ int appendMetadata(sd_bus_message* reply, const PlayerState& s) {
     r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", kNoTrack);
   } else {
     const std::string track = "/org/vellato/playlist/entry" + std::to_string(s.trackNumber);
+    // The bus takes only UTF-8; a file's name may be any bytes.
+    const std::string title = platform::validUtf8(s.title);
     r = sd_bus_message_append(reply, "{sv}{sv}{sv}{sv}", "mpris:trackid", "o", track.c_str(), "xesam:title", "s",
-                              s.title.c_str(), "xesam:trackNumber", "i", s.trackNumber, "mpris:length", "x",
+                              title.c_str(), "xesam:trackNumber", "i", s.trackNumber, "mpris:length", "x",
                               s.lengthMicroseconds);
   }
   if (r < 0) return r;

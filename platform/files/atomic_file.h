@@ -1,26 +1,26 @@
-// Reading a small text file whole, and replacing one so that readers see
-// either the old or the new content, never a part.
+// Replacing a file so that readers see either the old or the new content,
+// never a part.
 #pragma once
 #include <string>
 
 namespace vellato {
 
-enum class ReadResult { Read, Missing, Failed };
-
-// Missing only when the file does not exist; Failed when it exists but cannot
-// be read or is larger than maxBytes.
-ReadResult readWholeFile(const std::string& path, std::string& content, size_t maxBytes);
-
-// Temporary file in the same folder, write, fsync, rename over the target
-// (through a symbolic link to its target). On failure the old file is
-// untouched, the temporary file removed, the result false and the system's
-// error number of the failed step in *error.
+// A replacement file beside the target (files/replacement_file.h), written,
+// flushed to disk and renamed over the target (through a symbolic link to
+// the file it names). On failure the old file is untouched, nothing is left
+// beside it, the result is false and the system's error number of the failed
+// step is in *error.
 bool replaceFileAtomically(const std::string& path, const std::string& content, int* error = nullptr);
 
-// Test seam: that step of every following replacement fails, as a full disk
-// or a folder that cannot be written would make it fail, until reset with
-// ReplaceStep::None.
-enum class ReplaceStep { None, Create, Write, Sync, Rename };
+// Test seams for every following replacement, until reset with
+// ReplaceStep::None. Write is halfway through the content; Link is once the
+// new file has its temporary name, before the rename.
+enum class ReplaceStep { None, Create, Write, Sync, Link, Rename };
+// That step fails, as a full disk or a folder that cannot be written would
+// make it fail.
 void failReplaceStepForTesting(ReplaceStep step);
+// The process is killed (SIGKILL) at that step, as a user or the system may
+// kill it there; for tests that replace files in a child process.
+void killAtReplaceStepForTesting(ReplaceStep step);
 
 }  // namespace vellato

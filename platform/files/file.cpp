@@ -14,6 +14,7 @@
 #include "platform/base/guarded.h"
 #include "platform/base/handle_table.h"
 #include "platform/files/buffered_file.h"
+#include "platform/files/user_file.h"
 
 namespace {
 
@@ -130,6 +131,11 @@ HFILE fail(OFSTRUCT* info, int error) {
 }
 
 }  // namespace
+
+HFILE vellato::files::adoptDescriptor(int fd) {
+  if (fd < 0) return kFileError;
+  return vellato::base::guarded(kFileError, [&]() -> HFILE { return table().add(fd); });
+}
 
 HFILE _lopen(LPCSTR path, int16_t mode) {
   return vellato::base::guarded(kFileError, [&]() -> HFILE {

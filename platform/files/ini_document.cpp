@@ -105,7 +105,8 @@ std::string IniDocument::newline() const {
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-  if (!validName(section, "]\r\n") || !validName(key, "=\r\n") ||
+  // A key line that starts as a comment or a section header would not read back as a key.
+  if (!validName(section, "]\r\n") || !validName(key, "=\r\n") || key.find_first_of(";#[") == 0 ||
       value.find_first_of("\r\n") != std::string_view::npos)
     return false;
   std::string entry = std::string(key) + "=" + std::string(value);
@@ -118,7 +119,10 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
         lines_[i].entryValue = std::string(kept);
         return true;
       }
-  if (!lines_.empty() && lines_.back().ending.empty()) lines_.back().ending = newline();
+  if (!lines_.empty() && lines_.back().ending.empty()) {
+    // A CR that ends the text would make a CRLF of the line break and leave the line's value.
+    lines_.back().ending = lines_.back().raw.ends_with('\r') ? "\r\n" : newline();
+  }
   Line added{entry, newline(), Kind::Entry, std::string(key), std::string(kept)};
   if (ranges.empty()) {
     if (!lines_.empty() && !trim(lines_.back().raw).empty())

@@ -21,8 +21,8 @@ class IniDocument {
 
   // Replaces the first occurrence or adds the key at the end of the section
   // (the section at the end of the text). False for names or values that
-  // would not read back as written (line breaks, '=' in a key, ']' in a
-  // section, empty or blank-edged names).
+  // would not read back as written (line breaks, '=' in a key or ';', '#'
+  // or '[' first, ']' in a section, empty or blank-edged names).
   bool set(std::string_view section, std::string_view key, std::string_view value);
   // Removes every occurrence of the key in sections of that name.
   void removeKey(std::string_view section, std::string_view key);

@@ -12,6 +12,7 @@
 #include "platform/files/atomic_file.h"
 #include "platform/files/ini_document.h"
 #include "platform/files/paths.h"
+#include "platform/files/user_file.h"
 
 namespace vellato {
 namespace {
@@ -25,7 +26,7 @@ std::mutex profileMutex;
 // Missing and unreadable profiles both read as empty: callers get defaults.
 IniDocument load(const std::string& path) {
   std::string text;
-  if (!path.empty()) readWholeFile(path, text, kMaxProfileBytes);
+  if (!path.empty()) files::readWholeFile(path, text, kMaxProfileBytes);
   return IniDocument(text);
 }
 
@@ -90,7 +91,7 @@ BOOL write(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR value) {
   std::lock_guard<std::mutex> lock(profileMutex);
   std::string old;
   // An unreadable profile is not rewritten: that would lose its content.
-  if (readWholeFile(path, old, kMaxProfileBytes) == ReadResult::Failed) return FALSE;
+  if (files::readWholeFile(path, old, kMaxProfileBytes) == files::ReadResult::Failed) return FALSE;
   IniDocument document(old);
   if (key == nullptr)
     document.removeSection(section);

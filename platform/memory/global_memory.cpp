@@ -14,9 +14,10 @@ struct Block {
   unsigned locks = 0;
 };
 
-// Room for a play list of thousands of entries; a freed handle comes back
-// only after several rounds of the table.
-constexpr size_t kMaxBlocks = 8192;
+// Room for a full play list (8,192 entries, a block each) and the few
+// blocks beside it (a drop on the way); a freed handle comes back only after
+// several rounds of the table.
+constexpr size_t kMaxBlocks = 8192 + 256;
 
 struct BlockTable {
   std::mutex mutex;

@@ -1,6 +1,6 @@
 // Global memory, with C linkage: blocks named by 16-bit handles (so that a
 // handle fits a list item's data), locked to reach their bytes. Every block
-// starts zero-filled. At most 8192 blocks live at once. Any thread.
+// starts zero-filled. At most 8448 blocks live at once. Any thread.
 //
 // Failures. Nothing thrown ever leaves these functions. GlobalAlloc returns 0;
 // GlobalLock returns null and GlobalUnlock FALSE for a handle that names no

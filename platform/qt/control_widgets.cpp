@@ -36,6 +36,17 @@ void mirrorButton(Button& b, const WindowModel& model, WindowChange what) {
   if (what == WindowChange::Checked) b.setChecked(model.checked() == BST_CHECKED);
 }
 
+// The rows of a list or a drop-down list from the model's first changed
+// item on; the rows before it stay (a play list of thousands of entries
+// grows one entry at a time).
+template <class Rows, class RemoveRow>
+void mirrorRows(Rows& rows, const WindowModel& model, RemoveRow removeRow) {
+  const int keep = std::min(rows.count(), static_cast<int>(model.firstChangedItem()));
+  while (rows.count() > keep) removeRow(rows.count() - 1);
+  const auto& items = model.items();
+  for (size_t i = static_cast<size_t>(keep); i < items.size(); ++i) rows.addItem(shownText(items[i].text));
+}
+
 template <class Button>
 void clickThroughInput(Button* b) {
   // Qt's click (mouse or mnemonic) becomes the platform's click; the state
@@ -193,6 +204,15 @@ void EditWidget::mirror(const WindowModel& model, WindowChange what) {
     const QString text = shownText(model.text());
     if (text != this->text()) setText(text);
   }
+  if (what == WindowChange::Selection) {
+    const int anchor = shownOffset(model.text(), model.anchor());
+    const int caret = shownOffset(model.text(), model.caret());
+    if (anchor == caret) {
+      setCursorPosition(caret);
+    } else {
+      setSelection(anchor, caret - anchor);  // the caret ends where the model has it
+    }
+  }
   MirroredWindow::mirror(model, what);
 }
 
@@ -201,6 +221,7 @@ namespace {
 bool editKey(int key) {
   switch (key) {
     case Qt::Key_Backspace:
+    case Qt::Key_Delete:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
@@ -208,21 +229,34 @@ bool editKey(int key) {
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
       return true;
     default:
       return false;
   }
 }
+
+// Ctrl with the letters of every desktop text field: select all, copy, cut, paste.
+bool clipboardKey(const QKeyEvent* e) {
+  const Qt::KeyboardModifiers held = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  return held == Qt::ControlModifier &&
+         (e->key() == Qt::Key_A || e->key() == Qt::Key_C || e->key() == Qt::Key_X || e->key() == Qt::Key_V);
+}
 }  // namespace
 
 void EditWidget::keyPressEvent(QKeyEvent* e) {
   e->accept();
+  if (clipboardKey(e)) {
+    if (forwardKey(hwnd(), e)) forwarded_.insert(e->key());
+    return;
+  }
   if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
     e->ignore();  // shortcuts and mnemonics belong to the window
     return;
   }
   if (editKey(e->key())) {
-    forwardKey(hwnd(), e);
+    if (forwardKey(hwnd(), e)) forwarded_.insert(e->key());
     return;
   }
   // Typed text goes in as its UTF-8 bytes, one character message each.
@@ -233,11 +267,17 @@ void EditWidget::keyPressEvent(QKeyEvent* e) {
 }
 
 void EditWidget::keyReleaseEvent(QKeyEvent* e) {
+  // A key's release follows its press, whatever modifiers it reports: the X
+  // server may let go of Ctrl before the letter.
+  if (!e->isAutoRepeat() && forwarded_.erase(e->key()) != 0) {
+    forwardKey(hwnd(), e);
+    e->accept();
+    return;
+  }
   if ((e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
     e->ignore();
     return;
   }
-  if (editKey(e->key())) forwardKey(hwnd(), e);
   e->accept();
 }
 
@@ -265,20 +305,7 @@ ListBoxWidget::ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored
 
 void ListBoxWidget::mirrorItems(const WindowModel& model) {
   const QSignalBlocker block(this);
-  const auto& items = model.items();
-  // Lines are mostly appended one at a time: keep the rows that still match,
-  // compared as the model's bytes (a folder of thousands of files is listed
-  // one line at a time).
-  size_t keep = 0;
-  while (keep < rows_.size() && keep < items.size() && rows_[keep] == items[keep].text) ++keep;
-  while (rows_.size() > keep) {
-    delete takeItem(count() - 1);
-    rows_.pop_back();
-  }
-  for (size_t i = keep; i < items.size(); ++i) {
-    addItem(shownText(items[i].text));
-    rows_.push_back(items[i].text);
-  }
+  mirrorRows(*this, model, [this](int row) { delete takeItem(row); });
 }
 
 void ListBoxWidget::mirror(const WindowModel& model, WindowChange what) {
@@ -333,8 +360,7 @@ void ComboBoxWidget::mirror(const WindowModel& model, WindowChange what) {
   const QSignalBlocker block(this);
   switch (what) {
     case WindowChange::Items:
-      clear();
-      for (const ListItem& item : model.items()) addItem(shownText(item.text));
+      mirrorRows(*this, model, [this](int row) { removeItem(row); });
       [[fallthrough]];
     case WindowChange::Selection:
       setCurrentIndex(model.selection());

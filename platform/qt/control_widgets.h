@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ class EditWidget final : public Mirrored<QLineEdit> {
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
+
+ private:
+  std::set<int> forwarded_;  // keys pressed and handed to the model, whose releases follow
 };
 
 class ListBoxWidget final : public Mirrored<QListWidget> {
@@ -126,7 +130,6 @@ class ListBoxWidget final : public Mirrored<QListWidget> {
 
  private:
   void mirrorItems(const WindowModel& model);
-  std::vector<std::string> rows_;  // the model's texts of the rows shown
 };
 
 // Drop-down list: the popup picks, the model decides what shows.

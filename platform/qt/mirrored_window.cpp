@@ -2,6 +2,8 @@
 
 #include <QTimer>
 #include <qdrawutil.h>
+
+#include <algorithm>
 #include <unordered_map>
 
 #include "platform/ui/display_text.h"
@@ -12,6 +14,13 @@
 namespace vellato::platform::qt {
 
 QString shownText(const std::string& bytes) { return QString::fromStdString(displayText(bytes)); }
+
+int shownOffset(const std::string& bytes, size_t offset) {
+  offset = std::min(offset, bytes.size());
+  // Windows-1252 shows one character for each byte.
+  if (!isValidUtf8(bytes)) return static_cast<int>(offset);
+  return static_cast<int>(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(offset)).size());
+}
 
 WORD virtualKey(int qtKey) {
   switch (qtKey) {
@@ -35,6 +44,12 @@ WORD virtualKey(int qtKey) {
       return VK_RIGHT;
     case Qt::Key_Down:
       return VK_DOWN;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Delete:
+      return VK_DELETE;
     default:
       break;
   }
@@ -121,6 +136,7 @@ bool forwardKey(HWND hwnd, const QKeyEvent* e) {
     unsigned modifiers = input::kNoModifier;
     if ((e->modifiers() & Qt::ShiftModifier) != 0 || e->key() == Qt::Key_Backtab) modifiers |= input::kShift;
     if ((e->modifiers() & Qt::AltModifier) != 0) modifiers |= input::kAlt;
+    if ((e->modifiers() & Qt::ControlModifier) != 0) modifiers |= input::kControl;
     if (!e->isAutoRepeat()) pressedWith[vk] = modifiers;
     input::focusKeyDown(window, vk, modifiers, e->isAutoRepeat());
   } else if (!e->isAutoRepeat()) {

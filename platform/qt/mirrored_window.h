@@ -33,6 +33,8 @@ class MirroredWindow {
 
 // The model's bytes as a Qt string (UTF-8 when valid, else Windows-1252).
 QString shownText(const std::string& bytes);
+// Where a byte offset into the model's text falls in shownText(bytes).
+int shownOffset(const std::string& bytes, size_t offset);
 // The classic virtual key of a Qt key, 0 for keys the platform has none for.
 WORD virtualKey(int qtKey);
 

@@ -51,6 +51,9 @@ class QtFrontEnd final : public FrontEnd {
   POINT dialogCharSize(const ::DLGTEMPLATE& t) const override;
   const QFont& dialogFont() const { return dialogFont_; }
   POINT textExtent(const char* text, int16_t count) const override;
+  // The desktop's clipboard.
+  std::string clipboardText() const override;
+  void setClipboardText(const std::string& text) override;
 
   // The icon a minimized top-level window shows in the task bar.
   void setProgramIcon(const QIcon& icon);

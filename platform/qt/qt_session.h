@@ -11,10 +11,13 @@ class QtFrontEnd;
 
 class QtSession {
  public:
-  // On the process's main thread, before any window is made. Uses the
-  // QApplication that already exists, else makes one from argc and argv
-  // (which must outlive the session, as Qt keeps them).
-  QtSession(int& argc, char** argv);
+  // On the process's main thread, before any window is made and before
+  // other threads start. Uses the QApplication that already exists, else
+  // makes one from argc and argv (which must outlive the session, as Qt
+  // keeps them). Where Qt cannot reach the display it would abort the
+  // process: `unreachableDisplay` (one line, when given) goes to standard
+  // error instead, and the process ends with status 1.
+  QtSession(int& argc, char** argv, const char* unreachableDisplay = nullptr);
   ~QtSession();
   QtSession(const QtSession&) = delete;
   QtSession& operator=(const QtSession&) = delete;

@@ -7,11 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <cmath>
 
 #include "platform/files/file.h"
+#include "platform/files/user_file.h"
 
 namespace vellato::render {
 namespace {
@@ -19,26 +19,6 @@ namespace {
 bool endsWith(const std::string& text, const char* tail) {
   const std::size_t length = std::char_traits<char>::length(tail);
   return text.size() > length && strcasecmp(text.c_str() + text.size() - length, tail) == 0;
-}
-
-// A new file beside the target, never one that exists already: the name of
-// the target, the process and a count. Its permissions follow the umask, as
-// the finished file's should.
-int createTemporary(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> count{0};
-  for (int tries = 0; tries < 100; ++tries) {
-    name = target + "." + std::to_string(getpid()) + "-" + std::to_string(count++) + ".part";
-    int fd;
-    do {
-      fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd >= 0) {
-      ::close(fd);
-      return 0;
-    }
-    if (errno != EEXIST) return errno;
-  }
-  return EEXIST;
 }
 
 int formatOf(Container container, SampleFormat format) {
@@ -66,18 +46,20 @@ bool AudioFileWriter::open(const std::string& path, Container container, SampleF
                            unsigned sampleRate) {
   discard();
   error_ = 0;
-  target_ = path;
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     fail(EISDIR);
     return false;
   }
-  if (const int error = createTemporary(path, temporary_); error != 0) {
-    temporary_.clear();
-    fail(error);
+  // Its permissions follow the umask, as the finished file's should.
+  if (!replacement_.create(path, 0666)) {
+    fail(errno);
     return false;
   }
-  file_ = _lopen(temporary_.c_str(), OF_READWRITE);
+  // The file layer's handle has a descriptor of its own: the replacement
+  // keeps its one for the rename.
+  const int written = dup(replacement_.descriptor());
+  file_ = written >= 0 ? vellato::files::adoptDescriptor(written) : HFILE_ERROR;
   if (file_ == HFILE_ERROR) {
     fail(errno);
     discard();
@@ -127,12 +109,11 @@ bool AudioFileWriter::finish() {
   sound_ = nullptr;
   if (_lclose(file_) != 0) fail(errno);
   file_ = HFILE_ERROR;
-  if (error_ == 0 && rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  if (error_ == 0 && !replacement_.commit()) fail(errno);
   if (error_ != 0) {
     discard();
     return false;
   }
-  temporary_.clear();
   return true;
 }
 
@@ -145,8 +126,7 @@ void AudioFileWriter::closeAll() {
 
 void AudioFileWriter::discard() {
   closeAll();
-  if (!temporary_.empty()) unlink(temporary_.c_str());
-  temporary_.clear();
+  replacement_.discard();
 }
 
 int64_t AudioFileWriter::fileLength(void* self) {

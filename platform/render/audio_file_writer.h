@@ -1,7 +1,8 @@
 // An audio file of interleaved stereo samples, written with libsndfile
-// through the platform's file layer into a temporary file beside its name and
-// renamed over the name only once complete: a write that fails or is given up
-// leaves nothing under the name, and a file that was there stays as it was.
+// through the platform's file layer into a replacement file beside its name
+// (files/replacement_file.h), which takes the name only once complete: a
+// write that fails, is given up or is killed leaves nothing under the name,
+// and a file that was there stays as it was.
 // The files hold no time stamp, so the same samples always give the same bytes.
 #pragma once
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/replacement_file.h"
 #include "platform/types.h"
 
 struct sf_private_tag;
@@ -52,8 +54,7 @@ class AudioFileWriter {
   static int64_t write(const void* from, int64_t count, void* self);
   static int64_t tell(void* self);
 
-  std::string target_;
-  std::string temporary_;
+  vellato::files::ReplacementFile replacement_;
   HFILE file_ = -1;
   sf_private_tag* sound_ = nullptr;
   SampleFormat format_ = SampleFormat::Pcm16;

@@ -25,43 +25,61 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// The length of the valid UTF-8 sequence that starts at byte i, 0 when none
+// does. Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
+size_t utf8SequenceAt(std::string_view bytes, size_t i) {
+  auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+  const uint8_t b = at(i);
+  if (b < 0x80) return 1;
+  // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  size_t length = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + length > bytes.size() || at(i + 1) < low || at(i + 1) > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if ((at(i + k) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  const size_t n = bytes.size();
-  auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
-  auto continuation = [&](size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
-  while (i < n) {
-    const uint8_t b = at(i);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    size_t length = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      if (b == 0xE0) low = 0xA0;
-      if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      if (b == 0xF0) low = 0x90;
-      if (b == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + 1 >= n || at(i + 1) < low || at(i + 1) > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if (!continuation(i + k)) return false;
-    }
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = utf8SequenceAt(bytes, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+std::string validUtf8(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  std::string out;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = utf8SequenceAt(bytes, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD, the replacement character
+      ++i;
+    } else {
+      out.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
 }
 
 std::string displayText(std::string_view bytes) {

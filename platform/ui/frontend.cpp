@@ -46,6 +46,18 @@ POINT FrontEnd::textExtent(const char*, int16_t count) const {
   return POINT{static_cast<int16_t>(width), cell.y};
 }
 
+namespace {
+// The process's own clipboard, for front-ends without the desktop's.
+std::string& ownClipboard() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+std::string FrontEnd::clipboardText() const { return ownClipboard(); }
+
+void FrontEnd::setClipboardText(const std::string& text) { ownClipboard() = text; }
+
 FrontEnd& frontEnd() {
   FrontEnd* f = installed.load(std::memory_order_acquire);
   return f != nullptr ? *f : nullFrontEnd();

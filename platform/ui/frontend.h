@@ -54,6 +54,10 @@ class FrontEnd {
   // The width and height in pixels of `count` bytes of text in the dialog
   // font; by default each byte is one average character.
   virtual POINT textExtent(const char* text, int16_t count) const;
+  // On the program's thread: the desktop's clipboard, as text (the bytes of
+  // the model). By default a clipboard of the process's own.
+  virtual std::string clipboardText() const;
+  virtual void setClipboardText(const std::string& text);
   // Whether the custom-control look (shades, custom check boxes) is drawn,
   // which lets LoadLibrary of the custom-control library succeed.
   virtual bool providesCustomControls() const { return true; }

@@ -42,6 +42,7 @@ std::vector<MSG> keyDownMessages(HWND control, WORD virtualKey, unsigned modifie
   std::vector<MSG> messages;
   const bool alt = (modifiers & kAlt) != 0;
   if (!repeat && (modifiers & kShift) != 0) messages.push_back({control, WM_KEYDOWN, VK_SHIFT, kKeyDownFlags, 0});
+  if (!repeat && (modifiers & kControl) != 0) messages.push_back({control, WM_KEYDOWN, VK_CONTROL, kKeyDownFlags, 0});
   if (!repeat && alt) messages.push_back({control, WM_SYSKEYDOWN, VK_MENU, kKeyDownFlags | kAltFlag, 0});
   const LPARAM flags = kKeyDownFlags | (repeat ? kRepeatFlag : 0) | (alt ? kAltFlag : 0);
   messages.push_back({control, static_cast<UINT>(alt ? WM_SYSKEYDOWN : WM_KEYDOWN), virtualKey, flags, 0});
@@ -54,6 +55,7 @@ std::vector<MSG> keyUpMessages(HWND control, WORD virtualKey, unsigned modifiers
   messages.push_back(
       {control, static_cast<UINT>(alt ? WM_SYSKEYUP : WM_KEYUP), virtualKey, kKeyUpFlags | (alt ? kAltFlag : 0), 0});
   if (alt) messages.push_back({control, WM_SYSKEYUP, VK_MENU, kKeyUpFlags | kAltFlag, 0});
+  if ((modifiers & kControl) != 0) messages.push_back({control, WM_KEYUP, VK_CONTROL, kKeyUpFlags, 0});
   if ((modifiers & kShift) != 0) messages.push_back({control, WM_KEYUP, VK_SHIFT, kKeyUpFlags, 0});
   return messages;
 }

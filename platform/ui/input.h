@@ -15,7 +15,7 @@ namespace vellato::platform::input {
 bool click(HWND control);
 // Modifier keys held around a key; GetKeyState reports them while the
 // program reads the key's messages.
-enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2 };
+enum KeyModifier : unsigned { kNoModifier = 0, kShift = 1, kAlt = 2, kControl = 4 };
 // A key pressed and released (WM_KEYDOWN, WM_KEYUP; with Alt held
 // WM_SYSKEYDOWN, WM_SYSKEYUP); TranslateMessage adds the character (with
 // Alt the mnemonic character, WM_SYSCHAR) for keys that type one.

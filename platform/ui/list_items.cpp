@@ -32,6 +32,7 @@ LRESULT insertItem(Window& w, int16_t index, const char* text) {
   if (index < 0 || static_cast<size_t>(index) > w.state().items.size()) return kError;
   w.state().items.insert(w.state().items.begin() + index, ListItem{text, 0});
   if (w.state().selection >= index) ++w.state().selection;
+  w.state().firstChangedItem = index;
   notifyChange(w, WindowChange::Items);
   return index;
 }
@@ -58,6 +59,7 @@ LRESULT deleteItem(Window& w, int16_t index) {
   if (w.state().topIndex > 0 && static_cast<size_t>(w.state().topIndex) >= w.state().items.size()) {
     w.state().topIndex = static_cast<int16_t>(w.state().items.size() - 1);
   }
+  w.state().firstChangedItem = index;
   notifyChange(w, WindowChange::Items);
   return static_cast<LRESULT>(w.state().items.size());
 }
@@ -66,6 +68,7 @@ void resetItems(Window& w) {
   w.state().items.clear();
   w.state().selection = -1;
   w.state().topIndex = 0;
+  w.state().firstChangedItem = 0;
   notifyChange(w, WindowChange::Items);
 }
 

@@ -97,8 +97,11 @@ bool delivered(MSG* msg) {
   return true;
 }
 
-// A key that types a character, as TranslateMessage sees it (no shift state).
-int characterOfKey(WPARAM key) {
+// A key that types a character, as TranslateMessage sees it (no shift
+// state); with Ctrl held a letter types its control character (Ctrl+C: 3)
+// and other keys none.
+int characterOfKey(WPARAM key, bool control) {
+  if (control) return key >= 'A' && key <= 'Z' ? static_cast<int>(key - 'A' + 1) : -1;
   switch (key) {
     case VK_BACK:
     case VK_TAB:
@@ -205,7 +208,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 BOOL TranslateMessage(const MSG* msg) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    const int ch = characterOfKey(msg->wParam);
+    const int ch = characterOfKey(msg->wParam, keysDown[VK_CONTROL]);
     if (ch < 0) return FALSE;
     // The character is the next message read, ahead of the key's release;
     // with Alt held it is a system character (a mnemonic).

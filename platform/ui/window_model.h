@@ -43,8 +43,15 @@ struct WindowState {
   std::vector<HWND> children;
   int16_t checked = 0;
   std::vector<ListItem> items;
+  // The first item the last change of the items touched: those before it
+  // are as they were, so a mirror redoes only the rest.
+  int16_t firstChangedItem = 0;
   int16_t selection = -1;
   int16_t topIndex = 0;
+  // EDIT: the selection as byte offsets into the text, from where it was
+  // begun (the anchor) to the caret; equal when nothing is selected.
+  size_t anchor = 0;
+  size_t caret = 0;
   int16_t scrollMin = 0;
   int16_t scrollMax = 100;
   int16_t scrollPos = 0;
@@ -88,8 +95,13 @@ class WindowModel {
   int16_t checked() const { return state_.checked; }
   // LISTBOX and COMBOBOX
   const std::vector<ListItem>& items() const { return state_.items; }
+  // After an Items change: the items before this index are unchanged.
+  int16_t firstChangedItem() const { return state_.firstChangedItem; }
   int16_t selection() const { return state_.selection; }  // -1 for none
   int16_t topIndex() const { return state_.topIndex; }
+  // EDIT (a Selection change): the selection's anchor and its caret.
+  size_t anchor() const { return state_.anchor; }
+  size_t caret() const { return state_.caret; }
   // SCROLLBAR
   int16_t scrollMin() const { return state_.scrollMin; }
   int16_t scrollMax() const { return state_.scrollMax; }

@@ -24,9 +24,7 @@ class Window final : public WindowModel {
   int16_t dialogResult = 0;
   int16_t defaultId = IDOK;  // DM_GETDEFID
   bool destroying = false;
-  // EDIT: the selection (caret where start == end) and the length limit.
-  size_t selStart = 0;
-  size_t selEnd = 0;
+  // EDIT: the length limit.
   size_t textLimit = 30000;
   // SCROLLBAR: the key held down on it, 0 for none.
   WORD heldKey = 0;

@@ -180,6 +180,26 @@ TEST_F(Measures, SongLengthSaturatesAtTheLargestCount) {
   }
 }
 
+// Eight of the largest delta times end a track just below 2^31 ticks: the
+// span to the end is worked out wide, so the count still saturates, and so
+// does the measure of every tick up to the largest.
+TEST_F(Measures, ASongEndingNear2To31TicksHasTheLargestCount) {
+  SmfBuilder smf(1, 96);
+  auto& track = smf.track();
+  track.noteOn(0, 0, 60, 100);
+  for (int i = 0; i < 7; ++i) track.text(0x0FFFFFFF, "long");
+  track.noteOff(0x0FFFFFFF, 0, 60).endOfTrack();
+  ASSERT_EQ(loadSong(smf.bytes()), 2);
+  ASSERT_EQ(tonekit::song().songEndTick, 8 * 0x0FFFFFFF);
+  EXPECT_EQ(_GetNumMeasures(), 32767);
+  const struct {
+    int32_t tick;
+    int16_t measure;
+  } ticks[] = {{0, 1}, {384 * 32765, 32766}, {384 * 32766, 32767}, {384 * 32767, 32767}, {INT32_MAX, 32767}};
+  for (const auto& t : ticks) EXPECT_EQ(_TicksToMeasure(t.tick), t.measure) << t.tick;
+  EXPECT_EQ(_MeasureToTicks(32767), 384 * 32766) << "the start of the largest measure";
+}
+
 struct DenominatorCase {
   int16_t unitPower;
   uint16_t denominator;

@@ -104,6 +104,16 @@ TEST_F(Prompts, GetStringCutsTheAnswerAt31AndTabEndsItToo) {
   EXPECT_EQ(std::string(answer), std::string(31, 'x'));
 }
 
+// The 31 bytes end inside "é": the answer stops before it rather than keep half of it.
+TEST_F(Prompts, GetStringCutsAtACharactersStart) {
+  std::string typed(30, 'x');
+  typed.append("\xC3\xA9yy");
+  typeAndPress(typed, VK_RETURN);
+  char answer[32];
+  EXPECT_EQ(_GetString("Name:", answer, parent_), 30);
+  EXPECT_EQ(std::string(answer), std::string(30, 'x'));
+}
+
 TEST_F(Prompts, GetStringEndedWithEscapeGivesNothing) {
   typeAndPress("discarded", VK_ESCAPE);
   char answer[32] = "old answer";

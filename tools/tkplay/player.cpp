@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "library/tonekit.h"
 #include "platform/files/file.h"
+#include "platform/files/user_file.h"
 #include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/render/audio_render.h"
@@ -28,6 +31,7 @@ std::string unreadableReason(const std::string& path) {
   if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return "is a folder, not a file";
   if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return "cannot be read from a pipe (give a file)";
+  if (!S_ISREG(info.st_mode)) return "is a device, not a file";
   return "";
 }
 
@@ -109,7 +113,7 @@ void Player::shutdown() {
 
 std::string Player::load(const std::string& path, int& tracks) {
   if (std::string why = unreadableReason(path); !why.empty()) return why;
-  const HFILE file = _lopen(path.c_str(), OF_READ);
+  const HFILE file = vellato::files::openUserFile(path.c_str());
   if (file == HFILE_ERROR) return "cannot be opened for reading";
   if (_llseek(file, 0, 0) != 0) {
     _lclose(file);
@@ -151,7 +155,8 @@ std::string Player::play(const std::string& path) {
 
   console_.songStarted(render_ ? "Rendering" : "Playing", baseName(path), measures, tracks);
   console_.tempo(_GetTempo());
-  if (render_) render_->songStarted(startTick, _MeasureToTicks(static_cast<int16_t>(measures + 1)));
+  // The count saturates at the largest measure, which has no measure after it.
+  if (render_) render_->songStarted(startTick, _MeasureToTicks(static_cast<int16_t>(std::min(measures, INT16_MAX - 1) + 1)));
   ended_ = false;
   _Play(startTick);
   if (_TestPlay() != 0) console_.position(_TicksToMeasure(_GetTicks()));

@@ -558,6 +558,23 @@ TEST_F(Transport, SaveProposesTheOnlyEntrysNameWithTheSequenceExtension) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// Names up to the file system's limit are saved, however little room is
+// left beside them for a temporary name.
+TEST_F(Transport, SaveTakesNamesAsLongAsTheFileSystemAllows) {
+  std::vector<std::string> names;
+  for (size_t length : {248u, 249u, 255u}) names.push_back(std::string(length - 4, 'n') + ".vlq");
+  then([&] { addEntries({songFile("a.mid", Song(60))}); });
+  for (const std::string& name : names) {
+    then([&] { click(kSaveButton); });
+    then([&] { EXPECT_TRUE(confirmName(scratch.file(name))); });
+    then([&] {
+      EXPECT_EQ(WindowModel::activeModalDialog(), 0) << "no message: the file is saved";
+      EXPECT_EQ(scratch.read(name).rfind("[" + scratch.file("a.mid") + "]\r\n", 0), 0u) << name.size();
+    });
+  }
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(Transport, AFailedSaveSaysWhyAndLeavesTheOldFileAsItWas) {
   const std::string target = scratch.file("list.vlq");
   std::string before;

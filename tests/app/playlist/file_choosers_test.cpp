@@ -77,7 +77,9 @@ TEST_F(MidiFileChooser, FilesConfirmedWhileItStaysOpenAreAddedInOrder) {
   EXPECT_EQ(runProgram(), 0);
 }
 
-TEST_F(MidiFileChooser, ASequenceFileIsReadAndTheFirstEntryLoadedWithoutSavingBack) {
+// The changes made to the loaded entry are saved back into it before the
+// first entry of the whole list is loaded: nothing set is lost.
+TEST_F(MidiFileChooser, ASequenceFileIsReadAndTheFirstEntryLoadedOnceTheChangesAreSavedBack) {
   const std::string x = songFile("x.mid", plainSong(2));
   const std::string a = songFile("a.mid", plainSong(2));
   const std::string b = songFile("b.mid", plainSong(3));
@@ -98,7 +100,8 @@ TEST_F(MidiFileChooser, ASequenceFileIsReadAndTheFirstEntryLoadedWithoutSavingBa
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(app.currentEntry, 0);
     EXPECT_EQ(app.settingsEntry, 0);
-    EXPECT_EQ(LockedEntry(0)->savedFlag, 0) << "the live settings were not saved back";
+    EXPECT_EQ(LockedEntry(0)->savedFlag, 1) << "the live settings were saved back";
+    EXPECT_EQ(LockedEntry(0)->savedTranspose, 3);
     EXPECT_EQ(_GetTranspose(), 3);
     EXPECT_EQ(LockedEntry(1)->savedFlag, 1);
     EXPECT_EQ(LockedEntry(1)->savedTranspose, -5);
@@ -190,7 +193,7 @@ TEST_F(MidiFileChooser, AFileThePlayListCannotTakeIsNotListedNorCounted) {
   enterName("a.mid");
   answerBox(shown);
   then([&] {
-    EXPECT_EQ(shown, scratch.file("a.mid") + "\nThis file was not added: the play list is full.");
+    EXPECT_EQ(shown, scratch.file("a.mid") + "\nThis file was not added: no memory was left for it.");
     EXPECT_EQ(itemsOf(kSelectedFiles), std::vector<std::string>{});
     for (HGLOBAL block : taken) GlobalFree(block);
   });

@@ -169,6 +169,85 @@ TEST_F(PlayList, ASavedVolumeOutsideTheRangeIsKeptWithinIt) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// Only a loaded song's live settings go into its entry: an entry whose song
+// cannot be read (a missing file, an unmounted drive) keeps what the sequence
+// file gave it when the user moves on, and Save writes it back unchanged.
+TEST_F(PlayList, AnEntryWhoseSongCannotBeReadKeepsItsSavedSettings) {
+  const std::string missing = scratch.file("unmounted/song.mid");
+  const std::string section = "[" + missing +
+                              "]\r\nChunks=3\r\nTempoPercent=90\r\nTempo=96\r\nTranspose=-3\r\nVolume=80\r\n"
+                              "VolumeMode=0\r\nSeqMode=113\r\nChunk02Mute=1\r\nNumberEntries=1\r\n"
+                              "Chunk01Chan00Voice=5\r\nChunk01Chan00Override=0\r\nChunk01Chan00Volume=90\r\n"
+                              "Chunk01Chan00Mute=0\r\nChunk01Chan00Transpose=2\r\nChunk01Chan00Xlate=-1\r\n\r\n\r\n";
+  EntrySettings read{};
+  then([&] {
+    const std::string song = songFile("b.mid", TwoChannelSong(62));
+    scratch.write("list.vlq", section + "[" + song + "]\r\n");
+    ASSERT_EQ(ReadSequenceFile(scratch.file("list.vlq").c_str()), 1);
+    EXPECT_EQ(app.loadedChunks, -1);
+    read = SettingsOf(0);
+    _SetTranspose(5);  // what is live meanwhile is not the entry's
+    EXPECT_TRUE(input::chooseItem(panelItem(kPlayList), 1));
+  });
+  then([&] {
+    EXPECT_TRUE(SettingsOf(0) == read) << "moving on keeps what the file gave";
+    EXPECT_TRUE(input::chooseItem(panelItem(kPlayList), 0));
+  });
+  then([&] {
+    ASSERT_EQ(WriteSequenceFile(scratch.file("again.vlq").c_str()), 1) << "Save with the entry loaded";
+    EXPECT_TRUE(SettingsOf(0) == read);
+    EXPECT_EQ(scratch.read("again.vlq").rfind(section, 0), 0u) << scratch.read("again.vlq");
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// What a sequence file gives is applied only where the panel could have set
+// it; the status always names the mode in force, so nothing plays silent
+// under "All Channels".
+TEST_F(PlayList, SavedValuesThePanelCannotSetAreNotApplied) {
+  struct Case {
+    const char* what;
+    std::string lines;
+    int16_t mode;
+    int16_t absVolume;
+    int16_t transpose;
+    int16_t percent;
+  };
+  const std::vector<Case> cases = {
+      {"no mode lines", "", kBaseMode, 0, 0, 100},
+      {"modes the panel has no choice for", "SeqMode=7\r\nVolumeMode=3\r\n", kBaseMode, 0, 0, 100},
+      {"modes the panel sets", "SeqMode=114\r\nVolumeMode=1\r\n", kAllChannelsMode, 1, 0, 100},
+      {"a transposition past the arrows", "Transpose=40\r\n", kBaseMode, 0, 24, 100},
+      {"a transposition past the arrows, down", "Transpose=-99\r\n", kBaseMode, 0, -24, 100},
+      {"a percentage past the arrows", "TempoPercent=500\r\n", kBaseMode, 0, 0, 100},
+      {"a percentage below them", "TempoPercent=5\r\n", kBaseMode, 0, 0, 100},
+      {"a percentage within them", "TempoPercent=150\r\n", kBaseMode, 0, 0, 150},
+  };
+  const std::string song = songFile("song.mid", TwoChannelSong(60));
+  for (const Case& c : cases) {
+    then([&] {
+      SCOPED_TRACE(c.what);
+      addEntries({song});
+      const std::string chunks = std::to_string(app.loadedChunks);
+      click(kCloseButton);
+      _SetConfigMode(kBaseMode);  // channels 1 to 12 muted
+      ApplyChannelMode();
+      _SetAbsVolume(0);
+      _SetTranspose(0);
+      _SetTempoPercent(100);
+      scratch.write("list.vlq", "[" + song + "]\r\nChunks=" + chunks + "\r\n" + c.lines);
+      ASSERT_EQ(ReadSequenceFile(scratch.file("list.vlq").c_str()), 1);
+      EXPECT_EQ(_GetConfigMode(), c.mode);
+      EXPECT_EQ(panelText(kChannelModeStatus), c.mode == kBaseMode ? "Base Seqncr" : "All Channels");
+      EXPECT_EQ(_GetAbsVolume(), c.absVolume);
+      EXPECT_EQ(_GetTranspose(), c.transpose);
+      EXPECT_EQ(_GetTempoPercent(), c.percent);
+      click(kCloseButton);
+    });
+  }
+  EXPECT_EQ(runProgram(), 0);
+}
+
 // A saved program goes to the channel the library plays the track channel
 // on: its re-mapping, or its own channel when the re-mapping is out of range.
 TEST_F(PlayList, SavedProgramsAreSentWhereTheChannelPlays) {

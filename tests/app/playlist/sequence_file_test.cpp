@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "app/playlist/playlist.h"
-#include "platform/files/file.h"
-#include "support/scratch_folder.h"
 
 namespace vellato::testing {
 namespace {
@@ -35,18 +33,12 @@ class Collected final : public SequenceSink {
 
 class SequenceText : public ::testing::Test {
  protected:
-  Collected read(const std::string& text) {
-    scratch.write("list.vlq", text);
-    const HFILE file = _lopen(scratch.file("list.vlq").c_str(), OF_READ);
-    EXPECT_NE(file, HFILE_ERROR);
+  static Collected read(const std::string& text) {
     Collected collected;
-    ReadSequenceSections(file, collected);
-    _lclose(file);
+    ReadSequenceSections(text, collected);
     EXPECT_EQ(collected.open, 0) << "every section opened is left";
     return collected;
   }
-
-  testing::ScratchFolder scratch;
 };
 
 // The worked example: one entry of a header and two tracks, track 2 muted,
@@ -251,16 +243,13 @@ TEST_F(SequenceText, TheReaderIsLenientAndStaysInsideItsRecords) {
 }
 
 TEST_F(SequenceText, ALineEndsAtLfWithoutItsCrAndWhatDoesNotFitIsCut) {
-  scratch.write("lines", "ab\r\ncd\n\nefghij\nk");
-  const HFILE file = _lopen(scratch.file("lines").c_str(), OF_READ);
-  ASSERT_NE(file, HFILE_ERROR);
+  std::string_view text = "ab\r\ncd\n\nefghij\nk";
   char line[5];
   std::vector<std::pair<int, std::string>> got;
   for (int16_t n = 0; n != -1;) {
-    n = ReadTextLine(file, line, sizeof line);
+    n = ReadTextLine(text, line, sizeof line);
     got.emplace_back(n, line);
   }
-  _lclose(file);
   const std::vector<std::pair<int, std::string>> want = {{2, "ab"}, {2, "cd"}, {0, ""}, {4, "efgh"}, {1, "k"}, {-1, ""}};
   EXPECT_EQ(got, want);
 }

@@ -41,6 +41,31 @@ TEST(Main, WithoutADisplayItSaysSoAndEnds) {
   EXPECT_EQ(home.listing(), "");  // nothing written
 }
 
+// A display named but not answering (a stale DISPLAY in an SSH session, a
+// Wayland socket that is gone) ends the program as no display does.
+TEST(Main, AnUnreachableDisplayIsSaidInOneLineAndEnds) {
+  const ScratchFolder home;
+  // A display number nothing listens on here.
+  int number = 93;
+  struct stat info {};
+  while (stat(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), &info) == 0) ++number;
+  const std::string display = ":" + std::to_string(number);
+  const std::string profile = "VELLATO_PROFILE=" + home.file("vellato.ini");
+  const std::string runtime = "XDG_RUNTIME_DIR=" + home.path();
+  const std::vector<std::vector<std::string>> environments = {
+      {"DISPLAY=" + display, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", profile, runtime},
+      {"DISPLAY", "WAYLAND_DISPLAY=wayland-9", "QT_QPA_PLATFORM", profile, runtime},
+  };
+  for (const std::vector<std::string>& environment : environments) {
+    SCOPED_TRACE(environment[0] + " " + environment[1]);
+    const ChildRun run = runChild({VELLATO_PATH, home.file("song.mid")}, environment);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lines(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find("the display cannot be reached"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
 TEST(Main, ASecondCopySaysSoAndEnds) {
   const ScratchFolder runtime;
   const ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().c_str());

@@ -9,6 +9,7 @@ namespace {
 
 using vellato::base::copyText;
 using vellato::base::sameName;
+using vellato::base::wholeUtf8Prefix;
 
 struct CopyCase {
   const char* from;
@@ -43,6 +44,28 @@ TEST(Text, NamesCompareWithoutAsciiCase) {
   EXPECT_TRUE(sameName("BorShade", "BORSHADE"));
   EXPECT_FALSE(sameName("bwcc", "bwcc.dll"));
   EXPECT_FALSE(sameName("\xC9", "\xE9"));  // beyond ASCII, bytes must match
+}
+
+// A cut within a room keeps whole UTF-8 characters; other bytes count alone.
+TEST(Text, AUtf8CutKeepsWholeCharacters) {
+  const struct {
+    std::string text;
+    size_t room;
+    size_t kept;
+  } cases[] = {
+      {"abc", 5, 3},
+      {"abc", 2, 2},
+      {"ab\xC3\xA9", 3, 2},             // "é" would be cut in two
+      {"ab\xC3\xA9", 4, 4},
+      {"a\xE2\x82\xAC", 2, 1},         // the euro sign's three bytes
+      {"a\xE2\x82\xAC", 3, 1},
+      {"a\xF0\x9F\x8E\xB5", 4, 1},     // four bytes
+      {"a\xF0\x9F\x8E\xB5z", 5, 5},
+      {"Caf\xE9s", 4, 4},                // Windows-1252 bytes count alone
+      {"ab\xA9\xA9\xA9\xA9", 4, 4},     // continuation bytes without a lead
+      {"", 0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wholeUtf8Prefix(c.text, c.room), c.kept) << c.text << " in " << c.room;
 }
 
 }  // namespace

@@ -233,6 +233,24 @@ TEST_F(FileChooserTest, TypingAFolderOpensItAndAPatternFilters) {
   EXPECT_TRUE(programHookLog().confirmed.empty());
 }
 
+// A name with "*" or "?" that is an existing file is that file, whether
+// typed or double-clicked in the list; only what names nothing is a pattern.
+TEST_F(FileChooserTest, AFileWhoseNameLooksLikeAPatternIsTakenAsTheFile) {
+  folders_.scratch().write("home/ana/Songs/what?.mid", "MThd");
+  folders_.scratch().write("home/ana/Songs/a*b.mid", "MThd");
+  OPENFILENAME r = midiRequest();
+  std::vector<std::string> files;
+  pick(CHOOSER_FILE_LIST, "what?.mid", true);
+  enterName("a*b.mid");
+  enterName("what?.*");
+  check([&] { files = itemsOf(CHOOSER_FILE_LIST); });
+  click(IDCANCEL);
+  EXPECT_FALSE(GetOpenFileName(&r));
+  const std::string songs = folders_.songs();
+  EXPECT_EQ(confirmedPaths(), (std::vector<std::string>{songs + "/what?.mid", songs + "/a*b.mid"}));
+  EXPECT_EQ(files, std::vector<std::string>{"what?.mid"}) << "a pattern that names nothing still filters";
+}
+
 TEST_F(FileChooserTest, FoldersOpenByDoubleClickAndByEnterInTheirList) {
   OPENFILENAME r = midiRequest();
   std::vector<std::string> inLive, backInSongs;

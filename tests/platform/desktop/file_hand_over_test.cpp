@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/ui/window.h"
 #include "support/recording_window.h"
@@ -186,6 +187,44 @@ TEST_F(HandOverThreadTest, APeerThatSendsNonsenseHandsNothingOverAndTheNextIsSer
   sendRaw(path, word(static_cast<uint32_t>(body.size())) + body);
   EXPECT_EQ(handOver(kName, {{"/good.mid"}, false}, 5000), HandOverResult::Delivered);
   EXPECT_EQ(listener.take(), (std::vector<HandedFiles>{{{"/good.mid"}, false}}));
+}
+
+// A connected socket to the path that sends nothing (or the start of a message), as a stalled peer.
+int connectIdle(const std::string& path, const std::string& start = {}) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  if (!start.empty()) {
+    EXPECT_EQ(send(fd, start.data(), start.size(), MSG_NOSIGNAL), static_cast<ssize_t>(start.size()));
+  }
+  return fd;
+}
+
+// Connections are served side by side: peers that stall (idle, or stopped
+// halfway through a message) hold up no other, and each is let go after a
+// short deadline.
+TEST_F(HandOverThreadTest, StalledPeersHoldUpNobodyAndAreLetGo) {
+  HandOverListener listener;
+  ASSERT_TRUE(listener.start(kName));
+  const std::string path = handOverSocketPath(kName, false);
+  const std::string body = encodeHandedFiles({{"/stalled.mid"}, false});
+  std::vector<int> stalled;
+  for (int i = 0; i < 8; ++i) stalled.push_back(connectIdle(path, i % 2 == 0 ? "" : word(100) + body.substr(0, 5)));
+  EXPECT_EQ(handOver(kName, {{"/song.mid"}, false}, 1000), HandOverResult::Delivered);
+  EXPECT_EQ(listener.take(), (std::vector<HandedFiles>{{{"/song.mid"}, false}}));
+  for (const int fd : stalled) {
+    char byte = 0;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << "the listener hangs up on a stalled peer";
+    close(fd);
+  }
+  // More stalled peers than it serves at once only make the next wait its turn.
+  stalled.clear();
+  for (int i = 0; i < 40; ++i) stalled.push_back(connectIdle(path));
+  EXPECT_EQ(handOver(kName, {{"/later.mid"}, true}, 5000), HandOverResult::Delivered);
+  for (const int fd : stalled) close(fd);
+  EXPECT_EQ(listener.take(), (std::vector<HandedFiles>{{{"/later.mid"}, true}}));
 }
 
 TEST_F(HandOverThreadTest, AnotherUsersPeerHandsNothingOver) {

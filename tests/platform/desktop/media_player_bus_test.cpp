@@ -128,6 +128,23 @@ TEST_F(MediaPlayerBusThreadTest, TheDesktopReadsThePublishedStateAndHearsOfItsCh
   EXPECT_NE(mprisProperty(name, kPlayer, "PlaybackStatus").find("gdbus failed"), std::string::npos);
 }
 
+// A file's name may be any bytes; the bus takes only UTF-8: what goes on it
+// has each invalid byte replaced, and the properties stay readable.
+TEST_F(MediaPlayerBusThreadTest, ATitleThatIsNotUtf8IsReplacedOnTheBusOnly) {
+  if (ranOnPrivateBus()) return;
+  const Watchdog watchdog(120);
+  MediaPlayerBus bus;
+  ASSERT_TRUE(bus.start("vellatotest", "Vellato", "vellato"));
+  const std::string name = bus.busName();
+  SignalWatcher watcher;
+  bus.publish(PlayerState{PlaybackStatus::Stopped, true, false, 1, "bad\xFF\xFE.mid", 1000000, 0});
+  EXPECT_EQ(watcher.next(), (std::vector<std::string>{"CanPause", "CanPlay", "Metadata"}));
+  EXPECT_EQ(mprisProperty(name, kPlayer, "Metadata"),
+            "{'mpris:trackid': <objectpath '/org/vellato/playlist/entry1'>, 'xesam:title': <'bad\xEF\xBF\xBD\xEF\xBF\xBD.mid'>, "
+            "'xesam:trackNumber': <1>, 'mpris:length': <int64 1000000>}");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Stopped'");
+}
+
 // Calls methods as a desktop client does, without waiting for their answers,
 // and collects the answers as they come.
 class BusClient {

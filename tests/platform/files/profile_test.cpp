@@ -9,6 +9,7 @@
 
 #include "platform/files/atomic_file.h"
 #include "support/scratch_folder.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -54,6 +55,18 @@ TEST_F(Profile, MissingFileGivesDefaults) {
   char buffer[8] = "junk";
   EXPECT_EQ(GetProfileString("Vellato", "ControlLeft", nullptr, buffer, sizeof buffer), 0);
   EXPECT_STREQ(buffer, "");
+}
+
+// A profile named by VELLATO_PROFILE may be anything: a FIFO is neither
+// waited on nor replaced, it reads as empty.
+TEST_F(Profile, AFifoReadsAsEmptyAndIsNotWaitedOn) {
+  const vellato::testing::Watchdog watchdog(30);
+  ASSERT_EQ(mkfifo(folder.file("vellato.ini").c_str(), 0600), 0);
+  EXPECT_EQ(GetProfileInt("Vellato", "ControlLeft", 7), 7u);
+  EXPECT_FALSE(WriteProfileString("Vellato", "ControlLeft", "1"));
+  struct stat info {};
+  ASSERT_EQ(lstat(folder.file("vellato.ini").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(Profile, ReadsValuesCaseInsensitively) {
@@ -145,10 +158,21 @@ TEST_F(Profile, RefusesWhatWouldNotReadBack) {
   } cases[] = {
       {nullptr, "k", "v"}, {"", "k", "v"},       {"a]b", "k", "v"}, {"s\n", "k", "v"},
       {"s", "", "v"},      {"s", "a=b", "v"},    {"s", " k", "v"},  {"s", "k", "two\nlines"},
-      {"s", "k", "cr\r"},
+      {"s", "k", "cr\r"}, {"s", ";k", "v"},    {"s", "#k", "v"},  {"s", "[k", "v"},
   };
   for (const Case& c : cases) EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value));
   EXPECT_EQ(text(), kSample);
+}
+
+// A text that ends in a lone CR keeps that line's value when a line is added
+// after it (the line break added must not make a CRLF of the CR).
+TEST_F(Profile, AValueEndingTheFileWithACrStaysWhenAKeyIsAdded) {
+  folder.write("vellato.ini", "[Vellato]\r\nKey=v\r");
+  const std::string before = get("Vellato", "Key");
+  EXPECT_EQ(before, "v\r");
+  EXPECT_TRUE(WriteProfileString("Vellato", "Other", "1"));
+  EXPECT_EQ(get("Vellato", "Key"), before);
+  EXPECT_EQ(get("Vellato", "Other"), "1");
 }
 
 TEST_F(Profile, TruncatedBuffersStayTerminated) {
@@ -183,7 +207,8 @@ TEST_F(Profile, NullKeyListsKeysNullSectionListsSections) {
 
 TEST_F(Profile, FailedReplacementLeavesTheOldFile) {
   folder.write("vellato.ini", kSample);
-  for (ReplaceStep step : {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Sync, ReplaceStep::Rename}) {
+  for (ReplaceStep step :
+       {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Sync, ReplaceStep::Link, ReplaceStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     vellato::failReplaceStepForTesting(step);
     EXPECT_FALSE(WriteProfileString("Vellato", "ControlLeft", "1"));

@@ -200,6 +200,31 @@ const Gesture kGestures[] = {
        input::text(i(kEdit), "Ab1 x");
        typed(i, VK_BACK);
      }},
+    {"the caret keys, Delete and the clipboard's keys in an edit",
+     [](const Item& i) {
+       SetDlgItemText(i(0), kEdit, "song.mid");
+       SetFocus(i(kEdit));
+     },
+     [](const Widget& w) {
+       QTest::keyClick(w(kEdit), Qt::Key_A, Qt::ControlModifier);
+       QTest::keyClick(w(kEdit), Qt::Key_C, Qt::ControlModifier);
+       QTest::keyClick(w(kEdit), Qt::Key_End);
+       QTest::keyClick(w(kEdit), Qt::Key_V, Qt::ControlModifier);
+       QTest::keyClick(w(kEdit), Qt::Key_Backspace);
+       QTest::keyClick(w(kEdit), Qt::Key_Home);
+       QTest::keyClick(w(kEdit), Qt::Key_Right, Qt::ShiftModifier);
+       QTest::keyClick(w(kEdit), Qt::Key_Delete);
+     },
+     [](const Item& i) {
+       typed(i, 'A', input::kControl);
+       typed(i, 'C', input::kControl);
+       typed(i, VK_END);
+       typed(i, 'V', input::kControl);
+       typed(i, VK_BACK);
+       typed(i, VK_HOME);
+       typed(i, VK_RIGHT, input::kShift);
+       typed(i, VK_DELETE);
+     }},
     {"return in an edit presses the default button", [](const Item& i) { SetFocus(i(kEdit)); },
      [](const Widget& w) { QTest::keyClick(w(kEdit), Qt::Key_Return); },
      [](const Item& i) { typed(i, VK_RETURN); }},

@@ -206,6 +206,58 @@ TEST_F(QtRenderingTest, WidgetsFollowEveryChangeOfTheModel) {
   EXPECT_EQ(frontEnd().widget(play), nullptr);
 }
 
+// The rows of a list or a drop-down list change from the first item the
+// model changed on: the rows before it are never taken out and added again
+// (a play list of thousands of entries grows one entry at a time).
+TEST_F(QtRenderingTest, ListMirrorsRedoOnlyTheRowsFromTheFirstChange) {
+  for (const int16_t id : {kList, kCombo}) {
+    SCOPED_TRACE(id == kList ? "list box" : "drop-down list");
+    const bool list = id == kList;
+    QAbstractItemModel* rows = list ? widgetOf<ListBoxWidget>(item(id)).model() : widgetOf<ComboBoxWidget>(item(id)).model();
+    const UINT add = list ? LB_ADDSTRING : CB_ADDSTRING;
+    const UINT insert = list ? LB_INSERTSTRING : CB_INSERTSTRING;
+    const UINT remove = list ? LB_DELETESTRING : CB_DELETESTRING;
+    const UINT reset = list ? LB_RESETCONTENT : CB_RESETCONTENT;
+    SendDlgItemMessage(dialog_, id, reset, 0, 0);
+    int removedFrom = -1;  // the first row taken out, -1 for none
+    const QMetaObject::Connection watching =
+        QObject::connect(rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int) {
+          if (removedFrom < 0 || first < removedFrom) removedFrom = first;
+        });
+    for (int i = 0; i < 200; ++i) {
+      const std::string entry = "/songs/" + std::to_string(i) + ".mid";
+      SendDlgItemMessage(dialog_, id, add, 0, PointerParam(entry.c_str()));
+    }
+    EXPECT_EQ(removedFrom, -1) << "appending takes no row out";
+    EXPECT_EQ(rows->rowCount(), 200);
+    SendDlgItemMessage(dialog_, id, insert, 150, PointerParam("/songs/new.mid"));
+    EXPECT_EQ(removedFrom, 150);
+    SendDlgItemMessage(dialog_, id, remove, 120, 0);
+    EXPECT_EQ(removedFrom, 120);
+    ASSERT_EQ(rows->rowCount(), 200);
+    const auto text = [&](int row) { return rows->index(row, 0).data().toString().toStdString(); };
+    EXPECT_EQ(text(119), "/songs/119.mid");
+    EXPECT_EQ(text(120), "/songs/121.mid");
+    EXPECT_EQ(text(149), "/songs/new.mid");
+    EXPECT_EQ(text(199), "/songs/199.mid");
+    QObject::disconnect(watching);
+  }
+}
+
+// The edit shows the model's caret and selection, over UTF-8 and Windows-1252 texts.
+TEST_F(QtRenderingTest, TheEditShowsTheModelsCaretAndSelection) {
+  auto& edit = widgetOf<EditWidget>(item(kEdit));
+  SetDlgItemText(dialog_, kEdit, "caf\xC3\xA9 song");
+  EXPECT_EQ(edit.cursorPosition(), 9);
+  SendDlgItemMessage(dialog_, kEdit, EM_SETSEL, 0, MAKELPARAM(5, 10));  // "é" is two bytes, one character
+  EXPECT_EQ(edit.selectedText(), " song");
+  EXPECT_EQ(edit.selectionStart(), 4);
+  SetDlgItemText(dialog_, kEdit, "caf\xE9 song");
+  SendDlgItemMessage(dialog_, kEdit, EM_SETSEL, 0, MAKELPARAM(3, 3));
+  EXPECT_FALSE(edit.hasSelectedText());
+  EXPECT_EQ(edit.cursorPosition(), 3);
+}
+
 // The screenshot is the test's artifact: the dialog as the user sees it.
 TEST_F(QtRenderingTest, ScreenshotOfEveryControlIsSaved) {
   QWidget* window = frontEnd().widget(dialog_);

@@ -134,6 +134,18 @@ TEST_F(AudioRender, WritesTheTypeItsNameAsksFor) {
   EXPECT_EQ(folder_.listing(), "a.wav b.WAV c.flac") << "no temporary file left";
 }
 
+// However little room the name leaves beside it for a temporary one.
+TEST_F(AudioRender, NamesAsLongAsTheFileSystemAllowsAreWritten) {
+  std::string name(251, 'n');
+  name += ".wav";
+  begin(name.c_str());
+  scheduleNote(10, 200);
+  ASSERT_EQ(renderAdvance(500000), RENDER_NOERROR);
+  finish();
+  EXPECT_EQ(read(name).channels, 2);
+  EXPECT_EQ(folder_.listing(), name) << "no temporary file left";
+}
+
 // The synthesizer's faint floor (some 1e-8, to keep its effects out of
 // denormal numbers) rounds to 0 in 16-bit samples, below zero as above.
 TEST_F(AudioRender, SilenceIsZeroInSixteenBitSamples) {

@@ -7,6 +7,7 @@
 
 using vellato::platform::displayText;
 using vellato::platform::isValidUtf8;
+using vellato::platform::validUtf8;
 
 namespace {
 
@@ -48,6 +49,26 @@ TEST(DisplayText, EveryByteOfThePageDecodesToValidUtf8) {
     const std::string shown = displayText(one);
     EXPECT_TRUE(isValidUtf8(shown)) << b;
     EXPECT_GE(shown.size(), 2u) << b;
+  }
+}
+
+// For those that take only UTF-8 (the session bus): valid text as it is,
+// each byte that starts no valid sequence as U+FFFD.
+TEST(DisplayText, ValidUtf8KeepsValidSequencesAndReplacesEachOtherByte) {
+  const struct {
+    std::string bytes;
+    std::string valid;
+  } cases[] = {
+      {"Caf\xC3\xA9.mid", "Caf\xC3\xA9.mid"},
+      {"bad\xFF\xFE.mid", "bad\xEF\xBF\xBD\xEF\xBF\xBD.mid"},
+      {"Caf\xE9 \xC3\xA9", "Caf\xEF\xBF\xBD \xC3\xA9"},
+      {"ab\xC3", "ab\xEF\xBF\xBD"},
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(validUtf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_TRUE(isValidUtf8(validUtf8(c.bytes))) << c.bytes;
   }
 }
 

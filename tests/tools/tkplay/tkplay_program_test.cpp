@@ -234,17 +234,25 @@ TEST(TkplayRealTimeProgram, CaptureFileThatCannotBeWrittenIsReported) {
   }
 }
 
-// A delta time as large as a file can hold gives the largest song length, not
-// a negative one, and a start at measure 2 is accepted.
+// A delta time as large as a file can hold, once or eight times (an end
+// just below 2^31 ticks), gives the largest song length, not a negative one,
+// and a start at measure 2 is accepted.
 TEST(TkplayRealTimeProgram, HugeSongLengthSaturates) {
-  ScratchFolder folder;
-  SmfBuilder smf(1, 96);
-  smf.track().noteOn(0, 0, 60, 100).noteOff(0x0FFFFFFF, 0, 60).endOfTrack();
-  const auto bytes = smf.bytes();
-  folder.write("huge.mid", std::string(bytes.begin(), bytes.end()));
-  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("huge.mid")});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("Playing huge.mid: 32767 measures, 1 track\n"), std::string::npos) << run.out;
+  for (int deltas : {1, 8}) {
+    SCOPED_TRACE(deltas);
+    ScratchFolder folder;
+    SmfBuilder smf(1, 96);
+    auto& track = smf.track();
+    track.noteOn(0, 0, 60, 100);
+    for (int i = 1; i < deltas; ++i) track.text(0x0FFFFFFF, "long");
+    track.noteOff(0x0FFFFFFF, 0, 60).endOfTrack();
+    const auto bytes = smf.bytes();
+    folder.write("huge.mid", std::string(bytes.begin(), bytes.end()));
+    const ChildRun run =
+        runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "2", folder.file("huge.mid")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Playing huge.mid: 32767 measures, 1 track\n"), std::string::npos) << run.out;
+  }
 }
 
 // A song is read by seeking to its chunks: a pipe is named as such, not taken
