@@ -51,11 +51,9 @@ void OpenGivenFiles(const std::vector<std::string>& paths, bool play) {
   for (const std::string& path : paths) any = added.addFile(path.c_str()) || any;
   if (any) FilesOpened(wasEmpty);
   added.tellRefusals(app.hPanel);
-  if (play && app.playListCount > firstNew) {
-    PlayGivenEntry(firstNew);
-  } else if (play && app.playListCount > 0 && _TestPlay() == 0) {
-    PressPlay();
-  }
+  // Play acts on the files given: the desktop entry passes it with none when
+  // the program is started from the menu, which only brings the panel forward.
+  if (play && app.playListCount > firstNew) PlayGivenEntry(firstNew);
   UpdateTransportButtons();
 }
 

@@ -136,12 +136,17 @@ TEST_F(DesktopSession, FilesHandedOverAreAddedAndThePanelComesToTheFront) {
     EXPECT_EQ(text(app.hPanel), "Vellato - " + a) << "the loaded song stays";
     EXPECT_TRUE(IsWindowVisible(app.hPanel));
     EXPECT_FALSE(IsWindowVisible(app.hRunningWnd));
-    // Played while nothing plays; a copy without files only brings the panel forward.
+    // A copy without files only brings the panel forward, with --play too
+    // (the desktop entry's start from the menu).
     EXPECT_EQ(handOver("vellato", {{}, true}, 5000), HandOverResult::Delivered);
   });
   then([&] {
-    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(_TestPlay(), 0);
     EXPECT_EQ(playListItems().size(), 3u);
+    click(kPlayButton);
+  });
+  then([&] {
+    ASSERT_NE(_TestPlay(), 0);
     // While a song plays --play leaves it playing (the button would pause it).
     EXPECT_EQ(handOver("vellato", {{b}, true}, 5000), HandOverResult::Delivered);
   });
