@@ -19,12 +19,18 @@ until_true 'grep -Eq " 9[0-9A-F] [0-9A-F]{2} [1-7][0-9A-F]$" "$VELLATO_MIDI_CAPT
 sleep 1
 keys alt+y  # the position bar
 held_at=$(wc -l <"$VELLATO_MIDI_CAPTURE")
-xdotool keydown Right
-sleep 2  # X repeats the key some forty times meanwhile
+xdotool keydown Left
+sleep 1
+# Back to the song's start (the demo song is eight measures long, so a key
+# held towards its end would end it) and held there: X repeats the key some
+# 25 times a second, and the last second of the hold, well after the first
+# step paused the song, sounds no note.
+repeating_at=$(wc -l <"$VELLATO_MIDI_CAPTURE")
+sleep 1
 shot held-key
-during=$(tail -n +"$((held_at + 1))" "$VELLATO_MIDI_CAPTURE" | grep -Ec ' 9[0-9A-F] [0-9A-F]{2} [1-7][0-9A-F]$' || true)
-[ "$during" -le 6 ] || fail "$during notes sounded while the key was held: the song resumed at every repeat"
-xdotool keyup Right
+during=$(tail -n +"$((repeating_at + 1))" "$VELLATO_MIDI_CAPTURE" | grep -Ec ' 9[0-9A-F] [0-9A-F]{2} [1-7][0-9A-F]$' || true)
+[ "$during" -le 1 ] || fail "$during notes sounded while the key was held: the song resumed at the repeats"
+xdotool keyup Left
 let_go_at=$(wc -l <"$VELLATO_MIDI_CAPTURE")
 until_true '[ "$(wc -l <"$VELLATO_MIDI_CAPTURE")" -gt "$let_go_at" ]' 10 "the song to go on when the key is let go"
 sleep 1
