@@ -42,6 +42,10 @@ struct AppState {
   int16_t tempoSpinValue;
   uint16_t tempoGesture;       // non-zero while a Beats/Min arrow is held
   uint16_t resumeAfterScroll;  // non-zero while a position gesture begun during play is under way
+  uint16_t positionMoved;      // non-zero once the position gesture under way has moved the position
+  // Non-zero while the panel shows a song playing (the Pause caption): only
+  // then is the library's end-of-song notice the step to the next entry.
+  uint16_t songPlaying;
 
   // Configuration dialog: the choices not yet applied.
   uint16_t pendingMode;

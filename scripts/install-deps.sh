@@ -17,7 +17,7 @@ pkgs=(
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # The program on an X server, its desktop files, its manual pages.
-  xvfb xauth xdotool xclip openbox libx11-dev fonts-liberation2 desktop-file-utils shared-mime-info man-db
+  xvfb xauth xdotool xclip wmctrl openbox libx11-dev fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info man-db
   # Private session buses.
   dbus-daemon dbus libglib2.0-bin
   # The fuzzers, and the load benchmark's comparison.

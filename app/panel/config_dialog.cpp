@@ -59,11 +59,13 @@ void Apply(HWND dialog) {
   if (chosen >= 0) {
     app.outputDevice = static_cast<int16_t>(chosen - 1);
     _CloseMidi();
-    _OpenMidi(app.outputDevice);
+    OpenOutput(app.outputDevice);
   }
   // A device is remembered by name for the mapper of the next start: port
-  // numbers change from one start of the system to the next.
+  // numbers change from one start of the system to the next. MIDI_MAPPER
+  // chosen forgets it: the mapper's own choice again.
   if (chosen >= 1) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, label);
+  if (chosen == 0) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, nullptr);
   SetDeviceStatus(label);
   _SetConfigMode(static_cast<int16_t>(app.pendingMode));
   ApplyChannelMode();

@@ -2,6 +2,7 @@
 // its place on the screen, minimizing to the program's icon, and closing.
 #include <cstdio>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include "app/app.h"
@@ -9,6 +10,7 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/shell/shell.h"
 #include "platform/files/profile.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
@@ -123,22 +125,38 @@ BOOL ShowControlPanel() {
   return TRUE;
 }
 
-BOOL ResetSongDisplay() {
-  if (app.hPanel == 0) return FALSE;
-  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
-  app.currentChunk = 0;
-  app.songLength = _GetNumMeasures();
-  const int16_t current = _GetCurrMeasure();
+namespace {
+
+void ShowSongLength(int16_t length, int16_t current) {
+  app.songLength = length;
   SetDlgItemInt(app.hPanel, kSongLength, static_cast<UINT>(app.songLength), TRUE);
   SetDlgItemInt(app.hPanel, kCurrentMeasure, static_cast<UINT>(current), TRUE);
   const HWND bar = GetDlgItem(app.hPanel, kPositionBar);
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
+}
+
+}  // namespace
+
+BOOL ResetSongDisplay() {
+  if (app.hPanel == 0) return FALSE;
+  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
+  app.currentChunk = 0;
+  ShowSongLength(_GetNumMeasures(), _GetCurrMeasure());
   RefreshTrackDialog(-1);
   return TRUE;
 }
 
+void ClearSongDisplay() {
+  if (app.hPanel != 0) ShowSongLength(0, 0);
+}
+
 void EndProgram() {
+  for (const auto& [window, left, top] : {std::tuple{app.hPanel, "ControlLeft", "ControlTop"},
+                                          std::tuple{app.hTrackDlg, "ChunkLeft", "ChunkTop"},
+                                          std::tuple{app.hVoiceDlg, "InstrumentLeft", "InstrumentTop"}}) {
+    if (window != 0) SavePlace(window, left, top);
+  }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
   for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
     if (*dialog != 0) DestroyWindow(*dialog);
@@ -194,6 +212,9 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DropFiles(wParam);
     case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
       PublishPlayerState();
+      return FALSE;
+    case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
+      if (wParam != 0) DesktopPanelFree();
       return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);

@@ -14,14 +14,21 @@
 BOOL ShowControlPanel();
 // After a song was read: the length, the position and the position bar.
 BOOL ResetSongDisplay();
+// An entry without a song (its file could not be read, or holds no track):
+// no length, and the position bar without a range.
+void ClearSongDisplay();
 BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Closes the help window and every dialog, then ends the program through
-// the running window.
+// Saves the places of the windows, closes the help window and every dialog,
+// then ends the program through the running window.
 void EndProgram();
 // A window's place on the screen in the profile's [Vellato] section: moved
 // there when it opens, written at every move while it is not iconic.
 void RestorePlace(HWND window, const char* leftKey, const char* topKey);
 void SavePlace(HWND window, const char* leftKey, const char* topKey);
+
+// _OpenMidi, and where the device cannot be opened a line on standard error
+// that says which and why: the library's result.
+int16_t OpenOutput(int16_t device);
 
 // Panel settings, within the ranges the panel's controls allow.
 inline constexpr int16_t kMinTempoPercent = 10;
@@ -40,6 +47,10 @@ void PresetCommand(int16_t id);
 BOOL PanelCommand(WORD id, LPARAM lParam);
 // Enables the panel's buttons that fit the transport state.
 void UpdateTransportButtons();
+// Play or resume started nothing (the entry holds no song that plays, or
+// nothing of it was left): the panel is stopped with the Play caption, and
+// a list that plays goes on to its next entry.
+void NothingPlays(bool listPlays);
 // After files were added to the play list (by the chooser or from outside
 // the program): the first entry is loaded when the list was empty before,
 // and the focus goes to Play. Nothing when the list is still empty.
@@ -104,4 +115,5 @@ vellato::desktop::PlayerState PlayerStateNow();
 void PublishPlayerState();
 // A song was loaded: its title and timing are worked out again when next shown.
 void PlayerSongLoaded();
-void MediaControlCommand(vellato::desktop::MediaCommand command);
+// Does what the command asks, as the panel's button would: whether it was done.
+bool MediaControlCommand(vellato::desktop::MediaCommand command);

@@ -63,7 +63,7 @@ void runScheduler(int32_t now) {
 }
 
 void postReached(int32_t now) {
-  if (state.wakeWindow != 0) PostMessage(state.wakeWindow, timerMessage(), 0, now);
+  if (state.wakeWindow != 0) PostNotice(state.wakeWindow, timerMessage(), 0, now);
 }
 
 UINT armEvent(UINT delayMs, UINT flags) {

@@ -102,7 +102,10 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
       }
     }
     if (!setup.interruptOn.empty() && !interrupted && run.out.find(setup.interruptOn) != std::string::npos) {
+      int stopped = 0;
+      if (setup.interruptAtOnce && kill(pid, SIGSTOP) == 0) waitpid(pid, &stopped, WUNTRACED);
       for (int signal : setup.interruptSignals) kill(pid, signal);
+      if (setup.interruptAtOnce) kill(pid, SIGCONT);
       interrupted = true;
     }
   }

@@ -12,6 +12,7 @@
 #include "library/tonekit.h"
 #include "platform/files/file.h"
 #include "platform/files/user_file.h"
+#include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/render/audio_render.h"
 #include "platform/timer/realtime_priority.h"
@@ -25,23 +26,6 @@ constexpr int16_t kStartTempo = 120;
 constexpr int16_t kChannelVolume = 100;
 // How often a wait for the SoundFont looks again.
 constexpr useconds_t kLoadingLookMicroseconds = 20000;
-
-std::string openErrorText(int16_t code) {
-  const char* meaning = "unknown error";
-  switch (code) {
-    case MMSYSERR_ERROR: meaning = "the device failed to start"; break;
-    case MMSYSERR_BADDEVICEID: meaning = "no such device"; break;
-    case MMSYSERR_ALLOCATED: meaning = "the device is in use"; break;
-    case MMSYSERR_NODRIVER: meaning = "no driver"; break;
-    case MMSYSERR_NOMEM: meaning = "out of memory"; break;
-    case MIDIERR_NODEVICE: meaning = "no output device can be opened"; break;
-    case MIDIERR_INVALIDSETUP: meaning = "no usable SoundFont"; break;
-    default: break;
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "error %04X: %s", static_cast<unsigned>(static_cast<uint16_t>(code)), meaning);
-  return text;
-}
 
 // Why a path cannot be read, in the system's words; empty when it can. A
 // song is read in chunks found by seeking, which a pipe cannot do.
@@ -112,7 +96,7 @@ int Player::cannotOpen(int16_t code) {
     console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
     return kExitNoOutput;
   }
-  console_.error("cannot open " + outputName() + " for output: " + openErrorText(code));
+  console_.error("cannot open " + outputName() + " for output: " + vellato::platform::midiOutErrorText(static_cast<UINT>(code)));
   if (options_.captureFile.empty() && !render_) {
     console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
   }

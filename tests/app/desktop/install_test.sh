@@ -38,7 +38,7 @@ soname=$(readelf -d "$prefix/lib/libtonekit.so" | sed -n 's/.*Library soname: \[
 [ "$soname" = libtonekit.so.1 ] || fail "the library's SONAME is '$soname', not libtonekit.so.1"
 entry=$prefix/share/applications/vellato.desktop
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-grep -qx "Exec=$prefix/bin/vellato %F" "$entry" || fail "the desktop entry does not start the installed program with the files"
+grep -qx "Exec=$prefix/bin/vellato --play %F" "$entry" || fail "the desktop entry does not start the installed program to play the files"
 grep -qx "MimeType=audio/midi;audio/x-midi;application/x-vellato-sequence;" "$entry" ||
   fail "the desktop entry does not name the types it opens"
 # The desktop, reading the prefix, knows a .vlq as ours and opens MIDI files

@@ -222,22 +222,23 @@ std::string heldChord() {
 }
 
 // One Ctrl-C stops in the program's loop; two in a row hurry the exit, which
-// still releases every note the library counted before the process ends.
+// still releases every note the library counted before the process ends, and
+// so does a third, however soon it follows.
 TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
-  std::vector<std::vector<int>> runs = {{SIGINT}, {SIGINT, SIGTERM}};
+  std::vector<std::vector<int>> runs = {{SIGINT}, {SIGINT, SIGTERM}, {SIGINT, SIGTERM, SIGHUP}};
 #ifdef __SANITIZE_THREAD__
   // ThreadSanitizer's own handler defers signals to a point the thread
-  // reaches later, and a pair sent back to back has been seen lost under load;
-  // the hurried exit is checked in the other builds.
-  runs.pop_back();
+  // reaches later, and signals sent back to back have been seen lost under
+  // load; the hurried exit is checked in the other builds.
+  runs.resize(1);
 #endif
   for (const std::vector<int>& signals : runs) {
     SCOPED_TRACE(signals.size());
     ScratchFolder folder;
     folder.write("long.mid", heldChord());
-    const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"),
-                                      folder.file("long.mid")},
-                                     {.interruptOn = "measure 1 of", .interruptSignals = signals});
+    const ChildRun run = runTkplay(
+        {"--capture", folder.file("cap.txt"), folder.file("long.mid"), folder.file("long.mid")},
+        {.interruptOn = "measure 1 of", .interruptSignals = signals, .interruptAtOnce = signals.size() > 2});
     EXPECT_EQ(run.status, 130) << run.err;
     // With two, the hurried exit normally wins; on a loaded machine the loop's
     // own stop may finish first. Either way every note is released.
