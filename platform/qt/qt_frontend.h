@@ -31,6 +31,7 @@ class QtFrontEnd final : public FrontEnd {
   void yield() override;
   POINT averageCharSize() const override { return charSize_; }
   POINT textExtent(const char* text, int16_t count) const override;
+  POINT textExtentInFont(const char* text, int16_t count, const FontSpec& font) const override;
   // The desktop's clipboard.
   std::string clipboardText() const override;
   void setClipboardText(const std::string& text) override;
