@@ -21,6 +21,8 @@ struct AppState {
   HWND hPanel;
   HWND hTrackDlg;
   HWND hVoiceDlg;
+  HWND hLyricsWnd;
+  HWND hChannelsWnd;
   uint16_t midiTimerMsg;
   int16_t exitCode;  // what the running window quits with: 0, or 2 when the panel could not be made
 
@@ -56,6 +58,11 @@ struct AppState {
   int16_t testNoteChannel;
   int16_t testNoteKey;
   uint16_t moveMode;
+
+  // Channels window: bit n set mutes, or solos, channel n; with any solo
+  // on, only the soloed channels sound (as far as the channel mode lets them).
+  uint16_t channelsMuted;
+  uint16_t channelsSoloed;
 
   // File choosers. Any path Linux allows fits the buffer.
   char fileNameBuffer[PATH_MAX];

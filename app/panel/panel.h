@@ -21,6 +21,10 @@ void EndProgram();
 // there when it opens, written at every move while it is not iconic.
 void RestorePlace(HWND window, const char* leftKey, const char* topKey);
 void SavePlace(HWND window, const char* leftKey, const char* topKey);
+// The same for the size of a window the user may size: given it when it
+// opens (none saved: the template's), written at every size change.
+void RestoreSize(HWND window, const char* widthKey, const char* heightKey);
+void SaveSize(HWND window, const char* widthKey, const char* heightKey);
 
 // Panel settings, within the ranges the panel's controls allow.
 inline constexpr int16_t kMinTempoPercent = 10;
@@ -53,9 +57,17 @@ void RenderCommand();
 // Greys the item while a song plays or none is loaded.
 void EnableRenderCommand();
 
+// The context menu's windows beside the panel (app/views/): the lyrics and
+// the channels.
+inline constexpr UINT kLyricsCommand = 0x0160;
+inline constexpr const char* kLyricsItemText = "&Lyrics";
+inline constexpr UINT kChannelsCommand = 0x0170;
+inline constexpr const char* kChannelsItemText = "&Channels";
+
 // Configuration dialog.
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-// Mutes the channels the library's channel mode leaves out.
+// Mutes the channels the library's channel mode leaves out, and those the
+// channels window mutes or leaves out of a solo; ends their notes.
 void ApplyChannelMode();
 void ShowChannelModeStatus();
 

@@ -69,6 +69,7 @@ void CloseCommand() {
   }
   _CloseMid();
   app.loadedChunks = 0;
+  LoadedSongChanged();
   SetWindowText(app.hPanel, kNoFileCaption);
   SetWindowText(app.hRunningWnd, kNoFileCaption);
   ClearPlayList();

@@ -117,7 +117,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   ApplyEntrySettings(entry);
   RefreshTrackDialog(-1);
   EnableRenderCommand();
-  PlayerSongLoaded();
+  LoadedSongChanged();
   return 1;
 }
 
