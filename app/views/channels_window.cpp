@@ -71,13 +71,12 @@ LRESULT LevelMeterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterMeterClass() {
-  static bool registered = false;
-  if (registered) return;
+  // Fails harmlessly once the class is registered.
   WNDCLASS wc{};
   wc.lpfnWndProc = LevelMeterProc;
   wc.hInstance = app.hInstance;
   wc.lpszClassName = kLevelMeterClass;
-  registered = RegisterClass(&wc) != FALSE;
+  RegisterClass(&wc);
 }
 
 // The programs the loaded song gives each channel it plays on, the last

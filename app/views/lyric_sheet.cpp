@@ -121,7 +121,7 @@ void LyricSheet::AddSyllable(int32_t tick, const std::string& raw) {
   stops_.push_back({tick, static_cast<int>(lines_.size() - 1), sung});
 }
 
-LyricMoment LyricSheet::At(int32_t tick) const {
+LyricMoment LyricSheet::At(int32_t tick, int32_t ahead) const {
   LyricMoment moment;
   const auto marker = std::upper_bound(markers_.begin(), markers_.end(), tick,
                                        [](int32_t t, const LyricMarker& m) { return t < m.tick; });
@@ -135,5 +135,10 @@ LyricMoment LyricSheet::At(int32_t tick) const {
   }
   moment.line = std::prev(stop)->line;
   moment.sungBytes = std::prev(stop)->end;
+  const auto next = static_cast<size_t>(moment.line) + 1;
+  if (moment.sungBytes == lines_[next - 1].text.size() && next < lines_.size() && lines_[next].firstTick <= ahead) {
+    moment.line = static_cast<int>(next);
+    moment.sungBytes = 0;
+  }
   return moment;
 }

@@ -45,7 +45,11 @@ class LyricSheet {
   const std::vector<LyricLine>& Lines() const { return lines_; }
   const std::vector<LyricMarker>& Markers() const { return markers_; }
   bool Empty() const { return lines_.empty() && markers_.empty(); }
-  LyricMoment At(int32_t tick) const;
+  // What is sung at `tick`. A line sung whole gives way to the next one
+  // once that begins at or before `ahead` (a tick a little later than
+  // `tick`, so the singer reads the next line in time).
+  LyricMoment At(int32_t tick, int32_t ahead) const;
+  LyricMoment At(int32_t tick) const { return At(tick, tick); }
 
  private:
   void AddSyllable(int32_t tick, const std::string& raw);

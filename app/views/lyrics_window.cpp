@@ -27,6 +27,8 @@ constexpr COLORREF kNextLine = RGB(128, 138, 160);
 constexpr COLORREF kMarker = RGB(110, 170, 230);
 constexpr int16_t kSmallestText = 8;
 constexpr int16_t kMeasuringHeight = 100;
+// A line sung whole gives way this long before the next one begins.
+constexpr int64_t kReadAheadMicroseconds = 500000;
 
 // The sheet of the loaded song, read when first shown after a load, and
 // what the window shows of it now.
@@ -43,6 +45,13 @@ const LyricSheet& Sheet() {
     shown.read = true;
   }
   return shown.sheet;
+}
+
+// What the window shows at the panel's place.
+LyricMoment MomentNow() {
+  const int32_t tick = PanelPositionTick();
+  const SongTiming& timing = LoadedSongTiming();
+  return Sheet().At(tick, timing.TickAt(timing.MicrosecondsAt(tick) + kReadAheadMicroseconds));
 }
 
 HWND View() { return app.hLyricsWnd != 0 ? GetDlgItem(app.hLyricsWnd, kLyricsView) : 0; }
@@ -99,7 +108,7 @@ void Paint(HWND view) {
   const int width = client.right;
   const int height = client.bottom;
   const LyricSheet& sheet = Sheet();
-  shown.moment = sheet.At(PanelPositionTick());
+  shown.moment = MomentNow();
   const LyricMoment& m = shown.moment;
 
   // The marker in force, small, above the words.
@@ -157,13 +166,12 @@ LRESULT LyricsViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterViewClass() {
-  static bool registered = false;
-  if (registered) return;
+  // Fails harmlessly once the class is registered.
   WNDCLASS wc{};
   wc.lpfnWndProc = LyricsViewProc;
   wc.hInstance = app.hInstance;
   wc.lpszClassName = kLyricsViewClass;
-  registered = RegisterClass(&wc) != FALSE;
+  RegisterClass(&wc);
 }
 
 // The view fills the window.
@@ -189,7 +197,7 @@ BOOL LyricsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
       app.hLyricsWnd = dialog;
-      shown.moment = LyricMoment{-2, 0, -2};
+      shown = Shown{};
       RestorePlace(dialog, "LyricsLeft", "LyricsTop");
       RestoreSize(dialog, "LyricsWidth", "LyricsHeight");
       FitView(dialog);
@@ -220,7 +228,7 @@ BOOL LyricsDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 void FollowSongInViews() {
   const HWND view = View();
   if (view == 0) return;
-  if (Sheet().At(PanelPositionTick()) != shown.moment) InvalidateRect(view, nullptr, FALSE);
+  if (MomentNow() != shown.moment) InvalidateRect(view, nullptr, FALSE);
 }
 
 void ViewsSongLoaded() {

@@ -78,6 +78,12 @@ TEST_P(KaraokeStyles, JoinSyllablesIntoLinesAndVersesAndFollowTheSinging) {
     EXPECT_EQ(karaokeSungPart(line, karaokeSyllables(line) - 1), kKaraokeLines[static_cast<size_t>(line)]);
   }
   EXPECT_EQ(sheet.At(karaokeSyllableTick(1, 0) - 1), (LyricMoment{0, kKaraokeLines[0].size(), 0}));
+  // Read ahead: a line sung whole gives way to the next once that begins
+  // before the tick given; a line still being sung stays.
+  const int32_t gap = karaokeSyllableTick(1, 0) - 10;
+  EXPECT_EQ(sheet.At(gap, gap + 9), (LyricMoment{0, kKaraokeLines[0].size(), 0}));
+  EXPECT_EQ(sheet.At(gap, gap + 10), (LyricMoment{1, 0, 0}));
+  EXPECT_EQ(sheet.At(karaokeSyllableTick(0, 0), karaokeSyllableTick(1, 0)), (LyricMoment{0, 4, 0}));
   EXPECT_EQ(sheet.At(karaokeSyllableTick(3, 7) + 10000), (LyricMoment{3, kKaraokeLines[3].size(), 1}));
 }
 
