@@ -43,6 +43,8 @@ void Initialize(HWND panel) {
   const HMENU menu = GetSystemMenu(panel, FALSE);
   AppendMenu(menu, MF_STRING, kRenderCommand, kRenderItemText);
   AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendPlayModeItems(menu);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenu(menu, MF_STRING, kLyricsCommand, kLyricsItemText);
   AppendMenu(menu, MF_STRING, kChannelsCommand, kChannelsItemText);
   AcceptDroppedFiles(panel);
@@ -195,6 +197,7 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RenderCommand();
         return TRUE;
       }
+      if (PlayModeCommand(wParam)) return TRUE;
       if (wParam == kLyricsCommand) return ShowLyricsWindow();
       if (wParam == kChannelsCommand) return ShowChannelsWindow();
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;

@@ -78,6 +78,7 @@ void ClearPlayList() {
   }
   playList(CB_RESETCONTENT, 0, 0);
   app.playListCount = 0;
+  PlayOrderCleared();
 }
 
 LockedEntry::LockedEntry(int16_t entry)
