@@ -44,6 +44,8 @@ void Initialize(HWND panel) {
   AppendMenu(menu, MF_STRING, kRenderCommand, kRenderItemText);
   AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
   AppendPlayModeItems(menu);
+  AppendMenu(menu, MF_STRING, kLoopCommand, kLoopItemText);
+  ShowLoopCheck(false);
   AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenu(menu, MF_STRING, kLyricsCommand, kLyricsItemText);
   AppendMenu(menu, MF_STRING, kChannelsCommand, kChannelsItemText);
@@ -198,6 +200,10 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       if (PlayModeCommand(wParam)) return TRUE;
+      if (wParam == kLoopCommand) {
+        LoopCommand();
+        return TRUE;
+      }
       if (wParam == kLyricsCommand) return ShowLyricsWindow();
       if (wParam == kChannelsCommand) return ShowChannelsWindow();
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;

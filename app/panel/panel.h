@@ -82,6 +82,12 @@ void EntryStarted(int16_t entry);
 // The play list was emptied.
 void PlayOrderCleared();
 
+// "Loop Measures…" (loop_command.cpp): the loaded entry's loop in a dialog.
+inline constexpr const char* kLoopItemText = "Loop &Measures\xE2\x80\xA6";
+void LoopCommand();
+// Checks the item while the loaded song loops; greys it while none is loaded.
+void ShowLoopCheck(bool looping);
+
 // The context menu's windows beside the panel (app/views/): the lyrics and
 // the channels.
 inline constexpr UINT kLyricsCommand = 0x0160;

@@ -33,6 +33,8 @@ struct ChildSetup {
   // first, so two differ).
   std::string interruptOn{};
   std::vector<int> interruptSignals{};
+  // How many times `interruptOn` must show first.
+  int interruptOnCount = 1;
   // Runs in the child just before the program starts (to drop privileges or
   // set limits: only calls that are safe after fork).
   std::function<void()> inChild{};

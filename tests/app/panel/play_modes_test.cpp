@@ -11,6 +11,8 @@
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/testing/test_api.h"
+#include "app/playlist/playlist.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
@@ -161,6 +163,85 @@ TEST_F(PlayModes, AnEntryChosenWhileASongPlaysComesNextWhateverTheMode) {
     EXPECT_EQ(keysPlayed(), (std::vector<int>{60, 62}));
     EXPECT_EQ(app.settingsEntry, 2);
     click(kStopButton);
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// Loop Measures…: the entry's loop set in its dialog (a wrong range said and
+// kept open), played round, kept with the entry in a sequence file, cleared.
+TEST_F(PlayModes, LoopMeasuresLoopsTheEntryAndIsKeptWithIt) {
+  const std::string saved = scratch.file("loop.vlq");
+  then([this] {
+    // Two measures of 4/4 at 120 (2 s each), note 60 in the first, 62 in the second.
+    SmfBuilder smf(1, 96);
+    smf.track().timeSignature(0, 4, 2).tempo(0, 500000).endOfTrack(8 * 96);
+    smf.track().noteOn(0, 0, 60, 100).noteOff(96, 0, 60).noteOn(288, 0, 62, 100).noteOff(96, 0, 62).endOfTrack();
+    addEntries({songFile("two.mid", smf.bytes())});
+  });
+  then([this] {
+    EXPECT_EQ(item(kLoopCommand).text, "Loop &Measures\xE2\x80\xA6");
+    EXPECT_FALSE(itemChecked(kLoopCommand));
+    pick(kLoopCommand);
+  });
+  then([this] {
+    const HWND dialog = WindowModel::activeModalDialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(text(GetDlgItem(dialog, kLoopSongLength)), "The song has 2 measures.");
+    EXPECT_EQ(text(GetDlgItem(dialog, kLoopFromField)), "1");
+    EXPECT_EQ(text(GetDlgItem(dialog, kLoopToField)), "2");
+    SetDlgItemText(dialog, kLoopFromField, "2");
+    SetDlgItemText(dialog, kLoopToField, "3");
+    EXPECT_TRUE(input::click(GetDlgItem(dialog, IDOK)));
+  });
+  then([this] {
+    // A measure past the song's end is refused in a message box over the dialog.
+    const HWND box = WindowModel::activeModalDialog();
+    ASSERT_NE(box, 0);
+    EXPECT_TRUE(input::click(GetDlgItem(box, IDOK)));
+  });
+  then([this] {
+    const HWND dialog = WindowModel::activeModalDialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(text(dialog), "Loop Measures");
+    SetDlgItemText(dialog, kLoopToField, "2");
+    clearLibraryCalls();
+    EXPECT_TRUE(input::click(GetDlgItem(dialog, IDOK)));
+  });
+  then([this] {
+    EXPECT_EQ(WindowModel::activeModalDialog(), 0);
+    EXPECT_EQ(libraryCallsTo({"_SetLoop"}), (std::vector<std::string>{"_SetLoop(0, 0)", "_SetLoop(383, 767)"}));
+    EXPECT_TRUE(itemChecked(kLoopCommand));
+    click(kPlayButton);
+  });
+  playFor(2000 + 3 * 2000 + 500);
+  then([this, saved] {
+    EXPECT_EQ(keysPlayed(), (std::vector<int>{60, 62, 62, 62, 62})) << "measure 2, round and round";
+    EXPECT_NE(_TestPlay(), 0);
+    click(kStopButton);
+    EXPECT_EQ(WriteSequenceFile(saved.c_str()), 1);
+  });
+  then([this, saved] {
+    ClearPlayList();
+    EXPECT_EQ(ReadSequenceFile(saved.c_str()), 1);
+  });
+  then([this] {
+    EXPECT_TRUE(itemChecked(kLoopCommand)) << "the loop came back with the entry";
+    const LockedEntry entry(0);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->loopFrom, 2);
+    EXPECT_EQ(entry->loopTo, 2);
+    pick(kLoopCommand);
+  });
+  then([this] {
+    const HWND dialog = WindowModel::activeModalDialog();
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(text(GetDlgItem(dialog, kLoopFromField)), "2");
+    EXPECT_TRUE(input::click(GetDlgItem(dialog, kNoLoopButton)));
+  });
+  then([this] {
+    EXPECT_FALSE(itemChecked(kLoopCommand));
+    const LockedEntry entry(0);
+    EXPECT_EQ(entry->loopTo, 0);
   });
   EXPECT_EQ(runProgram(), 0);
 }
