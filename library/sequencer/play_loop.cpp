@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "library/clock/tick_clock.h"
+#include "library/clock/timer.h"
 #include "library/frame/library_lock.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/chunk_stream.h"
@@ -64,6 +65,8 @@ extern "C" int16_t _SetLoop(int32_t fromTick, int32_t toTick) {
     model.loopTo = toTick;
     PlayState& state = playState();
     if (state.playing != 0) {
+      // The clock counted up to where the program sees it, the wake-up moved after.
+      const ClockChange change;
       ArmLoop(currentTick());
       // The wake request made without this loop may lie beyond its end, or a
       // song that waited for the loop's end may be over now.

@@ -19,13 +19,8 @@ using vellato::testing::SmfBuilder;
 using vellato::testing::TimedSent;
 using Stream = std::vector<Sent>;
 
-constexpr uint64_t kPeriodMicros = 4000;
-
-// The first 4 ms period at or after `micros` past `start`: when the timer,
-// started at `start`, finds that time reached.
-uint64_t periodAt(uint64_t start, uint64_t micros) {
-  return start + (micros + kPeriodMicros - 1) / kPeriodMicros * kPeriodMicros;
-}
+// When a message due `micros` after `start` leaves: at its exact time.
+uint64_t exactAt(uint64_t start, uint64_t micros) { return start + micros; }
 
 // Notes sounding after `messages`, by channel and key.
 int soundingNotes(const std::vector<TimedSent>& messages, size_t count) {
@@ -90,10 +85,10 @@ SmfBuilder loopSong() {
   return smf;
 }
 
-// Microseconds from tick 768 to `tick` in that song.
+// Microseconds from tick 768 to `tick` in that song, rounded up to whole ones.
 uint64_t intoLoop(uint64_t tick) {
-  if (tick <= 1248) return (tick - 768) * 500000 / 96;
-  return 2500000 + (tick - 1248) * 250000 / 96;
+  if (tick <= 1248) return ((tick - 768) * 500000 + 95) / 96;
+  return 2500000 + ((tick - 1248) * 250000 + 95) / 96;
 }
 
 // What measures 3-4 send as they play: tick and message.
@@ -125,34 +120,34 @@ TEST_F(PlayLoop, MeasuresThreeAndFourFiveTimesOverAreFiveIdenticalCopiesWithoutA
   // The first pass through measures 3 and 4, from 4 s on.
   std::vector<TimedSent> firstPass;
   for (const TimedSent& m : sent) {
-    if (m.micros >= start + 4000000 && m.micros < periodAt(start, kFirstEnd)) firstPass.push_back(m);
+    if (m.micros >= start + 4000000 && m.micros < exactAt(start, kFirstEnd)) firstPass.push_back(m);
   }
   ASSERT_EQ(firstPass.size(), kLoopBody.size());
   for (size_t i = 0; i < kLoopBody.size(); ++i) {
     EXPECT_EQ(firstPass[i].message, kLoopBody[i].message) << i;
-    EXPECT_EQ(firstPass[i].micros, periodAt(start, 4000000 + intoLoop(kLoopBody[i].tick))) << i;
+    EXPECT_EQ(firstPass[i].micros, exactAt(start, 4000000 + intoLoop(kLoopBody[i].tick))) << i;
   }
 
   for (int copy = 0; copy < kCopies; ++copy) {
     SCOPED_TRACE(copy);
-    // Each return comes when the loop's end is due, exactly: the time past
-    // the end at the period that found it is carried over.
+    // Each return comes when the loop's end is due, exactly, and the time
+    // past the end is carried over.
     const uint64_t due = kFirstEnd + copy * kLoopLength;
     size_t first = 0;
-    while (first < sent.size() && sent[first].micros < periodAt(start, due)) ++first;
+    while (first < sent.size() && sent[first].micros < exactAt(start, due)) ++first;
     ASSERT_LT(first + kReturn.size() + kLoopBody.size(), sent.size());
     EXPECT_EQ(soundingNotes(sent, first + 1), 0) << "a note left hanging at the loop's end";
     for (size_t i = 0; i < kReturn.size(); ++i) {
       EXPECT_EQ(sent[first + i].message, kReturn[i]) << i;
-      EXPECT_EQ(sent[first + i].micros, periodAt(start, due)) << i;
+      EXPECT_EQ(sent[first + i].micros, exactAt(start, due)) << i;
     }
     for (size_t i = 0; i < kLoopBody.size(); ++i) {
       const TimedSent& m = sent[first + kReturn.size() + i];
       EXPECT_EQ(m.message, kLoopBody[i].message) << i;
-      EXPECT_EQ(m.micros, periodAt(start, due + intoLoop(kLoopBody[i].tick))) << i;
+      EXPECT_EQ(m.micros, exactAt(start, due + intoLoop(kLoopBody[i].tick))) << i;
     }
     // Nothing else before the next return: note 67 at the end is never sounded.
-    const uint64_t next = periodAt(start, due + kLoopLength);
+    const uint64_t next = exactAt(start, due + kLoopLength);
     const size_t after = first + kReturn.size() + kLoopBody.size();
     EXPECT_GE(sent[after].micros, next);
   }
@@ -215,7 +210,7 @@ TEST_F(PlayLoop, EndPastTheLastEventWaitsForTheLoopsEnd) {
   for (size_t copy = 1; copy < 4; ++copy) {
     const size_t at = copy * 3;
     EXPECT_EQ(sent[at].message, (Sent{0xC0, 7, 0}));
-    EXPECT_EQ(sent[at].micros, periodAt(start, copy * 2000000));
+    EXPECT_EQ(sent[at].micros, exactAt(start, copy * 2000000));
     EXPECT_EQ(sent[at + 1].message, (Sent{0x90, 60, 100}));
     EXPECT_EQ(sent[at + 2].message, (Sent{0x80, 60, 0}));
   }
@@ -241,14 +236,13 @@ TEST_F(PlayLoop, SetInPlayReturnsBeforeTheNextEventAndKeepsTrackMutes) {
   advanceTo(start + 2100000);
   EXPECT_EQ(vellato::testing::sentMessages(),
             (Stream{{0x90, 60, 100}, {0xB1, 7, 1}, {0x80, 60, 0}, {0x90, 60, 100}}));
-  EXPECT_EQ(vellato::testing::sentWithTimes().back().micros, periodAt(start, 2000000));
+  EXPECT_EQ(vellato::testing::sentWithTimes().back().micros, exactAt(start, 2000000));
   EXPECT_EQ(table[2]->chunkMute, 1);
 }
 
-// A loop shorter than a timer period returns once per period instead of
-// spinning: the time past its end is dropped when it would cross it again.
-TEST_F(PlayLoop, ALoopShorterThanAPeriodPlaysOncePerPeriod) {
-  SmfBuilder smf(1, 960);  // 520 5/6 us a tick: a period holds 7 or 8
+// A loop of one tick goes round at its own pace: one return a tick.
+TEST_F(PlayLoop, ALoopOfOneTickGoesRoundOnceATick) {
+  SmfBuilder smf(1, 960);  // 520 5/6 us a tick
   smf.track().tempo(0, 500000).controller(0, 0, 1, 9).controller(10, 0, 1, 10).endOfTrack(100);
   load(smf);
   ASSERT_EQ(_SetLoop(10, 11), 1);
@@ -257,8 +251,9 @@ TEST_F(PlayLoop, ALoopShorterThanAPeriodPlaysOncePerPeriod) {
   EXPECT_EQ(_TestPlay(), 1);
   // Each return sends the controller in force at the loop's start, then its event.
   const Stream sent = vellato::testing::sentMessages();
-  ASSERT_GE(sent.size(), 2u * 9);
-  EXPECT_LE(sent.size(), 2u * 11);
+  // 40 ms from the start, 34.8 ms of them past tick 10: 66 or 67 ticks.
+  EXPECT_GE(sent.size(), 2u * 66);
+  EXPECT_LE(sent.size(), 2u * 68);
   for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(sent[i], (Sent{0xB0, 1, static_cast<uint8_t>(9 + i % 2)})) << i;
 }
 
