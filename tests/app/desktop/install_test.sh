@@ -10,7 +10,7 @@ fail() { echo "install test: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vellato lib/libtonekit.so lib/libvellato-platform.so lib/libvellato-qt.so \
-            include/tonekit/tonekit.h include/tonekit/platform/types.h share/applications/vellato.desktop \
+            include/tonekit/tonekit.h include/tonekit/tonekit_config.h include/tonekit/platform/types.h share/applications/vellato.desktop \
             share/icons/hicolor/48x48/apps/vellato.png share/icons/hicolor/64x64/apps/vellato.png \
             share/icons/hicolor/128x128/apps/vellato.png share/doc/vellato/vellato-help.html \
             share/mime/packages/vellato.xml; do
