@@ -4,8 +4,10 @@
 //   SoundFont (offline: no sound card needed); also the time from exec;
 // - resident memory: idle with the panel shown, and the most while a song
 //   of about three minutes plays into the capture device;
-// - CPU while that song plays, against tkplay playing the same song into
-//   the capture device.
+// - CPU while that song plays (started once the program has started, and
+//   checked to have played whole), by the program's own count and from
+//   outside through /proc over the same stretch, against tkplay playing the
+//   same song into the capture device, measured from outside alike.
 // Usage: program_bench [start runs, default 10] [song units, default 12: about 180 s; 2: about 30 s]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,6 +19,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,11 +93,15 @@ int childStart(int argc, char** argv, bool qt) {
   });
 }
 
-// Loads the song as the play list's entry would be and plays it; reports the
-// CPU and the most memory while it plays. The memory is sampled once a
+// Loads the song as the play list's entry would be and plays it, once the
+// program has started (its library started and its panel up: a zero timer
+// or the first idle can come before that); tells the parent when play starts
+// ("playing") and, when it has ended, the CPU it used meanwhile, the time
+// and the most memory ("play CPU WALL KIB"). The memory is sampled once a
 // second, and the end is seen within a second (Qt) or at the loop's next
 // idle (headless), so the measuring costs the program next to nothing.
 struct PlayRecord {
+  bool started = false;
   double cpuStart = 0;
   double wallStart = 0;
   double nextSample = 0;
@@ -101,9 +109,30 @@ struct PlayRecord {
   bool done = false;
 } played;
 
+void startPlaying(const char* songPath) {
+  const HFILE file = _lopen(songPath, OF_READ);
+  app.loadedChunks = _ReadMid(file);
+  _lclose(file);
+  for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
+  _CopyChunkTable(app.chunkTableCopy);
+  app.playListCount = 1;
+  ResetSongDisplay();
+  UpdateTransportButtons();
+  std::printf("playing\n");
+  std::fflush(stdout);
+  played.started = true;
+  played.cpuStart = cpuSeconds();
+  played.wallStart = monotonicSeconds();
+  _Play(0);
+}
+
 // True once the song has ended (and the figures are out).
-bool sampleOrFinish() {
+bool playOrSample(const char* songPath) {
   if (played.done) return true;
+  if (!played.started) {
+    if (app.hPanel != 0) startPlaying(songPath);
+    return false;
+  }
   const double now = monotonicSeconds();
   if (now >= played.nextSample) {
     played.mostResident = std::max(played.mostResident, residentKiB());
@@ -119,31 +148,63 @@ bool sampleOrFinish() {
 
 int childPlay(int argc, char** argv, bool qt, const char* songPath, const char* capturePath) {
   testapi::installCaptureDevice(capturePath);
+  static const char* song = songPath;
   static QTimer watch;
-  return runProgram(argc, argv, qt, [qt, songPath] {
-    const HFILE file = _lopen(songPath, OF_READ);
-    app.loadedChunks = _ReadMid(file);
-    _lclose(file);
-    for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
-    _CopyChunkTable(app.chunkTableCopy);
-    app.playListCount = 1;
-    ResetSongDisplay();
-    UpdateTransportButtons();
-    played.cpuStart = cpuSeconds();
-    played.wallStart = monotonicSeconds();
-    _Play(0);
+  return runProgram(argc, argv, qt, [qt] {
     if (qt) {
+      // Every 20 ms until play has started, then once a second.
       QObject::connect(&watch, &QTimer::timeout, [] {
-        if (sampleOrFinish()) watch.stop();
+        if (playOrSample(song)) watch.stop();
+        if (played.started) watch.setInterval(1000);
       });
-      watch.start(1000);
+      watch.start(20);
     } else {
-      vellato::platform::headlessFrontEnd().setIdleHandler([] { sampleOrFinish(); });
+      vellato::platform::headlessFrontEnd().setIdleHandler([] { playOrSample(song); });
     }
   });
 }
 
 // ---- The parent.
+
+// A child's CPU time so far as the kernel counts it in /proc/PID/stat: user
+// and system time of all its threads, those that have ended included.
+double processCpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command's closing parenthesis: state is the 3rd, utime the 14th, stime the 15th.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n >= 14) ticks += std::atof(field.c_str());
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A stretch of a child's life measured from outside: looked at when it says
+// it started and again when it says it ended (or at its end, from the CPU the
+// kernel counted for it).
+struct OutsideWindow {
+  double cpuFrom = -1, wallFrom = 0, cpuTo = -1, wallTo = 0;
+  void look(int pid, bool started, bool ended) {
+    if (started && cpuFrom < 0) {
+      cpuFrom = processCpuSeconds(pid);
+      wallFrom = monotonicSeconds();
+    }
+    if (ended && cpuTo < 0 && cpuFrom >= 0) {
+      cpuTo = processCpuSeconds(pid);
+      wallTo = monotonicSeconds();
+    }
+  }
+  void finish(const ChildRun& run) {
+    cpuTo = run.cpuSeconds;
+    wallTo = run.startedAt + run.wallSeconds;
+  }
+  double seconds() const { return wallTo - wallFrom; }
+  double percent() const { return cpuFrom < 0 || cpuTo < 0 ? 0 : 100 * (cpuTo - cpuFrom) / seconds(); }
+};
 
 double percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
@@ -209,48 +270,75 @@ int main(int argc, char** argv) {
     idleResident = std::max(idleResident, static_cast<long>(percentile(resident, 50) * 1024));
   }
 
-  // The same song for both players, into the capture device.
+  // The same song for both players, into the capture device. Each play is
+  // also measured from outside, through /proc, over the same stretch: from
+  // the child's first word about playing to its word that play has ended
+  // (for tkplay, its first line and its end).
   const int32_t unit = 4000;
   const vellato::bench::BenchSong song = vellato::bench::makeDenseSong(
       480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
       60);
   scratch.write("song.mid", std::string(song.bytes.begin(), song.bytes.end()));
-  struct ProgramPlay {
-    double cpu = 0;
+  struct Play {
+    double cpu = 0;   // the child's own figures
     double wall = 0;
     long resident = 0;
+    OutsideWindow outside;
+    bool whole = false;  // every message of the song was captured
   };
-  ProgramPlay plays[2];
+  auto captured = [&](const std::string& file) {
+    const std::string text = scratch.read(file);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  Play plays[2];
   const char* modes[2] = {"play-qt", "play-headless"};
   for (int m = 0; m < 2; ++m) {
+    vellato::testing::ChildSetup setup{.environment = environment};
+    setup.onOutput = [&](int pid, const std::string& out) {
+      plays[m].outside.look(pid, out.find("playing\n") != std::string::npos, out.find("play ") != std::string::npos);
+    };
     const ChildRun run = runChild(
-        {exe, "--child", modes[m], scratch.file("song.mid"), scratch.file("program-capture.txt")}, environment);
-    if (run.status != 0 ||
-        std::sscanf(run.out.c_str(), "play %lf %lf %ld", &plays[m].cpu, &plays[m].wall, &plays[m].resident) != 3) {
+        {exe, "--child", modes[m], scratch.file("song.mid"), scratch.file("program-capture.txt")}, setup);
+    const size_t at = run.out.find("play ");
+    if (run.status != 0 || at == std::string::npos ||
+        std::sscanf(run.out.c_str() + at, "play %lf %lf %ld", &plays[m].cpu, &plays[m].wall, &plays[m].resident) != 3) {
       std::fprintf(stderr, "the program's play (%s) failed (status %d): %s\n", modes[m], run.status, run.out.c_str());
       return 1;
     }
+    plays[m].whole = captured("program-capture.txt") >= song.expected.size();
   }
-  const double programCpu = plays[0].cpu;
-  const double programWall = plays[0].wall;
-  const long playResident = plays[0].resident;
-  const ChildRun player =
-      runChild({TKPLAY_PATH, "--capture", scratch.file("tkplay-capture.txt"), scratch.file("song.mid")}, environment);
-  if (player.status != 0) {
-    std::fprintf(stderr, "tkplay failed (status %d)\n", player.status);
+  OutsideWindow player;
+  vellato::testing::ChildSetup tkplaySetup{.environment = environment};
+  tkplaySetup.onOutput = [&](int pid, const std::string& out) { player.look(pid, !out.empty(), false); };
+  const ChildRun tkplay =
+      runChild({TKPLAY_PATH, "--capture", scratch.file("tkplay-capture.txt"), scratch.file("song.mid")}, tkplaySetup);
+  if (tkplay.status != 0) {
+    std::fprintf(stderr, "tkplay failed (status %d)\n", tkplay.status);
     return 1;
   }
-  const double programPercent = 100 * programCpu / programWall;
-  const double playerPercent = 100 * player.cpuSeconds / player.wallSeconds;
-  std::printf("playing %.1f s into the capture device: program %.3f %% of a core (while playing; headless front-end "
-              "%.3f %%), tkplay %.3f %% (whole run): %+.3f points\n",
-              programWall, programPercent, 100 * plays[1].cpu / plays[1].wall, playerPercent,
-              programPercent - playerPercent);
+  player.finish(tkplay);
+  const bool tkplayWhole = captured("tkplay-capture.txt") >= song.expected.size();
+
+  const double songSeconds = vellato::bench::exactMicroseconds(song, song.expected.back().tick) / 1e6;
+  const double programPercent = 100 * plays[0].cpu / plays[0].wall;
+  const double programOutside = plays[0].outside.percent();
+  const double playerPercent = player.percent();
+  const double agreement = programOutside > 0 ? programPercent / programOutside : 0;
+  std::printf("playing the %.1f s song into the capture device, %% of a core while it plays:\n", songSeconds);
+  std::printf("  program (Qt, offscreen): %.3f %% by its own count over %.1f s, %.3f %% through /proc: %.2fx (target "
+              "within 20 %%: %s)%s\n",
+              programPercent, plays[0].wall, programOutside, agreement,
+              verdict(agreement >= 0.8 && agreement <= 1.2), plays[0].whole ? "" : "; NOT every message was captured");
+  std::printf("  program (headless): %.3f %% by its own count, %.3f %% through /proc%s\n",
+              100 * plays[1].cpu / plays[1].wall, plays[1].outside.percent(),
+              plays[1].whole ? "" : "; NOT every message was captured");
+  std::printf("  tkplay: %.3f %% through /proc over %.1f s%s; program - tkplay %+.3f points\n", playerPercent,
+              player.seconds(), tkplayWhole ? "" : "; NOT every message was captured", programOutside - playerPercent);
   std::printf("resident MiB: idle %.1f, most while playing %.1f\n", static_cast<double>(idleResident) / 1024,
-              static_cast<double>(playResident) / 1024);
+              static_cast<double>(plays[0].resident) / 1024);
   std::printf("targets: panel within 300 ms of main() %s, resident under 80 MiB %s, CPU within 0.5 points of "
               "tkplay %s\n",
-              verdict(startMet), verdict(std::max(idleResident, playResident) < 80 * 1024),
-              verdict(programPercent - playerPercent <= 0.5));
+              verdict(startMet), verdict(std::max(idleResident, plays[0].resident) < 80 * 1024),
+              verdict(programOutside - playerPercent <= 0.5));
   return 0;
 }

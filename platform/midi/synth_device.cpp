@@ -1,7 +1,8 @@
 #include "platform/midi/synth_device.h"
 
-#include <dlfcn.h>
 #include <sys/stat.h>
+
+#include "platform/midi/platform_module.h"
 
 namespace vellato::midi {
 namespace {
@@ -23,23 +24,14 @@ std::string SynthDevice::defaultSoundFont() {
   return std::string();
 }
 
-std::string SynthDevice::modulePath() {
-  Dl_info self{};
-  if (dladdr(reinterpret_cast<void*>(&SynthDevice::modulePath), &self) == 0 || self.dli_fname == nullptr) return "";
-  std::string folder = self.dli_fname;
-  const size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-  return folder + "/vellato/" + kSynthModuleName;
-}
+std::string SynthDevice::modulePath() { return platformModulePath(kSynthModuleName); }
 
 SynthBackend* SynthDevice::backend() {
   if (SynthBackend* loadedBackend = backend_.load(std::memory_order_acquire)) return loadedBackend;
   std::lock_guard<std::mutex> lock(loadMutex_);
   if (SynthBackend* loadedBackend = backend_.load(std::memory_order_acquire)) return loadedBackend;
   if (loadFailed_) return nullptr;
-  // Kept open for the life of the process, like the backend it made.
-  void* module = dlopen(modulePath().c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto make = module != nullptr ? reinterpret_cast<MakeSynthBackend>(dlsym(module, kMakeSynthBackendSymbol)) : nullptr;
+  auto make = reinterpret_cast<MakeSynthBackend>(platformModuleSymbol(kSynthModuleName, kMakeSynthBackendSymbol));
   SynthBackend* made = make != nullptr ? make() : nullptr;
   if (made == nullptr) {
     loadFailed_ = true;

@@ -38,7 +38,7 @@ struct Requests {
 };
 
 Requests& requests() {
-  static Requests* r = new Requests();  // never freed: other threads may still ask
+  static Requests* r = new Requests;  // never freed: other threads may still ask; not zero-filled
   return *r;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
+#include "platform/timer/due_time.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
@@ -128,7 +129,9 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     MSG queued{hwnd, msg, wParam, lParam, messageTime()};
     if (msg == WM_SETTEXT) carryText(queued);
     if (!messageQueue().post(queued)) return FALSE;
-    frontEnd().wake();
+    // From a timer callback the loop is woken once the callback is over: the
+    // wake-up of another thread must not delay the messages it sends.
+    vellato::timer::afterThisRun([] { frontEnd().wake(); });
     return TRUE;
   });
 }

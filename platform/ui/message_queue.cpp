@@ -57,7 +57,7 @@ size_t MessageQueue::size() {
 }
 
 MessageQueue& messageQueue() {
-  static MessageQueue* queue = new MessageQueue();  // never freed: posts may race with exit
+  static MessageQueue* queue = new MessageQueue;  // never freed: posts may race with exit; not zero-filled
   return *queue;
 }
 

@@ -38,6 +38,10 @@ struct ChildSetup {
   std::function<void()> inChild{};
   // A child still running after this long is killed (timedOut); 0: no limit.
   int timeoutSeconds = 0;
+  // Called with the child's process id and its whole standard output so far,
+  // each time more of it arrives (to look at the child from outside at a
+  // moment it tells of).
+  std::function<void(int pid, const std::string& out)> onOutput{};
 };
 
 // argv[0] is the program's path.

@@ -1,6 +1,7 @@
 #include "tools/tkplay/interrupts.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@ extern "C" void onSignal(int) {
 }
 
 void watch() {
+  pthread_setname_np(pthread_self(), "tkplay-signals");
   char byte = 0;
   for (;;) {
     const ssize_t got = read(wakePipe[0], &byte, 1);
