@@ -44,9 +44,14 @@ finish_oldest() {
   local pid=${pids[0]} name=${names[0]}
   pids=("${pids[@]:1}")
   names=("${names[@]:1}")
-  wait "$pid" || { status=1; echo "== $name FAILED"; }
+  local result=0
+  wait "$pid" || result=$?
   echo "== $name for ${seconds}s"
   cat "$out/fuzz-work/$name.log"
+  if [ "$result" -ne 0 ]; then
+    status=1
+    echo "== $name FAILED (status $result)"
+  fi
 }
 mkdir -p "$out/fuzz-work"
 for fuzzer in "$out"/fuzz/*_fuzz; do
