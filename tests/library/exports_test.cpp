@@ -108,6 +108,18 @@ TEST(Exports, ExactlyTheDeclaredFunctionsWithCLinkage) {
   }
 }
 
+// The headless front-end and the test hooks live in a static library of
+// their own, never installed: the shared platform library defines none of them.
+TEST(Exports, PlatformLibraryCarriesNoTestCode) {
+  const std::set<std::string> defined = definedSymbols(readFile(PLATFORM_LIBRARY_PATH), false);
+  ASSERT_FALSE(defined.empty()) << "no dynamic symbols read from " << PLATFORM_LIBRARY_PATH;
+  for (const std::string& name : defined) {
+    EXPECT_EQ(name.find("7testapi"), std::string::npos) << name;
+    EXPECT_EQ(name.find("HeadlessFrontEnd"), std::string::npos) << name;
+    EXPECT_EQ(name.find("headlessFrontEnd"), std::string::npos) << name;
+  }
+}
+
 TEST(Exports, HeaderReaderFindsDeclarationsOnly) {
   const std::string header = R"(/* int notThis(void); */
 #define NOR_THIS(x) f(x)
