@@ -21,6 +21,8 @@ struct AppState {
   HWND hPanel;
   HWND hTrackDlg;
   HWND hVoiceDlg;
+  HWND hLyricsWnd;
+  HWND hChannelsWnd;
   uint16_t midiTimerMsg;
   int16_t exitCode;  // what the running window quits with: 0, or 2 when the panel could not be made
 
@@ -42,6 +44,10 @@ struct AppState {
   int16_t tempoSpinValue;
   uint16_t tempoGesture;       // non-zero while a Beats/Min arrow is held
   uint16_t resumeAfterScroll;  // non-zero while a position gesture begun during play is under way
+  uint16_t positionMoved;      // non-zero once the position gesture under way has moved the position
+  // Non-zero while the panel shows a song playing (the Pause caption): only
+  // then is the library's end-of-song notice the step to the next entry.
+  uint16_t songPlaying;
 
   // Configuration dialog: the choices not yet applied.
   uint16_t pendingMode;
@@ -57,10 +63,34 @@ struct AppState {
   int16_t testNoteKey;
   uint16_t moveMode;
 
+  // Play modes of the context menu, kept in the profile: at the end of a
+  // song it plays again (repeatSong); after the last entry the list plays on
+  // from the first (repeatList); the list plays in a random order (shuffle).
+  // choiceWaits: an entry chosen while a song plays waits to be next.
+  uint16_t repeatSong;
+  uint16_t repeatList;
+  uint16_t shuffle;
+  uint16_t choiceWaits;
+
+  // Channels window: bit n set mutes, or solos, channel n; with any solo
+  // on, only the soloed channels sound (as far as the channel mode lets them).
+  uint16_t channelsMuted;
+  uint16_t channelsSoloed;
+
   // File choosers. Any path Linux allows fits the buffer.
   char fileNameBuffer[PATH_MAX];
   int16_t filesAdded;
   uint16_t fileOkMsg;
+
+  // The built-in synthesizer. synthNoticeMsg: what its loading thread posts
+  // to the panel. deviceStatus: the output device's name for status 150,
+  // shown whenever the synthesizer has nothing to say. playWhenReady: a Play
+  // asked for while it loads. soundFontChoice: a SoundFont chosen that is
+  // still loading (empty when none).
+  uint16_t synthNoticeMsg;
+  uint16_t playWhenReady;
+  char deviceStatus[64];
+  char soundFontChoice[PATH_MAX];
 };
 
 extern AppState app;

@@ -37,16 +37,20 @@ trap 'rm -rf "$work"' EXIT
 due_rate() { awk -v song="$work/$1.mid" '$1 == song {print $3}' "$work/songs"; }
 
 # Each live thread of PID as "tid name run-nanoseconds switches voluntary-switches".
+# Shell builtins only: forking a reader per file takes long enough on a busy
+# machine to push the window past the song's end.
 threads() {
-  local pid=$1 task
+  local pid=$1 task ns rest name key value switches voluntary
   for task in /proc/"$pid"/task/*; do
-    [ -r "$task/schedstat" ] || continue
-    local ns name switches
-    ns=$(cut -d' ' -f1 "$task/schedstat" 2>/dev/null) || continue
-    name=$(tr ' ' '_' <"$task/comm" 2>/dev/null) || continue
-    switches=$(awk '/^voluntary_ctxt_switches/ {v = $2} /ctxt_switches/ {s += $2} END {print s, v}' \
-      "$task/status" 2>/dev/null) || continue
-    echo "${task##*/} $name $ns $switches"
+    { read -r ns rest <"$task/schedstat" && read -r name <"$task/comm"; } 2>/dev/null || continue
+    switches=0 voluntary=0
+    while read -r key value; do
+      case $key in
+        voluntary_ctxt_switches:) voluntary=$value switches=$((switches + value)) ;;
+        nonvoluntary_ctxt_switches:) switches=$((switches + value)) ;;
+      esac
+    done 2>/dev/null <"$task/status" || continue
+    echo "${task##*/} ${name// /_} $ns $switches $voluntary"
   done
 }
 

@@ -1,8 +1,10 @@
 // The configuration dialog: output device, channel mode and volume mode,
 // applied only by OK. The channel mode works through channel mutes.
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
+#include "app/panel/channel_mutes.h"
 #include "app/panel/panel.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
@@ -13,6 +15,16 @@
 namespace {
 
 constexpr int kNameBuffer = 64;
+
+// "SoundFont: FluidR3_GM.sf2", with what keeps it from sounding, if anything.
+void ShowSoundFont(HWND dialog) {
+  const SYNTHSTATE now = SynthStateNow();
+  std::string line = "SoundFont: ";
+  line += now.szSoundFont[0] != '\0' ? SoundFontFileName(now.szSoundFont) : std::string("none");
+  if (now.wState == SYNTH_LOADING) line += " (loading)";
+  if (now.wState == SYNTH_FAILED) line += now.wError == MMSYSERR_NODRIVER ? " (no audio output)" : " (not usable)";
+  SetDlgItemText(dialog, kSoundFontLine, line.c_str());
+}
 
 void Open(HWND dialog) {
   const int16_t devices = _GetNumberMidiOut();
@@ -27,6 +39,7 @@ void Open(HWND dialog) {
   CheckDlgButton(dialog, kAbsVolumeBox, app.pendingAbsVolume);
   app.pendingMode = static_cast<uint16_t>(_GetConfigMode());
   CheckRadioButton(dialog, kBaseMode, kAllChannelsMode, static_cast<int16_t>(app.pendingMode));
+  ShowSoundFont(dialog);
   SetFocus(GetDlgItem(dialog, kDeviceList));
 }
 
@@ -47,12 +60,14 @@ void Apply(HWND dialog) {
   if (chosen >= 0) {
     app.outputDevice = static_cast<int16_t>(chosen - 1);
     _CloseMidi();
-    _OpenMidi(app.outputDevice);
+    OpenOutput(app.outputDevice);
   }
   // A device is remembered by name for the mapper of the next start: port
-  // numbers change from one start of the system to the next.
+  // numbers change from one start of the system to the next. MIDI_MAPPER
+  // chosen forgets it: the mapper's own choice again.
   if (chosen >= 1) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, label);
-  SetDlgItemText(app.hPanel, kDeviceStatus, label);
+  if (chosen == 0) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, nullptr);
+  SetDeviceStatus(label);
   _SetConfigMode(static_cast<int16_t>(app.pendingMode));
   ApplyChannelMode();
   ShowChannelModeStatus();
@@ -95,23 +110,17 @@ BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ApplyChannelMode() {
-  // Channels 0-9, 10-11 and 12-15: which of them each mode mutes.
   const int16_t mode = _GetConfigMode();
-  bool muteLow = false;
-  bool muteMiddle = false;
-  bool muteHigh = false;
-  if (mode == kBaseMode) {
-    muteLow = muteMiddle = true;
-  } else if (mode == kExtendedMode) {
-    muteMiddle = muteHigh = true;
-  } else if (mode != kAllChannelsMode) {
-    return;
-  }
+  // A mode the panel does not know leaves the mutes as they are.
+  if (mode != kBaseMode && mode != kExtendedMode && mode != kAllChannelsMode) return;
+  bool anyMuted = false;
   for (int16_t channel = 0; channel < 16; ++channel) {
-    const bool muted = channel < 10 ? muteLow : channel < 12 ? muteMiddle : muteHigh;
-    _SetChanMute(channel, muted ? 1 : 0);
+    const bool sounds = ChannelSounds(mode, channel, app.channelsMuted, app.channelsSoloed);
+    _SetChanMute(channel, sounds ? 0 : 1);
+    anyMuted = anyMuted || !sounds;
   }
-  if (mode != kAllChannelsMode) _AllOff();
+  // Notes of the channels now muted end, as a mute ends them.
+  if (anyMuted) _AllOff();
 }
 
 void ShowChannelModeStatus() {

@@ -2,6 +2,7 @@
 // its place on the screen, minimizing to the program's icon, and closing.
 #include <cstdio>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include "app/app.h"
@@ -9,6 +10,8 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/shell/shell.h"
+#include "app/views/views.h"
 #include "platform/files/profile.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
@@ -35,11 +38,21 @@ void Initialize(HWND panel) {
   CheckDlgButton(panel, kNormalPreset, BST_CHECKED);
   ShowVolumeModeStatus();
   LoadVolumePresets();
-  SetDlgItemText(panel, kDeviceStatus, "MIDI_MAPPER");
+  WatchSynth(panel);
+  SetDeviceStatus("MIDI_MAPPER");
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
-  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
+  const HMENU menu = GetSystemMenu(panel, FALSE);
+  AppendMenu(menu, MF_STRING, kRenderCommand, kRenderItemText);
+  AppendMenu(menu, MF_STRING, kSoundFontCommand, kSoundFontItemText);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendPlayModeItems(menu);
+  AppendMenu(menu, MF_STRING, kLoopCommand, kLoopItemText);
+  ShowLoopCheck(false);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, kLyricsCommand, kLyricsItemText);
+  AppendMenu(menu, MF_STRING, kChannelsCommand, kChannelsItemText);
   AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
@@ -86,7 +99,7 @@ BOOL PaintIcon(HWND panel) {
 // The running window becomes the program's icon; the dialogs go out of sight.
 BOOL Minimize() {
   ShowWindow(app.hRunningWnd, SW_MINIMIZE);
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
     if (dialog != 0) ShowWindow(dialog, SW_HIDE);
   }
   return TRUE;
@@ -111,6 +124,23 @@ void SavePlace(HWND window, const char* leftKey, const char* topKey) {
   }
 }
 
+void RestoreSize(HWND window, const char* widthKey, const char* heightKey) {
+  const auto width = static_cast<int16_t>(GetProfileInt(kProfileSection, widthKey, 0));
+  const auto height = static_cast<int16_t>(GetProfileInt(kProfileSection, heightKey, 0));
+  if (width > 0 && height > 0) SetWindowPos(window, 0, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void SaveSize(HWND window, const char* widthKey, const char* heightKey) {
+  if (IsIconic(window)) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (const auto& [key, value] : {std::pair{widthKey, r.right - r.left}, std::pair{heightKey, r.bottom - r.top}}) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    WriteProfileString(kProfileSection, key, text);
+  }
+}
+
 BOOL ShowControlPanel() {
   if (app.hPanel != 0) {
     ShowWindow(app.hPanel, SW_RESTORE);
@@ -122,24 +152,40 @@ BOOL ShowControlPanel() {
   return TRUE;
 }
 
-BOOL ResetSongDisplay() {
-  if (app.hPanel == 0) return FALSE;
-  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
-  app.currentChunk = 0;
-  app.songLength = _GetNumMeasures();
-  const int16_t current = _GetCurrMeasure();
+namespace {
+
+void ShowSongLength(int16_t length, int16_t current) {
+  app.songLength = length;
   SetDlgItemInt(app.hPanel, kSongLength, static_cast<UINT>(app.songLength), TRUE);
   SetDlgItemInt(app.hPanel, kCurrentMeasure, static_cast<UINT>(current), TRUE);
   const HWND bar = GetDlgItem(app.hPanel, kPositionBar);
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
+}
+
+}  // namespace
+
+BOOL ResetSongDisplay() {
+  if (app.hPanel == 0) return FALSE;
+  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
+  app.currentChunk = 0;
+  ShowSongLength(_GetNumMeasures(), _GetCurrMeasure());
   RefreshTrackDialog(-1);
   return TRUE;
 }
 
+void ClearSongDisplay() {
+  if (app.hPanel != 0) ShowSongLength(0, 0);
+}
+
 void EndProgram() {
+  for (const auto& [window, left, top] : {std::tuple{app.hPanel, "ControlLeft", "ControlTop"},
+                                          std::tuple{app.hTrackDlg, "ChunkLeft", "ChunkTop"},
+                                          std::tuple{app.hVoiceDlg, "InstrumentLeft", "InstrumentTop"}}) {
+    if (window != 0) SavePlace(window, left, top);
+  }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
-  for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
+  for (HWND* dialog : {&app.hLyricsWnd, &app.hChannelsWnd, &app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
     if (*dialog != 0) DestroyWindow(*dialog);
     *dialog = 0;
   }
@@ -149,6 +195,10 @@ void EndProgram() {
 BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == app.midiTimerMsg && msg != 0) {
     FollowPosition(hwnd, lParam);
+    return FALSE;
+  }
+  if (msg == app.synthNoticeMsg && msg != 0) {
+    SynthNotice();
     return FALSE;
   }
   switch (msg) {
@@ -174,6 +224,17 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RenderCommand();
         return TRUE;
       }
+      if (wParam == kSoundFontCommand) {
+        SoundFontCommand();
+        return TRUE;
+      }
+      if (PlayModeCommand(wParam)) return TRUE;
+      if (wParam == kLoopCommand) {
+        LoopCommand();
+        return TRUE;
+      }
+      if (wParam == kLyricsCommand) return ShowLyricsWindow();
+      if (wParam == kChannelsCommand) return ShowChannelsWindow();
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
     case WM_CLOSE:
       _TermPlay();
@@ -183,11 +244,16 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DROPFILES:
       return DropFiles(wParam);
-    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
+    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop and the views still hear of changes
       PublishPlayerState();
+      FollowSongInViews();
+      return FALSE;
+    case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
+      if (wParam != 0) DesktopPanelFree();
       return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);
+      StopWatchingSynth();
       return FALSE;
     default:
       return FALSE;

@@ -1,8 +1,8 @@
 // The device part of the panel's status line tells of trouble with the
 // output while a song plays: "Device lost" once its server has gone (sending
 // does nothing; the next Play opens the device again), "N dropped" when
-// messages found no room in it. The device's name comes back once the
-// trouble is over, unless something else has written the label meanwhile.
+// messages found no room in it. What the label says otherwise (the device's
+// name, or the synthesizer's state) comes back once the trouble is over.
 #include <cstdio>
 #include <cstring>
 
@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kLabelBuffer = 64;
-char shownName[kLabelBuffer] = "";     // the label before the trouble
 char shownTrouble[kLabelBuffer] = "";  // what the label says now; empty: no trouble shown
 
 }  // namespace
@@ -32,12 +31,12 @@ void ShowDeviceTrouble() {
   char label[kLabelBuffer] = "";
   GetDlgItemText(app.hPanel, kDeviceStatus, label, kLabelBuffer);
   if (trouble[0] != '\0') {
-    if (shownTrouble[0] == '\0') std::memcpy(shownName, label, sizeof shownName);
     if (std::strcmp(label, trouble) != 0) SetDlgItemText(app.hPanel, kDeviceStatus, trouble);
     std::memcpy(shownTrouble, trouble, sizeof shownTrouble);
     return;
   }
   if (shownTrouble[0] == '\0') return;
-  if (std::strcmp(label, shownTrouble) == 0) SetDlgItemText(app.hPanel, kDeviceStatus, shownName);
+  const bool stillShown = std::strcmp(label, shownTrouble) == 0;
   shownTrouble[0] = '\0';
+  if (stillShown) ShowDeviceStatus();
 }

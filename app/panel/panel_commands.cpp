@@ -50,6 +50,7 @@ void Rewind() {
 
 // Ends play or pause: the step that Stop, Skip and the end of a song share.
 void EndSong() {
+  app.songPlaying = 0;
   if (_TestPlay() != 0) {
     _TermPlay();
     _CloseMidi();
@@ -69,9 +70,11 @@ void CloseCommand() {
   }
   _CloseMid();
   app.loadedChunks = 0;
+  LoadedSongChanged();
   SetWindowText(app.hPanel, kNoFileCaption);
   SetWindowText(app.hRunningWnd, kNoFileCaption);
   ClearPlayList();
+  app.playWhenReady = 0;
   app.currentEntry = -1;
   app.settingsEntry = -1;  // nothing is saved back into an entry that is gone
   SetDlgItemText(app.hPanel, kStopButton, "&Stop");
@@ -116,37 +119,51 @@ void PlayListChoice(WORD code) {
   if (app.currentEntry == before) return;
   if (_TestPlay() != 0) {
     --app.currentEntry;
+    app.choiceWaits = 1;
   } else {
     SelectPlayListEntry(app.currentEntry);
   }
 }
 
-void PlayCommand(WORD code) {
+// lParam 0: the Play that Skip posts while the list plays on; otherwise the button.
+void PlayCommand(WORD code, LPARAM lParam) {
   if (code != 0 || app.playListCount < 1) return;
+  // Play is grey meanwhile; a Play from outside waits for the synthesizer.
+  if (_TestPlay() == 0 && _IsPaused() == 0 && PlayWhenReady()) return;
   if (_TestPlay() != 0) {
     _StopPlay();
     _CloseMidi();  // the device is free while paused
+    app.songPlaying = 0;
     SetDlgItemText(app.hPanel, kPlayButton, "&Resume");
     return;
   }
   _CloseMidi();
-  _OpenMidi(app.outputDevice);
+  OpenOutput(app.outputDevice);
   ShowDeviceTrouble();
   if (_IsPaused() != 0) {
     _ResumePlay();
   } else {
     for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, 100);
     const int16_t measure = _GetCurrMeasure();
+    EntryStarted(app.settingsEntry);
     _Play(measure == 0 ? 0 : _MeasureToTicks(measure));
   }
-  SetDlgItemText(app.hPanel, kPlayButton, "&Pause");
+  if (_TestPlay() != 0) {
+    app.songPlaying = 1;
+    SetDlgItemText(app.hPanel, kPlayButton, "&Pause");
+    return;
+  }
+  NothingPlays(lParam == 0);
 }
 
 void StopCommand(LPARAM lParam) {
   if (lParam == 0) {  // the library's end of the song: the automatic step
+    if (app.songPlaying == 0) return;  // the panel already left that song
+    app.songPlaying = 0;
     PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
     return;
   }
+  app.playWhenReady = 0;  // a Play waiting for the synthesizer is called off too
   EndSong();
   Rewind();
 }
@@ -164,21 +181,32 @@ void DrainQueue() {
   }
 }
 
+void PlayAfterQueue(bool play) {
+  DrainQueue();
+  if (play && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
+}
+
 // lParam 0: the step after the end of a song, which always plays the next
-// entry and stops after the last; otherwise the button.
+// entry and stops after the last (unless the list repeats); otherwise the button.
 void SkipCommand(LPARAM lParam) {
   const bool automatic = lParam == 0;
   const bool playNext = automatic || _TestPlay() != 0;
   EndSong();
   Rewind();
-  if (app.playListCount <= 1) return;
-  if (SelectPlayListEntry(static_cast<int16_t>(app.currentEntry + 1)) == 0) {
-    app.currentEntry = -1;
-    SelectPlayListEntry(0);
-    if (automatic) return;
+  // The song that ended plays again, unless another entry was chosen meanwhile.
+  const bool again = app.repeatSong != 0 || (app.repeatList != 0 && app.playListCount == 1);
+  if (automatic && again && app.choiceWaits == 0) {
+    PlayAfterQueue(true);
+    return;
   }
-  DrainQueue();
-  if (playNext && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
+  if (app.playListCount <= 1) return;
+  const int16_t next = NextEntry();
+  if (next < 0 || SelectPlayListEntry(next) == 0) {
+    app.currentEntry = -1;
+    SelectPlayListEntry(FirstEntry());
+    if (automatic && app.repeatList == 0) return;
+  }
+  PlayAfterQueue(playNext);
 }
 
 void ToggleDebugLines() {
@@ -191,6 +219,15 @@ bool ChangesTransport(WORD id) {
 }
 
 }  // namespace
+
+void NothingPlays(bool listPlays) {
+  EndSong();
+  _CloseMidi();
+  Rewind();
+  // An end notice the library may have posted for it is no longer taken;
+  // a list that plays goes on to its next entry itself.
+  if (listPlays && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
+}
 
 void FilesOpened(bool wasEmpty) {
   if (app.playListCount <= 0) return;
@@ -208,7 +245,9 @@ void UpdateTransportButtons() {
   for (const TransportRule& rule : kTransportRules) {
     SetControlEnabled(rule.id, app.playListCount == 0 ? rule.empty : playing ? rule.playing : rule.stopped);
   }
+  if (!playing && app.playListCount > 0 && OutputLoading()) SetControlEnabled(kPlayButton, false);
   EnableRenderCommand();
+  EnableSoundFontCommand();
 }
 
 BOOL PanelCommand(WORD id, LPARAM lParam) {
@@ -227,7 +266,7 @@ BOOL PanelCommand(WORD id, LPARAM lParam) {
       PlayListChoice(code);
       break;
     case kPlayButton:
-      PlayCommand(code);
+      PlayCommand(code, lParam);
       break;
     case kStopButton:
       StopCommand(lParam);
@@ -241,6 +280,7 @@ BOOL PanelCommand(WORD id, LPARAM lParam) {
     case kConfigureButton:
       if (_TestPlay() == 0) {
         DialogBox(app.hInstance, MAKEINTRESOURCE(kConfigTemplate), app.hPanel, ConfigDlgProc);
+        UpdateTransportButtons();  // Play waits while a device chosen loads
       }
       break;
     case kHelpButton:

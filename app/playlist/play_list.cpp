@@ -78,6 +78,7 @@ void ClearPlayList() {
   }
   playList(CB_RESETCONTENT, 0, 0);
   app.playListCount = 0;
+  PlayOrderCleared();
 }
 
 LockedEntry::LockedEntry(int16_t entry)
@@ -110,6 +111,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   app.currentEntry = entry;
   ShowFileCaption();
   app.loadedChunks = ReadSongFile(app.fileNameBuffer);
+  if (app.loadedChunks < 2) ClearSongDisplay();  // the header at most: no song
   SetDlgItemText(app.hPanel, kCloseButton, "C&lose");
   for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
   _CopyChunkTable(app.chunkTableCopy);
@@ -117,7 +119,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   ApplyEntrySettings(entry);
   RefreshTrackDialog(-1);
   EnableRenderCommand();
-  PlayerSongLoaded();
+  LoadedSongChanged();
   return 1;
 }
 

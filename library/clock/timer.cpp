@@ -63,7 +63,7 @@ void runScheduler(int32_t now) {
 }
 
 void postReached(int32_t now) {
-  if (state.wakeWindow != 0) PostMessage(state.wakeWindow, timerMessage(), 0, now);
+  if (state.wakeWindow != 0) PostNotice(state.wakeWindow, timerMessage(), 0, now);
 }
 
 UINT armEvent(UINT delayMs, UINT flags) {
@@ -182,7 +182,8 @@ uint16_t oneShotDelayMs(int32_t ticksToGo, int32_t tickLength, uint32_t longestM
 
 int32_t ticksNow() {
   if (!counting() || state.inRun) return currentTick();
-  return tickAfter(programTime() - state.clockAt);
+  const uint64_t at = programTime();
+  return at > state.clockAt ? tickAfter(at - state.clockAt) : currentTick();
 }
 
 ClockChange::ClockChange() {
@@ -282,8 +283,9 @@ extern "C" int16_t _SetEvent(HWND window, int32_t wakeTick) {
 
 extern "C" int16_t _StopTimer(void) {
   return tonekit::locked(0, [&]() -> int16_t {
-    // The clock keeps the time counted until the stop.
-    if (tonekit::counting()) tonekit::countUntil(tonekit::programTime());
+    // The clock keeps the time counted until the stop (inside a wake-up it
+    // stands at the wake-up's time already).
+    if (tonekit::counting() && !state.inRun) tonekit::countUntil(tonekit::programTime());
     // timeKillEvent never waits for a callback blocked on this lock; that
     // callback then finds its event no longer current and does nothing.
     if (state.timerId != 0) {

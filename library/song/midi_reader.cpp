@@ -6,7 +6,7 @@
 #include <new>
 
 #include "library/frame/library_lock.h"
-#include "library/frame/text_lines.h"
+#include "library/song/text_lines.h"
 #include "library/song/chunk_data.h"
 #include "library/song/chunk_stream.h"
 #include "library/song/measures.h"
@@ -124,6 +124,7 @@ void releaseSong() {
     model.chunkTable[i] = nullptr;
   }
   model.chunkCount = 0;
+  model.loopFrom = model.loopTo = 0;
 }
 
 }  // namespace
@@ -136,6 +137,7 @@ extern "C" int16_t _ReadMid(HFILE file) {
     releaseSong();
     SongModel& model = song();
     model.songEndTick = 0;
+    model.loopFrom = model.loopTo = 0;
     model.format = model.trackCount = model.division = 0;
     resetTimeSignatures();
 

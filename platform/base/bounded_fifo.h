@@ -70,6 +70,14 @@ class BoundedFifo {
     }
     return false;
   }
+  // The newest item that `match` accepts, in place; nullptr for none.
+  template <typename Match>
+  T* findLast(Match match) {
+    for (std::size_t i = count_; i > 0; --i) {
+      if (match(items_[at(i - 1)])) return &items_[at(i - 1)];
+    }
+    return nullptr;
+  }
   // Drops every item that `keep` refuses; the others keep their order.
   template <typename Keep>
   void keepOnly(Keep keep) {

@@ -7,9 +7,11 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
+#include "platform/midi/channel_activity.h"
 #include "platform/midi/midi_device_list.h"
 #include "platform/midi/jack_port_patterns.h"
 #include "platform/midi/midi_handle_table.h"
+#include "platform/timer/mmtimer.h"
 
 namespace {
 
@@ -136,7 +138,11 @@ UINT midiOutShortMsg(HMIDIOUT handle, DWORD message) {
     if (device == nullptr) return MMSYSERR_INVALHANDLE;
     ShortMessage unpacked = ShortMessage::unpack(message);
     if (unpacked.length() == 0) return MMSYSERR_INVALPARAM;
-    return device->send(unpacked);
+    const UINT result = device->send(unpacked);
+    if (result == MMSYSERR_NOERROR && vellato::midi::channelActivityWatched()) {
+      vellato::midi::recordChannelActivity(unpacked, timeGetTime());
+    }
+    return result;
   });
 }
 
@@ -154,6 +160,22 @@ UINT midiOutSetVolume(UINT deviceId, DWORD volume) {
     MidiOutDevice* device = volumeDevice(deviceId);
     if (device == nullptr) return deviceId == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
     return device->setVolume(volume);
+  });
+}
+
+UINT midiOutWatchChannels(BOOL watch) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    vellato::midi::watchChannelActivity(watch != FALSE);
+    return MMSYSERR_NOERROR;
+  });
+}
+
+UINT midiOutGetChannelActivity(UINT channel, MIDICHANNELACTIVITY* activity) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (activity == nullptr || channel > 15) return MMSYSERR_INVALPARAM;
+    const vellato::midi::ChannelActivity a = vellato::midi::channelActivity(static_cast<uint8_t>(channel));
+    *activity = MIDICHANNELACTIVITY{a.velocity, a.noteOnTime, a.program};
+    return MMSYSERR_NOERROR;
   });
 }
 
@@ -183,6 +205,31 @@ BOOL midiOutDeviceLost(void) {
 
 DWORD midiOutDroppedMessages(void) {
   return vellato::base::guarded(DWORD{0}, [] { return MidiHandleTable::instance().droppedMessages(); });
+}
+
+UINT midiSynthGetState(SYNTHSTATE* state) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (state == nullptr) return MMSYSERR_INVALPARAM;
+    const vellato::midi::SynthDevice::Status now = MidiDeviceList::instance().synth().status();
+    state->wState = now.state;
+    state->wError = now.error;
+    state->fOpen = now.open ? TRUE : FALSE;
+    vellato::base::copyText(state->szSoundFont, SYNTH_PATHLEN, std::string_view(now.soundFont));
+    return MMSYSERR_NOERROR;
+  });
+}
+
+UINT midiSynthLoadSoundFont(LPCSTR path) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    return MidiDeviceList::instance().synth().loadSoundFont(path != nullptr ? path : "");
+  });
+}
+
+UINT midiSynthNotify(HWND window, UINT message) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    MidiDeviceList::instance().synth().notifyChanges(window, message);
+    return MMSYSERR_NOERROR;
+  });
 }
 
 }  // extern "C"

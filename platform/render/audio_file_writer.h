@@ -1,7 +1,7 @@
 // An audio file of interleaved stereo samples, written with libsndfile
 // (loaded when the first file is opened) through the platform's file layer
-// into a replacement file beside its name (files/replacement_file.h), which
-// takes the name only once complete: a
+// into a replacement file beside its name
+// (files/replacement_file.h), which takes the name only once complete: a
 // write that fails, is given up or is killed leaves nothing under the name,
 // and a file that was there stays as it was.
 // The files hold no time stamp, so the same samples always give the same bytes.

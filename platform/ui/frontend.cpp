@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/ui/dialog.h"
+
 namespace vellato::platform {
 namespace {
 
@@ -36,10 +38,18 @@ void NullFrontEnd::forgetWake() {
 
 void setFrontEnd(FrontEnd* frontEnd) { installed.store(frontEnd, std::memory_order_release); }
 
+POINT FrontEnd::dialogCharSize(const DLGTEMPLATE&) const { return averageCharSize(); }
+
 POINT FrontEnd::textExtent(const char*, int16_t count) const {
   const POINT cell = averageCharSize();
   const int width = std::clamp(count * cell.x, 0, 0x7FFF);
   return POINT{static_cast<int16_t>(width), cell.y};
+}
+
+POINT FrontEnd::textExtentInFont(const char* text, int16_t count, const FontSpec& font) const {
+  if (font.height <= 0) return textExtent(text, count);
+  const int width = std::clamp(count * std::max(1, font.height / 2), 0, 0x7FFF);
+  return POINT{static_cast<int16_t>(width), font.height};
 }
 
 namespace {

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/types.h"
+#include "platform/ui/window_model.h"
+
+struct DLGTEMPLATE;  // platform/ui/dialog.h
 
 namespace vellato::platform {
 
@@ -27,6 +30,7 @@ enum class WindowChange {
   Focus,
   ZOrder,     // brought to top
   SystemMenu, // the program's items of the system menu
+  Drawing,    // what the program drew into the window
 };
 
 class FrontEnd {
@@ -45,9 +49,16 @@ class FrontEnd {
   // The dialog font's average character size in pixels; a dialog unit is a
   // quarter of its width and an eighth of its height.
   virtual POINT averageCharSize() const { return POINT{8, 16}; }
+  // The character size a dialog made from `t` is laid out by: the average
+  // one, or wider where a text of the template would not fit its place in
+  // the font the front-end draws.
+  virtual POINT dialogCharSize(const ::DLGTEMPLATE& t) const;
   // The width and height in pixels of `count` bytes of text in the dialog
   // font; by default each byte is one average character.
   virtual POINT textExtent(const char* text, int16_t count) const;
+  // The same in a font a program chose; by default each byte is half the
+  // font's height wide (the dialog font's cell for its own size).
+  virtual POINT textExtentInFont(const char* text, int16_t count, const FontSpec& font) const;
   // On the program's thread: the desktop's clipboard, as text (the bytes of
   // the model). By default a clipboard of the process's own.
   virtual std::string clipboardText() const;

@@ -123,17 +123,33 @@ int characterOfKey(WPARAM key, bool control) {
 
 using namespace vellato::platform;
 
-BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+BOOL post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageQueue::Room room) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
     MSG queued{hwnd, msg, wParam, lParam, messageTime()};
     if (msg == WM_SETTEXT) carryText(queued);
-    if (!messageQueue().post(queued)) return FALSE;
+    if (!messageQueue().post(queued, room)) return FALSE;
     // From a timer callback the loop is woken once the callback is over: the
     // wake-up of another thread must not delay the messages it sends.
     vellato::timer::afterThisRun([] { frontEnd().wake(); });
     return TRUE;
   });
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::Ordinary);
+}
+
+BOOL PostNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::Notice);
+}
+
+BOOL PostLatestNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::LatestNotice);
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -154,6 +170,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       showRequestedMessageBoxes();
       if (messageQueue().take(msg, hwnd, filterMin, filterMax, true) && delivered(msg)) {
         noteKey(*msg);
+        windowTimerMessageTaken(*msg);
         return msg->message != WM_QUIT ? TRUE : FALSE;
       }
       int16_t code = 0;
@@ -173,7 +190,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove) && delivered(msg)) {
-        if (remove) noteKey(*msg);
+        if (remove) {
+          noteKey(*msg);
+          windowTimerMessageTaken(*msg);
+        }
         return TRUE;
       }
       int16_t code = 0;

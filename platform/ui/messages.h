@@ -20,6 +20,8 @@
 #define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
 #define WM_QUERYOPEN 0x0013
+// The desktop session ends (wParam TRUE): every top-level window hears it.
+#define WM_ENDSESSION 0x0016
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_CTLCOLOR 0x0019
@@ -67,7 +69,8 @@
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-// WM_SYSCOMMAND codes
+// WM_SYSCOMMAND codes (SC_SIZE: lParam the new width and height)
+#define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
 #define SC_CLOSE 0xF060

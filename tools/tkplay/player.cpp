@@ -1,16 +1,20 @@
 #include "tools/tkplay/player.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <random>
 
 #include "library/tonekit.h"
 #include "platform/files/file.h"
 #include "platform/files/user_file.h"
+#include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/render/audio_render.h"
 #include "platform/timer/realtime_priority.h"
@@ -22,23 +26,8 @@ namespace {
 
 constexpr int16_t kStartTempo = 120;
 constexpr int16_t kChannelVolume = 100;
-
-std::string openErrorText(int16_t code) {
-  const char* meaning = "unknown error";
-  switch (code) {
-    case MMSYSERR_ERROR: meaning = "the device failed to start"; break;
-    case MMSYSERR_BADDEVICEID: meaning = "no such device"; break;
-    case MMSYSERR_ALLOCATED: meaning = "the device is in use"; break;
-    case MMSYSERR_NODRIVER: meaning = "no driver"; break;
-    case MMSYSERR_NOMEM: meaning = "out of memory"; break;
-    case MIDIERR_NODEVICE: meaning = "no output device can be opened"; break;
-    case MIDIERR_INVALIDSETUP: meaning = "no usable SoundFont"; break;
-    default: break;
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "error %04X: %s", static_cast<unsigned>(static_cast<uint16_t>(code)), meaning);
-  return text;
-}
+// How often a wait for the SoundFont looks again.
+constexpr useconds_t kLoadingLookMicroseconds = 20000;
 
 // Why a path cannot be read, in the system's words; empty when it can. A
 // song is read in chunks found by seeking, which a pipe cannot do.
@@ -90,18 +79,8 @@ int Player::start() {
   _SetTempo(kStartTempo);
   _SetDebugFlag(options_.debug ? 1 : 0);
   _SetControlWnd(window_.hwnd());
-  const int16_t opened = _OpenMidi(static_cast<int16_t>(device_));
-  if (opened != 0) {
-    if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
-      console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
-      return kExitNoOutput;
-    }
-    console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
-    if (options_.captureFile.empty() && !render_) {
-      console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
-    }
-    return kExitNoOutput;
-  }
+  if (const int16_t opened = _OpenMidi(static_cast<int16_t>(device_)); opened != 0) return cannotOpen(opened);
+  if (const int waited = waitForSynth(); waited != kExitOk) return waited;
   _SetTempoPercent(static_cast<int16_t>(options_.tempoPercent));
   _SetTranspose(static_cast<int16_t>(options_.transpose));
   // As the panel's volume control: velocities in percent, and the device's volume.
@@ -111,6 +90,40 @@ int Player::start() {
   for (int16_t channel = 0; channel < kChannels; ++channel) {
     if ((options_.mutedChannels >> channel) & 1u) _SetChanMute(channel, 1);
   }
+  return kExitOk;
+}
+
+int Player::cannotOpen(int16_t code) {
+  if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
+    console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
+    return kExitNoOutput;
+  }
+  console_.error("cannot open " + outputName() + " for output: " + vellato::platform::midiOutErrorText(static_cast<UINT>(code)));
+  if (options_.captureFile.empty() && !render_) {
+    console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
+  }
+  return kExitNoOutput;
+}
+
+// The built-in synthesizer opens at once and loads its SoundFont on a thread
+// of its own: tkplay says so and waits (Ctrl-C ends the wait). When it cannot
+// sound after all, a second open gives the reason, or the mapper's next device.
+int Player::waitForSynth() {
+  SYNTHSTATE state{};
+  midiSynthGetState(&state);
+  if (state.wState != SYNTH_LOADING || state.fOpen == FALSE) return kExitOk;
+  console_.line(std::string("Loading the SoundFont ") + state.szSoundFont + "...");
+  while (state.wState == SYNTH_LOADING) {
+    if (Interrupts::requested()) {
+      console_.error("interrupted while the SoundFont loaded");
+      return kExitInterrupted;
+    }
+    usleep(kLoadingLookMicroseconds);
+    midiSynthGetState(&state);
+  }
+  if (state.wState != SYNTH_FAILED) return kExitOk;
+  _CloseMidi();
+  if (const int16_t opened = _OpenMidi(static_cast<int16_t>(device_)); opened != 0) return cannotOpen(opened);
   return kExitOk;
 }
 
@@ -164,6 +177,15 @@ std::string Player::play(const std::string& path) {
     }
     startTick = _MeasureToTicks(static_cast<int16_t>(options_.fromMeasure));
     if (startTick < 0) startTick = 0;
+  }
+  if (options_.loopTo > 0) {
+    if (options_.loopTo > measures) {
+      return "has " + std::to_string(measures) + " measure" + (measures == 1 ? "" : "s") + ", so it cannot loop measures " +
+             std::to_string(options_.loopFrom) + "-" + std::to_string(options_.loopTo);
+    }
+    // From A's first tick to the first tick after B.
+    _SetLoop(_MeasureToTicks(static_cast<int16_t>(options_.loopFrom)),
+             _MeasureToTicks(static_cast<int16_t>(options_.loopTo + 1)));
   }
   _SetCurrMeasure(static_cast<int16_t>(options_.fromMeasure > 0 ? options_.fromMeasure : 1));
   for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, kChannelVolume);
@@ -301,13 +323,25 @@ int Player::run() {
     return status;
   }
   int failed = 0;
-  for (const std::string& path : options_.files) {
-    if (interrupted_ || renderFailed_ || deviceLost_ || Interrupts::requested()) break;
-    const std::string why = play(path);
-    if (!why.empty()) {
-      console_.error(path + ": " + why);
-      ++failed;
+  std::vector<size_t> order(options_.files.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::mt19937 random{std::random_device{}()};
+  for (bool again = true; again;) {
+    if (options_.shuffle) std::shuffle(order.begin(), order.end(), random);
+    int failedInRound = 0;
+    for (const size_t index : order) {
+      if (interrupted_ || renderFailed_ || deviceLost_ || Interrupts::requested()) break;
+      const std::string& path = options_.files[index];
+      const std::string why = play(path);
+      if (!why.empty()) {
+        console_.error(path + ": " + why);
+        ++failedInRound;
+      }
     }
+    failed += failedInRound;
+    // A round in which nothing could play would only spin.
+    again = options_.repeat && failedInRound < static_cast<int>(order.size()) && !interrupted_ && !renderFailed_ &&
+            !deviceLost_ && !Interrupts::requested();
   }
   const bool stopped = (interrupted_ && !deviceLost_) || Interrupts::requested();
   // Counted until the output closes.

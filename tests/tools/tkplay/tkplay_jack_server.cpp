@@ -7,6 +7,7 @@
 // built-in synthesizer plays through the server, recorded with jack_rec.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -167,6 +168,12 @@ std::vector<double> spectrum(const vellato::testing::Audio& audio, std::size_t f
   return magnitudes;
 }
 
+float peakOf(const vellato::testing::Audio& audio) {
+  float peak = 0;
+  for (const float sample : audio.samples) peak = std::max(peak, std::fabs(sample));
+  return peak;
+}
+
 double cosineSimilarity(const std::vector<double>& a, const std::vector<double>& b) {
   double ab = 0, aa = 0, bb = 0;
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -226,14 +233,19 @@ TEST_F(TkplayOnJack, TheSynthesizerPlaysThroughTheServerAsItRendersOffline) {
   ASSERT_TRUE(vellato::testing::readAudio(rendered, offline));
   ASSERT_EQ(live.sampleRate, 48000);
 
-  constexpr float kLevel = 0.01f;
-  const std::size_t liveNote = vellato::testing::firstFrameAbove(live, kLevel);
-  const std::size_t offlineNote = vellato::testing::firstFrameAbove(offline, kLevel);
+  // The synthesizer plays quieter live than into a file: a sound starts where
+  // it reaches the same share of each recording's loudest sample.
+  constexpr float kOnsetShare = 0.02f;
+  const float liveLevel = kOnsetShare * peakOf(live);
+  const float offlineLevel = kOnsetShare * peakOf(offline);
+  const std::size_t liveNote = vellato::testing::firstFrameAbove(live, liveLevel);
+  const std::size_t offlineNote = vellato::testing::firstFrameAbove(offline, offlineLevel);
+  ASSERT_GT(liveLevel, 0.0f) << "nothing was heard";
   ASSERT_LT(liveNote, live.frames()) << "nothing was heard";
   // The chord: the first sound after the note has died away.
   const std::size_t silentGap = 24000;  // half a second after the note's start
-  const std::size_t liveChord = vellato::testing::firstFrameAbove(live, kLevel, liveNote + silentGap);
-  const std::size_t offlineChord = vellato::testing::firstFrameAbove(offline, kLevel, offlineNote + silentGap);
+  const std::size_t liveChord = vellato::testing::firstFrameAbove(live, liveLevel, liveNote + silentGap);
+  const std::size_t offlineChord = vellato::testing::firstFrameAbove(offline, offlineLevel, offlineNote + silentGap);
   ASSERT_LT(liveChord, live.frames());
   const double liveGap = static_cast<double>(liveChord - liveNote);
   const double offlineGap = static_cast<double>(offlineChord - offlineNote);
