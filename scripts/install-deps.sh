@@ -20,6 +20,8 @@ test_pkgs=(
   xvfb xauth xdotool xclip wmctrl openbox libx11-dev fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info man-db
   # Private session buses.
   dbus-daemon dbus libglib2.0-bin
+  # The desktop's player controls, as a desktop applet drives them.
+  playerctl
   # The fuzzers, and the load benchmark's comparison.
   clang-14 libclang-rt-14-dev midicsv
 )

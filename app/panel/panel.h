@@ -106,6 +106,8 @@ inline constexpr UINT kLoopCommand = 0x0150;
 void AppendPlayModeItems(HMENU menu);
 // A play mode's item picked: TRUE when `command` was one.
 BOOL PlayModeCommand(UINT command);
+// A play mode on or off, as its item picked when it is not so already.
+void SetPlayMode(UINT command, bool on);
 // Where the list goes from the entry playing: the entry chosen while a song
 // played, else the next (in the shuffled order when the list shuffles); -1
 // past the list's end (or the round's).
@@ -158,5 +160,9 @@ vellato::desktop::PlayerState PlayerStateNow();
 void PublishPlayerState();
 // A song was loaded: its title and timing are worked out again when next shown.
 void PlayerSongLoaded();
-// Does what the command asks, as the panel's button would: whether it was done.
-bool MediaControlCommand(vellato::desktop::MediaCommand command);
+// Does what the command asks, as the panel's button (or position bar, or
+// context menu item) would: whether it was done.
+bool MediaControlCommand(vellato::desktop::MediaCommand command, const vellato::desktop::MediaArguments& arguments);
+// The entry before the one loaded (at the first, the start of its song),
+// playing on when a song played; false while the list is empty.
+bool PreviousCommand();

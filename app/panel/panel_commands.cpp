@@ -219,6 +219,18 @@ bool ChangesTransport(WORD id) {
 
 }  // namespace
 
+bool PreviousCommand() {
+  if (app.playListCount < 1 || app.settingsEntry < 0) return false;
+  const bool playing = _TestPlay() != 0;
+  const int16_t previous = PreviousEntry();
+  app.choiceWaits = 0;  // a choice made during play gives way to the one asked now
+  EndSong();
+  Rewind();
+  if (previous >= 0) SelectPlayListEntry(previous);
+  PlayAfterQueue(playing);
+  return true;
+}
+
 void NothingPlays(bool listPlays) {
   EndSong();
   _CloseMidi();

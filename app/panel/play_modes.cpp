@@ -54,6 +54,12 @@ BOOL PlayModeCommand(UINT command) {
   return FALSE;
 }
 
+void SetPlayMode(UINT command, bool on) {
+  for (const PlayMode& mode : kPlayModes) {
+    if (mode.command == command && (app.*mode.flag != 0) != on) PlayModeCommand(command);
+  }
+}
+
 int16_t NextEntry() {
   if (app.choiceWaits != 0) {
     app.choiceWaits = 0;

@@ -50,10 +50,10 @@ bool PanelBusy() { return app.hPanel != 0 && IsWindowEnabled(app.hPanel) == FALS
 void DoMediaCommands() {
   vellato::desktop::MediaPlayerBus& bus = mediaPlayerBus();
   if (PanelBusy()) {
-    if (bus.takeOne(MediaCommand::Raise)) bus.answer(MediaCommand::Raise, MediaControlCommand(MediaCommand::Raise));
+    if (bus.takeOne(MediaCommand::Raise)) bus.answer(MediaCommand::Raise, MediaControlCommand(MediaCommand::Raise, {}));
     return;
   }
-  for (const MediaCommand command : bus.take()) bus.answer(command, MediaControlCommand(command));
+  for (const MediaCommand command : bus.take()) bus.answer(command, MediaControlCommand(command, bus.arguments(command)));
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/desktop/file_uri.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/window.h"
 
@@ -33,13 +35,16 @@ const char* statusName(PlaybackStatus status) {
   return "Stopped";
 }
 
+constexpr const char* kUriSchemes[] = {"file", nullptr};
+constexpr const char* kMimeTypes[] = {"audio/midi", "audio/x-midi", nullptr};
+
 int appendMetadata(sd_bus_message* reply, const PlayerState& s) {
   int r = sd_bus_message_open_container(reply, 'a', "{sv}");
   if (r < 0) return r;
   if (s.trackNumber < 1) {
     r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", kNoTrack);
   } else {
-    const std::string track = "/org/vellato/playlist/entry" + std::to_string(s.trackNumber);
+    const std::string track = trackObjectPath(s.trackNumber);
     // The bus takes only UTF-8; a file's name may be any bytes.
     const std::string title = platform::validUtf8(s.title);
     r = sd_bus_message_append(reply, "{sv}{sv}{sv}{sv}", "mpris:trackid", "o", track.c_str(), "xesam:title", "s",
@@ -63,6 +68,9 @@ std::vector<const char*> changedProperties(const PlayerState& before, const Play
     names.push_back("CanPause");
   }
   if (before.canGoNext != now.canGoNext) names.push_back("CanGoNext");
+  if (before.canGoPrevious != now.canGoPrevious) names.push_back("CanGoPrevious");
+  if (before.loopStatus != now.loopStatus) names.push_back("LoopStatus");
+  if (before.shuffle != now.shuffle) names.push_back("Shuffle");
   return names;
 }
 
@@ -77,7 +85,30 @@ int pollTimeout(sd_bus* bus) {
   return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
+constexpr std::pair<LoopStatus, const char*> kLoopStatusNames[] = {
+    {LoopStatus::None, "None"}, {LoopStatus::Track, "Track"}, {LoopStatus::Playlist, "Playlist"}};
+
 }  // namespace
+
+const char* loopStatusName(LoopStatus status) {
+  for (const auto& [each, name] : kLoopStatusNames) {
+    if (each == status) return name;
+  }
+  return "None";
+}
+
+bool loopStatusNamed(std::string_view name, LoopStatus& status) {
+  for (const auto& [each, eachName] : kLoopStatusNames) {
+    if (eachName != name) continue;
+    status = each;
+    return true;
+  }
+  return false;
+}
+
+std::string trackObjectPath(int32_t trackNumber) {
+  return "/org/vellato/playlist/entry" + std::to_string(trackNumber);
+}
 
 // The bus connection and what only the bus thread touches.
 struct MediaPlayerBus::Bus {
@@ -112,6 +143,37 @@ struct MediaPlayerBus::Bus {
     call = nullptr;
   }
 
+  // What a call carries, read before it waits: false, with `error` set,
+  // when the program could not do it whatever its state.
+  static bool readArguments(MediaCommand command, sd_bus_message* m, MediaArguments& arguments,
+                            sd_bus_error* error) {
+    switch (command) {
+      case MediaCommand::Seek:
+        if (sd_bus_message_read(m, "x", &arguments.number) >= 0) return true;
+        sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "Seek takes an offset.");
+        return false;
+      case MediaCommand::SetPosition: {
+        const char* track = nullptr;
+        if (sd_bus_message_read(m, "ox", &track, &arguments.number) < 0) {
+          sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "SetPosition takes a track and a time.");
+          return false;
+        }
+        arguments.text = track;
+        return true;
+      }
+      case MediaCommand::OpenUri: {
+        const char* uri = nullptr;
+        if (sd_bus_message_read(m, "s", &uri) < 0 || !filePathOfUri(uri, arguments.text)) {
+          sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato opens local files (file:// URIs) only.");
+          return false;
+        }
+        return true;
+      }
+      default:
+        return true;
+    }
+  }
+
   static int command(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     auto* self = static_cast<MediaPlayerBus*>(userdata);
     const std::string_view member = sd_bus_message_get_member(m);
@@ -119,9 +181,12 @@ struct MediaPlayerBus::Bus {
       std::string_view member;
       MediaCommand command;
     };
-    static constexpr Entry kCommands[] = {{"PlayPause", MediaCommand::PlayPause}, {"Play", MediaCommand::Play},
-                                          {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
-                                          {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise}};
+    static constexpr Entry kCommands[] = {
+        {"PlayPause", MediaCommand::PlayPause}, {"Play", MediaCommand::Play},
+        {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
+        {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise},
+        {"Previous", MediaCommand::Previous},   {"Seek", MediaCommand::Seek},
+        {"SetPosition", MediaCommand::SetPosition}, {"OpenUri", MediaCommand::OpenUri}};
     for (const Entry& e : kCommands) {
       if (e.member != member) continue;
       sd_bus_message*& call = self->bus_->calls[slot(e.command)];
@@ -129,15 +194,50 @@ struct MediaPlayerBus::Bus {
         return sd_bus_reply_method_errorf(m, kNotDoneError, "%s was not done: another %s waits to be done.",
                                           sd_bus_message_get_member(m), sd_bus_message_get_member(m));
       }
+      MediaArguments arguments;
+      if (!readArguments(e.command, m, arguments, error)) return -EINVAL;
+      {
+        const std::lock_guard<std::mutex> lock(self->mutex_);
+        self->arguments_[slot(e.command)] = std::move(arguments);
+      }
       call = sd_bus_message_ref(m);
       self->waiting_.add(e.command);
       return 1;  // answered when the program has done it, or not
     }
-    // Previous, Seek and SetPosition have no effect: the player cannot do them.
-    if (member == "Quit" || member == "OpenUri") {
-      return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato does not do that from the bus.");
+    // Quit is not done from the bus: the program ends when its user says so.
+    return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato does not do that from the bus.");
+  }
+
+  // A written property waits for the program as a command does; a later
+  // write takes the place of one that waits. The change is announced once done.
+  static void written(MediaPlayerBus* self, MediaCommand command, int64_t value) {
+    {
+      const std::lock_guard<std::mutex> lock(self->mutex_);
+      self->arguments_[slot(command)] = MediaArguments{value, {}};
     }
-    return sd_bus_reply_method_return(m, "");
+    self->waiting_.takeEqual(command);
+    self->waiting_.add(command);
+  }
+
+  static int setProperty(sd_bus*, const char*, const char*, const char* name, sd_bus_message* value, void* userdata,
+                         sd_bus_error* error) {
+    auto* self = static_cast<MediaPlayerBus*>(userdata);
+    const std::string_view p = name;
+    if (p == "LoopStatus") {
+      const char* text = nullptr;
+      LoopStatus status = LoopStatus::None;
+      if (sd_bus_message_read(value, "s", &text) < 0 || !loopStatusNamed(text, status)) {
+        return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "LoopStatus is None, Track or Playlist.");
+      }
+      written(self, MediaCommand::SetLoopStatus, static_cast<int64_t>(status));
+      return 0;
+    }
+    int on = 0;
+    if (p != "Shuffle" || sd_bus_message_read(value, "b", &on) < 0) {
+      return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "Not a property Vellato takes.");
+    }
+    written(self, MediaCommand::SetShuffle, on != 0 ? 1 : 0);
+    return 0;
   }
 
   static int property(sd_bus*, const char*, const char*, const char* name, sd_bus_message* reply, void* userdata,
@@ -150,14 +250,18 @@ struct MediaPlayerBus::Bus {
     if (p == "Position") return sd_bus_message_append(reply, "x", s.positionMicroseconds);
     if (p == "CanPlay" || p == "CanPause") return sd_bus_message_append(reply, "b", s.canPlay ? 1 : 0);
     if (p == "CanGoNext") return sd_bus_message_append(reply, "b", s.canGoNext ? 1 : 0);
+    if (p == "CanGoPrevious") return sd_bus_message_append(reply, "b", s.canGoPrevious ? 1 : 0);
+    if (p == "LoopStatus") return sd_bus_message_append(reply, "s", loopStatusName(s.loopStatus));
+    if (p == "Shuffle") return sd_bus_message_append(reply, "b", s.shuffle ? 1 : 0);
     if (p == "Rate" || p == "Volume" || p == "MinimumRate" || p == "MaximumRate") {
       return sd_bus_message_append(reply, "d", 1.0);
     }
-    if (p == "CanControl" || p == "CanRaise") return sd_bus_message_append(reply, "b", 1);
+    if (p == "CanControl" || p == "CanRaise" || p == "CanSeek") return sd_bus_message_append(reply, "b", 1);
     if (p == "Identity") return sd_bus_message_append(reply, "s", self->bus_->identity.c_str());
     if (p == "DesktopEntry") return sd_bus_message_append(reply, "s", self->bus_->desktopEntry.c_str());
-    if (p == "SupportedUriSchemes" || p == "SupportedMimeTypes") return sd_bus_message_append(reply, "as", 0);
-    return sd_bus_message_append(reply, "b", 0);  // CanQuit, HasTrackList, CanGoPrevious, CanSeek
+    if (p == "SupportedUriSchemes") return sd_bus_message_append_strv(reply, const_cast<char**>(kUriSchemes));
+    if (p == "SupportedMimeTypes") return sd_bus_message_append_strv(reply, const_cast<char**>(kMimeTypes));
+    return sd_bus_message_append(reply, "b", 0);  // CanQuit, HasTrackList
   }
 };
 
@@ -185,6 +289,14 @@ sd_bus_vtable property(const char* member, const char* signature, sd_bus_propert
   return entry;
 }
 
+sd_bus_vtable writable(const char* member, const char* signature, sd_bus_property_get_t get,
+                       sd_bus_property_set_t set) {
+  sd_bus_vtable entry = property(member, signature, get, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE | SD_BUS_VTABLE_UNPRIVILEGED);
+  entry.type = _SD_BUS_VTABLE_WRITABLE_PROPERTY;
+  entry.x.property.set = set;
+  return entry;
+}
+
 sd_bus_vtable edge(bool start) {
   sd_bus_vtable entry{};
   entry.type = start ? _SD_BUS_VTABLE_START : _SD_BUS_VTABLE_END;
@@ -204,6 +316,7 @@ bool MediaPlayerBus::start(const char* name, const char* identity, const char* d
   if (serving()) return true;
   auto* handler = &Bus::command;
   auto* get = &Bus::property;
+  auto* set = &Bus::setProperty;
   constexpr uint32_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
   constexpr uint32_t kChanges = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
   constexpr uint32_t kUnsignalled = 0;  // read when asked, never announced
@@ -239,7 +352,9 @@ bool MediaPlayerBus::start(const char* name, const char* identity, const char* d
       property("MinimumRate", "d", get, kConst),
       property("MaximumRate", "d", get, kConst),
       property("CanGoNext", "b", get, kChanges),
-      property("CanGoPrevious", "b", get, kConst),
+      property("CanGoPrevious", "b", get, kChanges),
+      writable("LoopStatus", "s", get, set),
+      writable("Shuffle", "b", get, set),
       property("CanPlay", "b", get, kChanges),
       property("CanPause", "b", get, kChanges),
       property("CanSeek", "b", get, kConst),
@@ -307,6 +422,11 @@ void MediaPlayerBus::commandTo(HWND window, UINT message) { waiting_.announceTo(
 std::vector<MediaCommand> MediaPlayerBus::take() { return waiting_.take(); }
 
 bool MediaPlayerBus::takeOne(MediaCommand command) { return waiting_.takeEqual(command); }
+
+MediaArguments MediaPlayerBus::arguments(MediaCommand command) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return arguments_[Bus::slot(command)];
+}
 
 void MediaPlayerBus::answer(MediaCommand command, bool done) {
   {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -20,6 +21,11 @@
 namespace vellato::desktop {
 
 enum class PlaybackStatus { Stopped, Playing, Paused };
+// What plays again: nothing, the song, or the list.
+enum class LoopStatus { None, Track, Playlist };
+// The names the bus gives them; false for a name it has not.
+const char* loopStatusName(LoopStatus status);
+bool loopStatusNamed(std::string_view name, LoopStatus& status);
 
 // What the desktop shows of the player.
 struct PlayerState {
@@ -30,11 +36,28 @@ struct PlayerState {
   std::string title;
   int64_t lengthMicroseconds = 0;
   int64_t positionMicroseconds = 0;  // read when asked; no change signal
+  bool canGoPrevious = false;  // Previous would be taken
+  LoopStatus loopStatus = LoopStatus::None;
+  bool shuffle = false;
   bool operator==(const PlayerState&) const = default;
 };
 
-enum class MediaCommand : WPARAM { PlayPause = 1, Play, Pause, Stop, Next, Raise };
-inline constexpr size_t kMediaCommandKinds = 6;
+// SetLoopStatus and SetShuffle are the properties written; a later write
+// replaces one that waits, and its caller is not kept waiting.
+enum class MediaCommand : WPARAM {
+  PlayPause = 1, Play, Pause, Stop, Next, Raise, Previous, Seek, SetPosition, OpenUri, SetLoopStatus, SetShuffle
+};
+inline constexpr size_t kMediaCommandKinds = 12;
+// What a command carries. Seek: the offset in microseconds; SetPosition: the
+// time in microseconds and the track's object path; OpenUri: the file's
+// path (only file URIs are taken); SetLoopStatus: a LoopStatus; SetShuffle:
+// 1 or 0.
+struct MediaArguments {
+  int64_t number = 0;
+  std::string text;
+};
+// The object path the desktop knows an entry by (trackNumber from 1).
+std::string trackObjectPath(int32_t trackNumber);
 // The error a call is answered with when its command was not done.
 inline constexpr const char* kNotDoneError = "org.mpris.MediaPlayer2.vellato.NotDone";
 
@@ -62,6 +85,8 @@ class MediaPlayerBus {
   // answered with answer(); takeOne takes that kind alone when it waits.
   std::vector<MediaCommand> take();
   bool takeOne(MediaCommand command);
+  // Program's thread: what a command taken carries, until it is answered.
+  MediaArguments arguments(MediaCommand command) const;
   // Program's thread: the caller of a command taken hears whether it was done.
   void answer(MediaCommand command, bool done);
   // Program's thread: what the desktop shows from now on; the properties
@@ -82,6 +107,7 @@ class MediaPlayerBus {
   PlayerState state_;
   bool stopping_ = false;
   std::string busName_;
+  MediaArguments arguments_[kMediaCommandKinds];
   std::vector<std::pair<MediaCommand, bool>> answers_;  // done or not, for the bus thread to reply
   AnnouncedItems<MediaCommand> waiting_;  // called, not yet taken; one of each kind
 };
