@@ -190,7 +190,8 @@ TEST_F(MediaControlsThreads, SeekSetPositionAndPreviousMoveThePanel) {
     // 3 s is in the second measure, which starts at 2 s.
     EXPECT_EQ(callWith("SetPosition", {"/org/vellato/playlist/entry1", "3000000"}), "()");
     EXPECT_EQ(_GetCurrMeasure(), 2);
-    EXPECT_NEAR(position(), 2000000, 10000) << "the second measure's start";
+    EXPECT_GE(position(), 1990000) << "the second measure's start";
+    EXPECT_LE(position(), 2000000);
     // Another track than the one shown, or a time outside the song: not done.
     EXPECT_TRUE(notDone(callWith("SetPosition", {"/org/vellato/playlist/entry2", "1000000"})));
     EXPECT_TRUE(notDone(callWith("SetPosition", {"/org/vellato/playlist/entry1", "@x -1"})));
