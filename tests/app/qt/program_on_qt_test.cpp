@@ -437,7 +437,7 @@ TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
     QApplication::sendEvent(panel, &open);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_GE(menu->actions().size(), 2);  // the play modes and the views follow
     item = menu->actions()[0]->text();
     soundFontItem = menu->actions()[1]->text();
     menu->actions()[0]->trigger();
