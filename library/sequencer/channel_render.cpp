@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "library/frame/text_lines.h"
+#include "library/song/text_lines.h"
 #include "library/output/output_port.h"
 #include "library/sequencer/mixer_settings.h"
 #include "library/sequencer/note_map.h"

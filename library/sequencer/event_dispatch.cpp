@@ -2,9 +2,9 @@
 // end-of-track, tempo and time-signature meta events are handled here.
 #include <cstdint>
 
-#include "library/clock/tempo.h"
+#include "library/song/tempo.h"
 #include "library/frame/control_window.h"
-#include "library/frame/text_lines.h"
+#include "library/song/text_lines.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"

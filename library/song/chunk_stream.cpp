@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "library/frame/library_lock.h"
-#include "library/frame/text_lines.h"
+#include "library/song/text_lines.h"
 #include "library/song/chunk_data.h"
 #include "library/song/measures.h"
 #include "library/song/song_model.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "library/frame/library_lock.h"
-#include "library/frame/text_lines.h"
+#include "library/song/text_lines.h"
 #include "library/song/chunk_data.h"
 #include "library/song/chunk_stream.h"
 #include "library/song/measures.h"

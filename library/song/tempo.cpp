@@ -1,4 +1,4 @@
-#include "library/clock/tempo.h"
+#include "library/song/tempo.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The text-line exports: formatting a line at the current position, storing
 // it in the ring, and handing the oldest line to the control panel's list;
 // and the debug switch.
-#include "library/frame/text_lines.h"
+#include "library/song/text_lines.h"
 
 #include <stdarg.h>
 #include <stdio.h>

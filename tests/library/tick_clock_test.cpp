@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "library/clock/tempo.h"
+#include "library/song/tempo.h"
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
 
