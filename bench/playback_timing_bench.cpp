@@ -29,6 +29,7 @@
 #include "bench/support/bench_player.h"
 #include "bench/support/bench_song.h"
 #include "bench/support/dense_song.h"
+#include "platform/files/path_text.h"
 #include "platform/testing/test_api.h"
 
 namespace {
@@ -168,11 +169,6 @@ std::vector<uint8_t> readFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string baseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,7 +224,7 @@ int main(int argc, char** argv) {
       const auto factor = static_cast<uint16_t>(division / own.division);
       const BenchSong at = factor == 1 ? own : vellato::bench::songFromFile(vellato::bench::retimed(bytes, factor));
       char label[256];
-      std::snprintf(label, sizeof label, "%s at division %u%s", baseName(path).c_str(), division,
+      std::snprintf(label, sizeof label, "%s at division %u%s", vellato::files::nameOf(path).c_str(), division,
                     factor == 1 ? "" : " (re-timed)");
       const Timing t = play(at, label);
       if (!t.played) {

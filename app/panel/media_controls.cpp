@@ -7,6 +7,7 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "platform/files/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
@@ -37,8 +38,7 @@ PublishedSong published;
 
 const PublishedSong& PublishedSongOf(int16_t entry) {
   if (published.entry != entry) {
-    const std::string path = EntryPath(entry);
-    published = PublishedSong{entry, path.substr(path.rfind('/') + 1), SongTiming::OfLoadedSong()};
+    published = PublishedSong{entry, vellato::files::nameOf(EntryPath(entry)), SongTiming::OfLoadedSong()};
   }
   return published;
 }

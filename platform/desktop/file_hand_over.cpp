@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/files/path_text.h"
 #include "platform/files/paths.h"
 #include "platform/ui/window.h"
 
@@ -155,7 +156,7 @@ bool decodeHandedFiles(std::string_view body, HandedFiles& files) {
 
 std::string handOverSocketPath(const char* programName, bool makeFolder) {
   if (programName == nullptr || programName[0] == '\0' || std::strchr(programName, '/') != nullptr) return {};
-  const std::string folder = runtimeFolder() + "/" + programName;
+  const std::string folder = files::joinPath(runtimeFolder(), programName);
   if (makeFolder && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // The folder keeps everybody else away from the socket.
   struct stat info {};

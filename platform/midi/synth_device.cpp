@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include "platform/files/path_text.h"
+
 namespace vellato::midi {
 namespace {
 
@@ -26,10 +28,7 @@ std::string SynthDevice::defaultSoundFont() {
 std::string SynthDevice::modulePath() {
   Dl_info self{};
   if (dladdr(reinterpret_cast<void*>(&SynthDevice::modulePath), &self) == 0 || self.dli_fname == nullptr) return "";
-  std::string folder = self.dli_fname;
-  const size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-  return folder + "/vellato/" + kSynthModuleName;
+  return files::joinPath(files::joinPath(files::folderOf(self.dli_fname), "vellato"), kSynthModuleName);
 }
 
 SynthBackend* SynthDevice::backend() {
