@@ -42,6 +42,10 @@ struct AppState {
   int16_t tempoSpinValue;
   uint16_t tempoGesture;       // non-zero while a Beats/Min arrow is held
   uint16_t resumeAfterScroll;  // non-zero while a position gesture begun during play is under way
+  uint16_t positionMoved;      // non-zero once the position gesture under way has moved the position
+  // Non-zero while the panel shows a song playing (the Pause caption): only
+  // then is the library's end-of-song notice the step to the next entry.
+  uint16_t songPlaying;
 
   // Configuration dialog: the choices not yet applied.
   uint16_t pendingMode;
@@ -61,6 +65,16 @@ struct AppState {
   char fileNameBuffer[PATH_MAX];
   int16_t filesAdded;
   uint16_t fileOkMsg;
+
+  // The built-in synthesizer. synthNoticeMsg: what its loading thread posts
+  // to the panel. deviceStatus: the output device's name for status 150,
+  // shown whenever the synthesizer has nothing to say. playWhenReady: a Play
+  // asked for while it loads. soundFontChoice: a SoundFont chosen that is
+  // still loading (empty when none).
+  uint16_t synthNoticeMsg;
+  uint16_t playWhenReady;
+  char deviceStatus[64];
+  char soundFontChoice[PATH_MAX];
 };
 
 extern AppState app;

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour into build/<flavour>/.
-#   scripts/build.sh [release|asan|tsan|fuzz] [extra cmake args...]
+#   scripts/build.sh [release|asan|tsan|fuzz] [--programs] [extra cmake args...]
+# --programs: only vellato and tkplay with what they run (their libraries, the
+# synthesizer's module); the tests and benchmarks are not even configured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
 shift || true
+programs=0
+if [ "${1:-}" = --programs ]; then
+  programs=1
+  shift
+fi
 jobs=${VELLATO_JOBS:-$(nproc)}
-args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLATO_WERROR=${VELLATO_WERROR:-ON})
+args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLATO_WERROR=${VELLATO_WERROR:-ON} -DVELLATO_TESTS=ON -DVELLATO_BENCH=ON)
 case "$flavour" in
   release) ;;
   asan) args+=(-DVELLATO_ASAN=ON -DVELLATO_BENCH=OFF) ;;
@@ -15,5 +22,10 @@ case "$flavour" in
                -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
+targets=()
+if [ "$programs" = 1 ]; then
+  args+=(-DVELLATO_TESTS=OFF -DVELLATO_BENCH=OFF)
+  targets=(--target vellato tkplay)
+fi
 cmake -S "$here" -B "$here/build/$flavour" "${args[@]}" "$@" >/dev/null
-cmake --build "$here/build/$flavour" -j "$jobs"
+cmake --build "$here/build/$flavour" -j "$jobs" "${targets[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's icon (two beamed eighth notes on a blue tile) into
-app/resources/icons/vellato-<size>.png at 48, 64 and 128 pixels. The build
-embeds the 128-pixel image; `cmake --install` places all three in the hicolor
-theme. Run it again only to change the artwork.
+app/resources/icons/vellato-<size>.png at 16 to 256 pixels, and the same
+shapes as a scalable vellato.svg. The build embeds the 128-pixel image;
+`cmake --install` places all of them in the hicolor theme. Run it again only
+to change the artwork.
 """
 import math
 import os
@@ -96,12 +97,35 @@ def png(size):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def svg():
+    """The shapes of note_shape and the tile, in the same 128-unit square."""
+    tilt = math.degrees(-0.35)
+    heads = "".join(
+        '<ellipse cx="%d" cy="%d" rx="14" ry="10" transform="rotate(%.3f %d %d)"/>' % (x, y, tilt, x, y)
+        for x, y in ((40, 94), (88, 84)))
+    stems = '<rect x="51" y="36" width="6" height="56"/><rect x="99" y="26" width="6" height="56"/>'
+    beam = '<polygon points="51,34 105,24 105,38 51,48"/>'
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">\n'
+            '<defs><linearGradient id="tile" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#4a82c0"/><stop offset="1" stop-color="#1c3a63"/>'
+            '</linearGradient></defs>\n'
+            '<rect width="128" height="128" rx="26" ry="26" fill="url(#tile)"/>\n'
+            '<g fill="#ffffff">' + heads + stems + beam + '</g>\n'
+            '</svg>\n')
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = os.path.join(here, "..", "app", "resources", "icons")
-    for size in (48, 64, 128):
+    for size in SIZES:
         with open(os.path.join(folder, "vellato-%d.png" % size), "wb") as f:
             f.write(png(size))
+    with open(os.path.join(folder, "vellato.svg"), "w") as f:
+        f.write(svg())
 
 
 if __name__ == "__main__":

@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the program need on Debian 12.
-# Safe to run again: apt-get skips what is already there.
+# Installs what Vellato needs on Debian 12, with apt-get (after apt-get update):
+#   scripts/install-deps.sh           what building and running the programs needs (scripts/run.sh)
+#   scripts/install-deps.sh --tests   that and what the tests, benchmarks and fuzzers need (scripts/test.sh)
+# Safe to run again: apt-get is asked only for what is missing.
 set -euo pipefail
 pkgs=(
-  cmake g++ clang-14 libclang-rt-14-dev pkg-config make
+  # The programs, their libraries and the synthesizer's module.
+  cmake g++ pkg-config make
   qt6-base-dev libgl-dev
-  xvfb xauth xdotool xclip openbox desktop-file-utils shared-mime-info libx11-dev fonts-liberation2
   libfluidsynth-dev libjack-jackd2-dev
-  librtmidi-dev libasound2-dev libsystemd-dev dbus-daemon dbus libglib2.0-bin
+  librtmidi-dev libasound2-dev libsystemd-dev
   libsndfile1-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The built-in synthesizer's General MIDI SoundFont.
   timgm6mb-soundfont
-  midicsv
 )
+test_pkgs=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The program on an X server, its desktop files, its manual pages.
+  xvfb xauth xdotool xclip wmctrl openbox libx11-dev fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info man-db
+  # Private session buses.
+  dbus-daemon dbus libglib2.0-bin
+  # The fuzzers, and the load benchmark's comparison.
+  clang-14 libclang-rt-14-dev midicsv
+)
+case "${1:-}" in
+  "") ;;
+  --tests) pkgs+=("${test_pkgs[@]}") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

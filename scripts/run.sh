@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program. On a desktop (a
-# display is set: DISPLAY or WAYLAND_DISPLAY) that is vellato, the control
-# panel. Without one it plays the demo song with tkplay through the MIDI
+# Installs what is missing for the programs, builds them alone (vellato and
+# tkplay with their libraries and the synthesizer's module; no tests, no
+# benchmarks), and starts the program. On a desktop (a display is set: DISPLAY
+# or WAYLAND_DISPLAY) that is vellato, the control panel, with the demo song
+# loaded, ready to Play. Without one it plays the demo song with tkplay through the MIDI
 # mapper (the built-in synthesizer where there is sound output); where no
 # output device can be opened (no sound card, no sound server) it renders the
 # song with the built-in synthesizer into build/release/demo-song.wav instead,
@@ -13,15 +15,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/install-deps.sh"
-bash "$here/scripts/build.sh" release
+bash "$here/scripts/build.sh" release --programs
 build="$here/build/release"
+song="$here/examples/demo-song.mid"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$build/app/vellato"
+  exec "$build/app/vellato" "$song"
 fi
 echo "run.sh: no display here, so the demo song plays with tkplay."
 echo "run.sh: on a desktop, 'bash scripts/run.sh' (or $build/app/vellato) starts the control panel."
 tkplay="$build/tools/tkplay"
-song="$here/examples/demo-song.mid"
 status=0
 "$tkplay" "$@" "$song" || status=$?
 if [ "$status" -eq 3 ]; then

@@ -7,7 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-release}
-bash "$here/scripts/install-deps.sh"
+bash "$here/scripts/install-deps.sh" --tests
 bash "$here/scripts/build.sh" "$flavour"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

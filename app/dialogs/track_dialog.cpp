@@ -329,6 +329,9 @@ BOOL TrackDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_COMMAND:
       return Command(dialog, record, static_cast<int16_t>(wParam));
+    case WM_CLOSE:  // the window manager's close (title bar, Alt+F4) is Close
+      CloseDialogs();
+      return TRUE;
     case WM_VSCROLL:
     case WM_HSCROLL:
       Spin(dialog, record, GetDlgCtrlID(HIWORD(static_cast<DWORD>(lParam))), static_cast<WORD>(wParam));

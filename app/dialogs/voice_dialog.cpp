@@ -110,6 +110,10 @@ BOOL VoiceDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     }
+    case WM_CLOSE:  // the window manager's close (title bar, Alt+F4) is Close
+      DestroyWindow(dialog);
+      app.hVoiceDlg = 0;
+      return TRUE;
     case WM_DESTROY:
       if (app.hVoiceDlg == dialog) app.hVoiceDlg = 0;
       return FALSE;

@@ -1,6 +1,7 @@
 // The configuration dialog: output device, channel mode and volume mode,
 // applied only by OK. The channel mode works through channel mutes.
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "app/panel/panel.h"
@@ -13,6 +14,16 @@
 namespace {
 
 constexpr int kNameBuffer = 64;
+
+// "SoundFont: FluidR3_GM.sf2", with what keeps it from sounding, if anything.
+void ShowSoundFont(HWND dialog) {
+  const SYNTHSTATE now = SynthStateNow();
+  std::string line = "SoundFont: ";
+  line += now.szSoundFont[0] != '\0' ? SoundFontFileName(now.szSoundFont) : std::string("none");
+  if (now.wState == SYNTH_LOADING) line += " (loading)";
+  if (now.wState == SYNTH_FAILED) line += now.wError == MMSYSERR_NODRIVER ? " (no audio output)" : " (not usable)";
+  SetDlgItemText(dialog, kSoundFontLine, line.c_str());
+}
 
 void Open(HWND dialog) {
   const int16_t devices = _GetNumberMidiOut();
@@ -27,6 +38,7 @@ void Open(HWND dialog) {
   CheckDlgButton(dialog, kAbsVolumeBox, app.pendingAbsVolume);
   app.pendingMode = static_cast<uint16_t>(_GetConfigMode());
   CheckRadioButton(dialog, kBaseMode, kAllChannelsMode, static_cast<int16_t>(app.pendingMode));
+  ShowSoundFont(dialog);
   SetFocus(GetDlgItem(dialog, kDeviceList));
 }
 
@@ -47,12 +59,14 @@ void Apply(HWND dialog) {
   if (chosen >= 0) {
     app.outputDevice = static_cast<int16_t>(chosen - 1);
     _CloseMidi();
-    _OpenMidi(app.outputDevice);
+    OpenOutput(app.outputDevice);
   }
   // A device is remembered by name for the mapper of the next start: port
-  // numbers change from one start of the system to the next.
+  // numbers change from one start of the system to the next. MIDI_MAPPER
+  // chosen forgets it: the mapper's own choice again.
   if (chosen >= 1) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, label);
-  SetDlgItemText(app.hPanel, kDeviceStatus, label);
+  if (chosen == 0) WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, nullptr);
+  SetDeviceStatus(label);
   _SetConfigMode(static_cast<int16_t>(app.pendingMode));
   ApplyChannelMode();
   ShowChannelModeStatus();

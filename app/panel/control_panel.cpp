@@ -2,6 +2,7 @@
 // its place on the screen, minimizing to the program's icon, and closing.
 #include <cstdio>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 #include "app/app.h"
@@ -9,6 +10,7 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/shell/shell.h"
 #include "platform/files/profile.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
@@ -35,11 +37,13 @@ void Initialize(HWND panel) {
   CheckDlgButton(panel, kNormalPreset, BST_CHECKED);
   ShowVolumeModeStatus();
   LoadVolumePresets();
-  SetDlgItemText(panel, kDeviceStatus, "MIDI_MAPPER");
+  WatchSynth(panel);
+  SetDeviceStatus("MIDI_MAPPER");
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
   AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
+  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kSoundFontCommand, kSoundFontItemText);
   AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
@@ -121,22 +125,38 @@ BOOL ShowControlPanel() {
   return TRUE;
 }
 
-BOOL ResetSongDisplay() {
-  if (app.hPanel == 0) return FALSE;
-  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
-  app.currentChunk = 0;
-  app.songLength = _GetNumMeasures();
-  const int16_t current = _GetCurrMeasure();
+namespace {
+
+void ShowSongLength(int16_t length, int16_t current) {
+  app.songLength = length;
   SetDlgItemInt(app.hPanel, kSongLength, static_cast<UINT>(app.songLength), TRUE);
   SetDlgItemInt(app.hPanel, kCurrentMeasure, static_cast<UINT>(current), TRUE);
   const HWND bar = GetDlgItem(app.hPanel, kPositionBar);
   SetScrollRange(bar, SB_CTL, 0, app.songLength, FALSE);
   SetScrollPos(bar, SB_CTL, current, TRUE);
+}
+
+}  // namespace
+
+BOOL ResetSongDisplay() {
+  if (app.hPanel == 0) return FALSE;
+  if (app.hTrackDlg != 0) SetDlgItemInt(app.hTrackDlg, kTrackNumberField, 0, FALSE);
+  app.currentChunk = 0;
+  ShowSongLength(_GetNumMeasures(), _GetCurrMeasure());
   RefreshTrackDialog(-1);
   return TRUE;
 }
 
+void ClearSongDisplay() {
+  if (app.hPanel != 0) ShowSongLength(0, 0);
+}
+
 void EndProgram() {
+  for (const auto& [window, left, top] : {std::tuple{app.hPanel, "ControlLeft", "ControlTop"},
+                                          std::tuple{app.hTrackDlg, "ChunkLeft", "ChunkTop"},
+                                          std::tuple{app.hVoiceDlg, "InstrumentLeft", "InstrumentTop"}}) {
+    if (window != 0) SavePlace(window, left, top);
+  }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
   for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
     if (*dialog != 0) DestroyWindow(*dialog);
@@ -148,6 +168,10 @@ void EndProgram() {
 BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == app.midiTimerMsg && msg != 0) {
     FollowPosition(hwnd, lParam);
+    return FALSE;
+  }
+  if (msg == app.synthNoticeMsg && msg != 0) {
+    SynthNotice();
     return FALSE;
   }
   switch (msg) {
@@ -173,6 +197,10 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RenderCommand();
         return TRUE;
       }
+      if (wParam == kSoundFontCommand) {
+        SoundFontCommand();
+        return TRUE;
+      }
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
     case WM_CLOSE:
       _TermPlay();
@@ -185,8 +213,12 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
       PublishPlayerState();
       return FALSE;
+    case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
+      if (wParam != 0) DesktopPanelFree();
+      return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);
+      StopWatchingSynth();
       return FALSE;
     default:
       return FALSE;

@@ -17,17 +17,44 @@ void AcceptDroppedFiles(HWND panel) {
   DragAcceptFileTypes(panel, types.c_str());
 }
 
+namespace {
+
+// The Play button's click; while a song plays it would pause.
+void PressPlay() {
+  PostMessage(app.hPanel, WM_COMMAND, kPlayButton, MAKELPARAM(GetDlgItem(app.hPanel, kPlayButton), BN_CLICKED));
+}
+
+// The entry given to play: while a song plays it is the next (as a choice in
+// the list is); otherwise it becomes the current entry, in place of a song
+// loaded or paused, and plays.
+void PlayGivenEntry(int16_t entry) {
+  if (_TestPlay() != 0) {
+    SendDlgItemMessage(app.hPanel, kPlayList, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    app.currentEntry = static_cast<int16_t>(entry - 1);
+    return;
+  }
+  if (app.settingsEntry != entry || _IsPaused() != 0) {
+    SendMessage(app.hPanel, WM_COMMAND, kStopButton, MAKELPARAM(GetDlgItem(app.hPanel, kStopButton), BN_CLICKED));
+    SelectPlayListEntry(entry);
+  }
+  PressPlay();
+}
+
+}  // namespace
+
 void OpenGivenFiles(const std::vector<std::string>& paths, bool play) {
   if (app.hPanel == 0) return;
   const bool wasEmpty = app.playListCount == 0;
+  const int16_t firstNew = app.playListCount;
   AddedFiles added;
   bool any = false;
   for (const std::string& path : paths) any = added.addFile(path.c_str()) || any;
   if (any) FilesOpened(wasEmpty);
   added.tellRefusals(app.hPanel);
+  // Play acts on the files given: the desktop entry passes it with none when
+  // the program is started from the menu, which only brings the panel forward.
+  if (play && app.playListCount > firstNew) PlayGivenEntry(firstNew);
   UpdateTransportButtons();
-  // The Play command as Skip posts it; while a song plays it would pause.
-  if (play && app.playListCount > 0 && _TestPlay() == 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
 }
 
 BOOL DropFiles(HDROP drop) {
@@ -47,5 +74,6 @@ void BringPanelToFront() {
   if (app.hPanel == 0) return;
   // The program is an icon: opened as the user opens it.
   if (IsIconic(app.hRunningWnd)) SendMessage(app.hRunningWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-  BringWindowToTop(app.hPanel);
+  // A modal dialog that keeps the panel busy stays in front of it.
+  BringWindowToTop(GetLastActivePopup(app.hPanel));
 }

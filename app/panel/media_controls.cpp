@@ -21,12 +21,15 @@ bool ButtonUsable(int16_t id) {
   return IsWindowEnabled(app.hPanel) != FALSE && IsWindowEnabled(GetDlgItem(app.hPanel, id)) != FALSE;
 }
 
-// As the user's click: refused where the button (or the whole panel, behind
-// a modal dialog) is disabled.
-void PressButton(int16_t id) {
-  if (!ButtonUsable(id)) return;
-  PostMessage(app.hPanel, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(GetDlgItem(app.hPanel, id), BN_CLICKED));
+// As the user's click, done at once: refused where the button (or the whole
+// panel, behind a modal dialog) is disabled.
+bool PressButton(int16_t id) {
+  if (!ButtonUsable(id)) return false;
+  SendMessage(app.hPanel, WM_COMMAND, static_cast<WPARAM>(id), MAKELPARAM(GetDlgItem(app.hPanel, id), BN_CLICKED));
+  return true;
 }
+
+bool Playing() { return _TestPlay() != 0; }
 
 // What the desktop shows of the loaded song, worked out once per load.
 struct PublishedSong {
@@ -78,26 +81,23 @@ void PublishPlayerState() {
   if (bus.serving()) bus.publish(PlayerStateNow());
 }
 
-void MediaControlCommand(MediaCommand command) {
-  if (app.hPanel == 0) return;
+bool MediaControlCommand(MediaCommand command) {
+  if (app.hPanel == 0) return false;
+  const bool wasPlaying = Playing();
   switch (command) {
     case MediaCommand::PlayPause:
-      PressButton(kPlayButton);
-      break;
-    case MediaCommand::Play:
-      if (_TestPlay() == 0) PressButton(kPlayButton);
-      break;
+      return PressButton(kPlayButton) && Playing() != wasPlaying;
+    case MediaCommand::Play:  // already playing: what was asked holds
+      return wasPlaying || (PressButton(kPlayButton) && Playing());
     case MediaCommand::Pause:
-      if (_TestPlay() != 0) PressButton(kPlayButton);
-      break;
+      return !wasPlaying || (PressButton(kPlayButton) && !Playing());
     case MediaCommand::Stop:
-      PressButton(kStopButton);
-      break;
+      return PressButton(kStopButton);
     case MediaCommand::Next:
-      PressButton(kSkipButton);
-      break;
+      return PressButton(kSkipButton);
     case MediaCommand::Raise:
       BringPanelToFront();
-      break;
+      return true;
   }
+  return false;
 }

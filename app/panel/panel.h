@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/desktop/media_player_bus.h"
+#include "platform/midi/midiout.h"
 #include "platform/types.h"
 #include "platform/ui/drop_files.h"
 
@@ -13,14 +14,21 @@
 BOOL ShowControlPanel();
 // After a song was read: the length, the position and the position bar.
 BOOL ResetSongDisplay();
+// An entry without a song (its file could not be read, or holds no track):
+// no length, and the position bar without a range.
+void ClearSongDisplay();
 BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Closes the help window and every dialog, then ends the program through
-// the running window.
+// Saves the places of the windows, closes the help window and every dialog,
+// then ends the program through the running window.
 void EndProgram();
 // A window's place on the screen in the profile's [Vellato] section: moved
 // there when it opens, written at every move while it is not iconic.
 void RestorePlace(HWND window, const char* leftKey, const char* topKey);
 void SavePlace(HWND window, const char* leftKey, const char* topKey);
+
+// _OpenMidi, and where the device cannot be opened a line on standard error
+// that says which and why: the library's result.
+int16_t OpenOutput(int16_t device);
 
 // Panel settings, within the ranges the panel's controls allow.
 inline constexpr int16_t kMinTempoPercent = 10;
@@ -39,6 +47,10 @@ void PresetCommand(int16_t id);
 BOOL PanelCommand(WORD id, LPARAM lParam);
 // Enables the panel's buttons that fit the transport state.
 void UpdateTransportButtons();
+// Play or resume started nothing (the entry holds no song that plays, or
+// nothing of it was left): the panel is stopped with the Play caption, and
+// a list that plays goes on to its next entry.
+void NothingPlays(bool listPlays);
 // After files were added to the play list (by the chooser or from outside
 // the program): the first entry is loaded when the list was empty before,
 // and the focus goes to Play. Nothing when the list is still empty.
@@ -52,6 +64,33 @@ inline constexpr const char* kRenderItemText = "Render to WAV\xE2\x80\xA6";
 void RenderCommand();
 // Greys the item while a song plays or none is loaded.
 void EnableRenderCommand();
+
+// The panel's system-menu item "SoundFont…" (soundfont_command.cpp), beside
+// "Render to WAV…": chooses the built-in synthesizer's SoundFont.
+inline constexpr UINT kSoundFontCommand = 0x0110;
+inline constexpr const char* kSoundFontItemText = "SoundFont\xE2\x80\xA6";
+void SoundFontCommand();
+// Greys the item while a song plays or a SoundFont chosen still loads.
+void EnableSoundFontCommand();
+// A SoundFont chosen has loaded (kept in the profile) or failed (refused).
+void FinishSoundFontChoice();
+
+// The built-in synthesizer as the panel shows it (synth_status.cpp).
+SYNTHSTATE SynthStateNow();
+std::string SoundFontFileName(const char* path);
+// Whether the output the program has open is the synthesizer, still loading.
+bool OutputLoading();
+// The synthesizer's loading thread tells the panel of every change.
+void WatchSynth(HWND panel);
+void StopWatchingSynth();
+// The output device's name for status 150; shown when the synthesizer has
+// nothing to say (what loads, or why it cannot sound).
+void SetDeviceStatus(const char* name);
+void ShowDeviceStatus();
+// While the output loads: the Play is kept for when it is ready (true).
+bool PlayWhenReady();
+// The loading thread's notice.
+void SynthNotice();
 
 // Configuration dialog.
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -76,4 +115,5 @@ vellato::desktop::PlayerState PlayerStateNow();
 void PublishPlayerState();
 // A song was loaded: its title and timing are worked out again when next shown.
 void PlayerSongLoaded();
-void MediaControlCommand(vellato::desktop::MediaCommand command);
+// Does what the command asks, as the panel's button would: whether it was done.
+bool MediaControlCommand(vellato::desktop::MediaCommand command);

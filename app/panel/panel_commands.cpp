@@ -51,6 +51,7 @@ void Rewind() {
 
 // Ends play or pause: the step that Stop, Skip and the end of a song share.
 void EndSong() {
+  app.songPlaying = 0;
   if (_TestPlay() != 0) {
     _TermPlay();
     _CloseMidi();
@@ -73,6 +74,7 @@ void CloseCommand() {
   SetWindowText(app.hPanel, kNoFileCaption);
   SetWindowText(app.hRunningWnd, kNoFileCaption);
   ClearPlayList();
+  app.playWhenReady = 0;
   app.currentEntry = -1;
   app.settingsEntry = -1;  // nothing is saved back into an entry that is gone
   SetDlgItemText(app.hPanel, kStopButton, "&Stop");
@@ -119,16 +121,20 @@ void PlayListChoice(WORD code) {
   }
 }
 
-void PlayCommand(WORD code) {
+// lParam 0: the Play that Skip posts while the list plays on; otherwise the button.
+void PlayCommand(WORD code, LPARAM lParam) {
   if (code != 0 || app.playListCount < 1) return;
+  // Play is grey meanwhile; a Play from outside waits for the synthesizer.
+  if (_TestPlay() == 0 && _IsPaused() == 0 && PlayWhenReady()) return;
   if (_TestPlay() != 0) {
     _StopPlay();
     _CloseMidi();  // the device is free while paused
+    app.songPlaying = 0;
     SetDlgItemText(app.hPanel, kPlayButton, "&Resume");
     return;
   }
   _CloseMidi();
-  _OpenMidi(app.outputDevice);
+  OpenOutput(app.outputDevice);
   if (_IsPaused() != 0) {
     _ResumePlay();
   } else {
@@ -136,14 +142,22 @@ void PlayCommand(WORD code) {
     const int16_t measure = _GetCurrMeasure();
     _Play(measure == 0 ? 0 : _MeasureToTicks(measure));
   }
-  SetDlgItemText(app.hPanel, kPlayButton, "&Pause");
+  if (_TestPlay() != 0) {
+    app.songPlaying = 1;
+    SetDlgItemText(app.hPanel, kPlayButton, "&Pause");
+    return;
+  }
+  NothingPlays(lParam == 0);
 }
 
 void StopCommand(LPARAM lParam) {
   if (lParam == 0) {  // the library's end of the song: the automatic step
+    if (app.songPlaying == 0) return;  // the panel already left that song
+    app.songPlaying = 0;
     PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
     return;
   }
+  app.playWhenReady = 0;  // a Play waiting for the synthesizer is called off too
   EndSong();
   Rewind();
 }
@@ -189,6 +203,15 @@ bool ChangesTransport(WORD id) {
 
 }  // namespace
 
+void NothingPlays(bool listPlays) {
+  EndSong();
+  _CloseMidi();
+  Rewind();
+  // An end notice the library may have posted for it is no longer taken;
+  // a list that plays goes on to its next entry itself.
+  if (listPlays && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);
+}
+
 void FilesOpened(bool wasEmpty) {
   if (app.playListCount <= 0) return;
   if (wasEmpty) {
@@ -205,7 +228,9 @@ void UpdateTransportButtons() {
   for (const TransportRule& rule : kTransportRules) {
     SetControlEnabled(rule.id, app.playListCount == 0 ? rule.empty : playing ? rule.playing : rule.stopped);
   }
+  if (!playing && app.playListCount > 0 && OutputLoading()) SetControlEnabled(kPlayButton, false);
   EnableRenderCommand();
+  EnableSoundFontCommand();
 }
 
 BOOL PanelCommand(WORD id, LPARAM lParam) {
@@ -224,7 +249,7 @@ BOOL PanelCommand(WORD id, LPARAM lParam) {
       PlayListChoice(code);
       break;
     case kPlayButton:
-      PlayCommand(code);
+      PlayCommand(code, lParam);
       break;
     case kStopButton:
       StopCommand(lParam);
@@ -238,6 +263,7 @@ BOOL PanelCommand(WORD id, LPARAM lParam) {
     case kConfigureButton:
       if (_TestPlay() == 0) {
         DialogBox(app.hInstance, MAKEINTRESOURCE(kConfigTemplate), app.hPanel, ConfigDlgProc);
+        UpdateTransportButtons();  // Play waits while a device chosen loads
       }
       break;
     case kHelpButton:

@@ -29,6 +29,12 @@ constexpr Preset kPresets[] = {
     {kMutePreset, "MuteVolume", 30, &AppState::presetMute},
 };
 
+// The gesture's move to `measure`; the display follows.
+void MovePosition(int16_t measure) {
+  if (measure != _GetCurrMeasure()) app.positionMoved = 1;
+  _SetCurrMeasure(measure);
+}
+
 void ShowPosition() {
   const int16_t measure = _GetCurrMeasure();
   SetDlgItemInt(app.hPanel, kCurrentMeasure, static_cast<UINT>(measure), TRUE);
@@ -84,11 +90,11 @@ void LineStep(int16_t barId, bool up) {
       const int16_t measure = _GetCurrMeasure();
       if (!up && measure < app.songLength) {
         PauseForScrolling();
-        _SetCurrMeasure(static_cast<int16_t>(measure + 1));
+        MovePosition(static_cast<int16_t>(measure + 1));
       }
       if (up && measure > 0) {
         PauseForScrolling();
-        _SetCurrMeasure(static_cast<int16_t>(measure - 1));
+        MovePosition(static_cast<int16_t>(measure - 1));
       }
       ShowPosition();
       break;
@@ -124,14 +130,21 @@ void EndGesture(int16_t barId) {
       _SetTempo(app.tempoSpinValue);
       app.tempoGesture = 0;
       break;
-    case kPositionBar:
-      if (app.resumeAfterScroll != 0) {
+    case kPositionBar: {
+      // Only a gesture that paused the song resumes it, and only one that
+      // moved the position of a song that does not play changes the caption.
+      const bool resume = app.resumeAfterScroll != 0;
+      const bool moved = app.positionMoved != 0;
+      app.resumeAfterScroll = 0;
+      app.positionMoved = 0;
+      if (resume) {
         _ResumePlay();
-      } else {
+        if (_TestPlay() == 0) NothingPlays(true);
+      } else if (moved && _TestPlay() == 0) {
         SetDlgItemText(app.hPanel, kPlayButton, _GetCurrMeasure() != 0 ? "&Resume" : "&Play");
       }
-      app.resumeAfterScroll = 0;
       break;
+    }
     case kVolumeSpin:
       SetPanelVolume(app.panelVolume);
       break;
@@ -174,7 +187,7 @@ void PanelScroll(WORD code, int16_t position, int16_t barId) {
     case SB_THUMBTRACK:
       if (barId != kPositionBar) break;
       PauseForScrolling();
-      _SetCurrMeasure(position);
+      MovePosition(position);
       ShowPosition();
       break;
     case SB_ENDSCROLL:

@@ -17,6 +17,7 @@ const std::string kMidiFilter = std::string("Midi Files") + '\0' + kMidiFilePatt
                                 '\0' + kSequenceFilePattern + '\0';
 const std::string kSequenceFilter = std::string("Vellato Sequence") + '\0' + kSequenceFilePattern + '\0';
 constexpr char kRenderFilter[] = "Wave Files\0*.wav\0FLAC Files\0*.flac\0";
+constexpr char kSoundFontFilter[] = "SoundFonts\0*.sf2;*.sf3\0";
 
 // A chooser's request over the caller's buffer of PATH_MAX bytes, with room
 // for the file title that the chooser fills and the program does not use.
@@ -80,4 +81,11 @@ int16_t ChooseRenderFile(char* file, HWND owner) {
   ChooserRequest chooser(file, owner, kRenderFilter, "Render To:", OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
   chooser.request.lpstrDefExt = "wav";
   return GetSaveFileName(&chooser.request) ? 1 : 0;
+}
+
+int16_t ChooseSoundFontFile(char* file, HWND owner, const char* startFolder, const char* places) {
+  ChooserRequest chooser(file, owner, kSoundFontFilter, "Choose a SoundFont", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+  chooser.request.lpstrInitialDir = startFolder;
+  chooser.request.lpstrPlaces = places;
+  return GetOpenFileName(&chooser.request) ? 1 : 0;
 }

@@ -110,6 +110,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   app.currentEntry = entry;
   ShowFileCaption();
   app.loadedChunks = ReadSongFile(app.fileNameBuffer);
+  if (app.loadedChunks < 2) ClearSongDisplay();  // the header at most: no song
   SetDlgItemText(app.hPanel, kCloseButton, "C&lose");
   for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
   _CopyChunkTable(app.chunkTableCopy);

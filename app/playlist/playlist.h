@@ -171,6 +171,11 @@ int16_t ChooseSequenceFile(char* file, HWND owner);
 // chosen full path in `file`, a name typed without an extension given the
 // chosen type's.
 int16_t ChooseRenderFile(char* file, HWND owner);
+// The open chooser for a SoundFont (.sf2, .sf3) into the caller's buffer of
+// PATH_MAX bytes: starts in startFolder (empty: where the last chooser was)
+// and offers `places` (zero-ended folders, an empty one last) besides its
+// own; 1 when a file was chosen.
+int16_t ChooseSoundFontFile(char* file, HWND owner, const char* startFolder, const char* places);
 
 // --- The play list as a sequence file --------------------------------------
 

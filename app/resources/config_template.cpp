@@ -18,6 +18,7 @@ const DLGITEMTEMPLATE kItems[] = {
     {kAllChannelsMode, "BUTTON", "&All", 115, 39, 25, 12, kRadio},
     {-1, "BorShade", "Channels", 110, 6, 45, 48, WS_VISIBLE | BS_GROUPBOX | WS_GROUP},
     {kAbsVolumeBox, "BorCheck", "Abs&Vol", 110, 66, 45, 10, WS_VISIBLE | BS_CHECKBOX | WS_TABSTOP},
+    {kSoundFontLine, "STATIC", "", 10, 84, 145, 8, WS_VISIBLE | SS_LEFT},
 };
 
 }  // namespace

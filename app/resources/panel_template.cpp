@@ -37,7 +37,7 @@ const DLGITEMTEMPLATE kItems[] = {
     {kSongLength, "BorStatic", "0", 250, 40, 20, 8, WS_VISIBLE | SS_RIGHT},
     {-1, "BorShade", "Beats/Min", 105, 61, 45, 27, kFrame},
     {kTempoField, "EDIT", "120", 115, 73, 21, 12, kField},
-    {kTempoSpin, "SCROLLBAR", "", 135, 73, 10, 12, WS_VISIBLE | SBS_VERT},
+    {kTempoSpin, "SCROLLBAR", "", 135, 73, 10, 12, kSpin},  // a tab stop: the keyboard's only way to it
     {-1, "BorShade", "Time Sig.", 155, 61, 45, 27, kFrame},
     {kTimeSigNumerator, "STATIC", "4", 170, 76, 10, 8, WS_VISIBLE | SS_CENTER},
     {-1, "BorStatic", "/ ", 180, 76, 5, 9, WS_VISIBLE | SS_CENTER},

@@ -62,6 +62,8 @@ inline constexpr int16_t kBaseMode = 112;
 inline constexpr int16_t kExtendedMode = 113;
 inline constexpr int16_t kAllChannelsMode = 114;
 inline constexpr int16_t kAbsVolumeBox = 133;
+// Which SoundFont the built-in synthesizer sounds with.
+inline constexpr int16_t kSoundFontLine = 104;
 
 // Track control dialog (template 1002). 1000 is also the no-track command;
 // 1001 + k and 1401 + k are the button and label of output channel k.

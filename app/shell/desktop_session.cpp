@@ -19,6 +19,7 @@ namespace {
 using vellato::desktop::handOverListener;
 using vellato::desktop::HandedFiles;
 using vellato::desktop::HandOverResult;
+using vellato::desktop::MediaCommand;
 using vellato::desktop::mediaPlayerBus;
 
 constexpr const char* kProgramName = "vellato";
@@ -33,9 +34,26 @@ HandedFiles givenAtStart;
 // Registered when the program joins the desktop; 0 until then.
 UINT filesHandedOverMessage = 0;
 UINT mediaCommandMessage = 0;
+// Set while the panel takes what comes from outside.
+bool ready = false;
 
 void OpenHandedFiles(const HandedFiles& files) {
   if (!files.paths.empty() || files.play) OpenGivenFiles(files.paths, files.play);
+}
+
+// A modal dialog of the panel's own (Configure, a chooser, a message box)
+// keeps it disabled: what comes from outside waits until it is free again.
+bool PanelBusy() { return app.hPanel != 0 && IsWindowEnabled(app.hPanel) == FALSE; }
+
+// Each command taken is done, and its caller told whether it was. While the
+// panel is busy only Raise is done (it shows the dialog that keeps it busy).
+void DoMediaCommands() {
+  vellato::desktop::MediaPlayerBus& bus = mediaPlayerBus();
+  if (PanelBusy()) {
+    if (bus.takeOne(MediaCommand::Raise)) bus.answer(MediaCommand::Raise, MediaControlCommand(MediaCommand::Raise));
+    return;
+  }
+  for (const MediaCommand command : bus.take()) bus.answer(command, MediaControlCommand(command));
 }
 
 }  // namespace
@@ -68,13 +86,20 @@ void JoinDesktop(const CommandLine& line) {
 }
 
 void DesktopReady() {
+  ready = true;
   OpenHandedFiles(std::exchange(givenAtStart, HandedFiles{}));
-  handOverListener().announceTo(app.hRunningWnd, filesHandedOverMessage);
-  mediaPlayerBus().commandTo(app.hRunningWnd, mediaCommandMessage);
+  DesktopPanelFree();
   PublishPlayerState();
 }
 
+void DesktopPanelFree() {
+  if (!ready) return;
+  handOverListener().announceTo(app.hRunningWnd, filesHandedOverMessage);
+  mediaPlayerBus().commandTo(app.hRunningWnd, mediaCommandMessage);
+}
+
 void DesktopGone() {
+  ready = false;
   handOverListener().announceTo(0, 0);
   mediaPlayerBus().commandTo(0, 0);
 }
@@ -85,15 +110,18 @@ void LeaveDesktop() {
   mediaPlayerBus().stop();
 }
 
-BOOL DesktopMessage(UINT msg, WPARAM wParam) {
+BOOL DesktopMessage(UINT msg) {
   if (msg == 0) return FALSE;
   if (msg == filesHandedOverMessage) {
-    for (const HandedFiles& files : handOverListener().take()) OpenHandedFiles(files);
+    // Left with the listener while the panel is busy; announced again when it is free.
+    if (!PanelBusy()) {
+      for (const HandedFiles& files : handOverListener().take()) OpenHandedFiles(files);
+    }
     BringPanelToFront();
     return TRUE;
   }
   if (msg == mediaCommandMessage) {
-    MediaControlCommand(static_cast<vellato::desktop::MediaCommand>(wParam));
+    DoMediaCommands();
     return TRUE;
   }
   return FALSE;

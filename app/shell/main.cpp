@@ -9,11 +9,24 @@
 #include <string>
 
 #include "app/resources/resources.h"
+#include "library/tonekit.h"
 #include "app/shell/shell.h"
+#include "platform/process/end_signals.h"
 #include "platform/qt/qt_session.h"
 #include "platform/ui/module.h"
 
 namespace {
+
+bool loopEnded = false;
+
+// Qt ends the process itself when its display goes away (the X server of a
+// session that ends): the program's loop never ends, but no note may be left
+// sounding and the device is reset.
+void ReleaseNotesAtAnAbruptExit() {
+  if (loopEnded) return;
+  _TermPlay();
+  _CloseMidi();
+}
 
 // What the program says when the display it was given does not answer.
 std::string UnreachableDisplayLine() {
@@ -56,8 +69,14 @@ int main(int argc, char** argv) {
   const std::string unreachable = UnreachableDisplayLine();
   vellato::platform::qt::QtSession session(qtArgc, argv, unreachable.c_str());
   JoinDesktop(line);
+  WatchEndSignals();
+  std::atexit(ReleaseNotesAtAnAbruptExit);
   RegisterResources(instance);
   const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
+  loopEnded = true;
+  vellato::platform::endSignalsFinishing();
   LeaveDesktop();
+  // Ended by a signal: with its status, as its default action would have.
+  if (const int signal = vellato::platform::endSignal(); signal != 0) vellato::platform::endBySignal(signal);
   return code;
 }

@@ -24,7 +24,7 @@ void StartLibrary(HWND hwnd) {
   _InitNoteMap();
   _SetTempo(kStartTempo);
   // A failure has shown its own message box; the panel comes up all the same.
-  _OpenMidi(kMidiMapper);
+  OpenOutput(kMidiMapper);
   PostMessage(hwnd, WM_COMMAND, kShowPanelCommand, 0);
 }
 
@@ -37,6 +37,17 @@ void OpenPanel(HWND hwnd) {
   MessageBox(0, "The control panel could not be created, so Vellato ends.", "Vellato", MB_ICONSTOP);
   app.exitCode = kPanelFailedExitCode;
   DestroyWindow(hwnd);
+}
+
+// Every way the program ends comes here (the task bar's close while the
+// panel is minimized, a signal, the session's end): the panel's close
+// sequence runs, which ends by closing this window again.
+void CloseProgram(HWND hwnd) {
+  if (app.hPanel != 0) {
+    SendMessage(app.hPanel, WM_CLOSE, 0, 0);
+  } else {
+    DestroyWindow(hwnd);
+  }
 }
 
 // Opening the icon brings the dialogs back; the window itself stays hidden.
@@ -65,11 +76,16 @@ BOOL CreateRunningWindow() {
   app.midiTimerMsg = RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME);
   app.hRunningWnd = CreateWindow(kRunningClass, kNoFileCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 200,
                                  50, 0, 0, app.hInstance, nullptr);
+  EndSignalsTo(app.hRunningWnd);
   return app.hRunningWnd != 0 ? TRUE : FALSE;
 }
 
 LRESULT MIDIRUNNINGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (DesktopMessage(msg, wParam)) return 0;
+  if (DesktopMessage(msg)) return 0;
+  if (EndRequested(msg)) {
+    CloseProgram(hwnd);
+    return 0;
+  }
   switch (msg) {
     case WM_COMMAND:
       if (wParam == kStartCommand) {
@@ -85,9 +101,13 @@ LRESULT MIDIRUNNINGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ShowDialogsInstead(hwnd);
       return 0;
     case WM_CLOSE:
-      DestroyWindow(hwnd);
+      CloseProgram(hwnd);
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam != 0) CloseProgram(hwnd);
       return 0;
     case WM_DESTROY:
+      EndSignalsTo(0);
       DesktopGone();
       if (GetModuleUsage(app.hInstance) == 1) UnregisterClass(kRunningClass, app.hInstance);
       PostQuitMessage(app.exitCode);

@@ -20,6 +20,18 @@ BOOL RegisterRunningClass(HINSTANCE instance);
 BOOL CreateRunningWindow();
 LRESULT MIDIRUNNINGWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// --- How the program ends ----------------------------------------------------
+
+// SIGINT, SIGTERM and SIGHUP: the first asks the running window to end the
+// program by its close sequence (the process then ends with the signal's
+// status, platform/process/end_signals.h); a second hurries: every note
+// released, the device reset and closed, the hand-over socket removed.
+void WatchEndSignals();
+// The window the first signal's request goes to (0: none yet, or no more).
+void EndSignalsTo(HWND window);
+// Whether `msg` is that request.
+BOOL EndRequested(UINT msg);
+
 // --- The program on the desktop ---------------------------------------------
 
 // What the command line asks for. Files are whole paths, in the order given.
@@ -43,10 +55,13 @@ void JoinDesktop(const CommandLine& line);
 // The panel is up: the files given so far are opened, and from now on other
 // copies and the desktop's player controls reach the program.
 void DesktopReady();
+// The panel is free again after a modal dialog: what other copies and the
+// desktop's player controls sent meanwhile is taken now.
+void DesktopPanelFree();
 // The running window goes: nothing reaches the program any more.
 void DesktopGone();
 // When the program ends: the listener and the bus are let go.
 void LeaveDesktop();
-// The running window's messages from the desktop (files handed over, a player
-// command): TRUE when `msg` was one.
-BOOL DesktopMessage(UINT msg, WPARAM wParam);
+// The running window's messages from the desktop (files handed over, player
+// commands): TRUE when `msg` was one.
+BOOL DesktopMessage(UINT msg);

@@ -61,6 +61,7 @@ int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int16_t) {
   MSG msg{};
   RunMessageLoop(msg);
 
+  _TermPlay();  // however the loop ended, no note is left sounding
   _TermMessageBuf();
   _CloseMidi();
   _MMDllEnd();

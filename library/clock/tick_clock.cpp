@@ -1,5 +1,6 @@
 #include "library/clock/tick_clock.h"
 
+#include "library/clock/timer.h"
 #include "library/frame/library_lock.h"
 #include "library/tonekit.h"
 
@@ -35,12 +36,34 @@ int32_t currentTick() {
 
 int32_t currentTickLength() { return tickClock.tickLength; }
 
-int32_t AdvanceClock(uint16_t micros) {
-  tickClock.elapsedTime += uint64_t{micros} * tickClock.exact.denominator;
+int32_t AdvanceClock(uint16_t micros) { return advanceClockBy(micros); }
+
+int32_t advanceClockBy(uint64_t micros) {
+  tickClock.elapsedTime += micros * tickClock.exact.denominator;
   if (tickClock.exact.numerator > 0) {
     tickClock.elapsedTicks = static_cast<uint32_t>(tickClock.elapsedTime / tickClock.exact.numerator);
   }
   return currentTick();
+}
+
+int32_t tickAfter(uint64_t micros) {
+  if (tickClock.exact.numerator == 0) return currentTick();
+  const uint64_t time = tickClock.elapsedTime + micros * tickClock.exact.denominator;
+  return static_cast<int32_t>(static_cast<uint32_t>(tickClock.baseTick) +
+                              static_cast<uint32_t>(time / tickClock.exact.numerator));
+}
+
+uint64_t microsUntilTick(int32_t tick) {
+  if (static_cast<uint32_t>(tick) <= static_cast<uint32_t>(currentTick())) return 0;
+  const ExactTickLength length = tickClock.exact;
+  if (length.numerator == 0 || length.denominator == 0) return kNeverReached;
+  // The count since the re-base that makes the tick: below 2^32 ticks of
+  // under 2^31 units, so within 64 bits.
+  const uint64_t ticks = static_cast<uint32_t>(tick) - static_cast<uint32_t>(tickClock.baseTick);
+  const uint64_t needed = ticks * length.numerator;
+  // After a jump the counts may disagree; the next count of time settles it.
+  if (needed <= tickClock.elapsedTime) return 0;
+  return (needed - tickClock.elapsedTime + length.denominator - 1) / length.denominator;
 }
 
 int32_t JumpClock(int32_t tick) {
@@ -96,12 +119,13 @@ using tonekit::tickClock;
 
 extern "C" int32_t _GetTicks(void) {
   return tonekit::locked(0, [&]() -> int32_t {
-    return tonekit::currentTick();
+    return tonekit::ticksNow();
   });
 }
 
 extern "C" int32_t _SetTicks(int32_t tick) {
   return tonekit::locked(0, [&]() -> int32_t {
+    const tonekit::ClockChange change;
     tonekit::restartClockAt(tick);
     return tick;
   });
@@ -112,6 +136,7 @@ extern "C" int32_t _GetTicklen(void) { return tonekit::lockedGet(tickClock.tickL
 extern "C" int32_t _SetTicklen(int32_t microseconds) {
   return tonekit::locked(0, [&]() -> int32_t {
     const uint32_t exact = microseconds > 0 ? static_cast<uint32_t>(microseconds) : 0u;
+    const tonekit::ClockChange change;
     tonekit::setTickLength(microseconds, {exact, 1});
     return microseconds;
   });

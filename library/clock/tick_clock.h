@@ -35,6 +35,16 @@ struct TickClock {
 
 // Counts one timer period of `micros` and returns the current tick.
 int32_t AdvanceClock(uint16_t micros);
+// Counts `micros` of elapsed time, of any length, and returns the current tick.
+int32_t advanceClockBy(uint64_t micros);
+// The current tick once `micros` more are counted; the clock does not move.
+int32_t tickAfter(uint64_t micros);
+// The whole microseconds the clock must still count until the current tick
+// reaches `tick` (compared as unsigned 32-bit values, as the timer compares
+// a wake tick): 0 when it has, kNeverReached when it never will (no tick
+// length). The exact time rounded up, so a wake-up then finds the tick reached.
+inline constexpr uint64_t kNeverReached = UINT64_MAX;
+uint64_t microsUntilTick(int32_t tick);
 // Makes the current tick exactly `tick` (the time count stays) and returns it.
 int32_t JumpClock(int32_t tick);
 // Re-bases the clock at `tick` for the scheduler. At the tick the clock itself

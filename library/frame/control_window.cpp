@@ -19,7 +19,11 @@ HWND tempoFieldOwner = 0;
 HWND controlWindow() { return window; }
 
 void postControlCommand(WPARAM command, LPARAM value) {
-  if (window != 0) PostMessage(window, WM_COMMAND, command, value);
+  if (window != 0) PostNotice(window, WM_COMMAND, command, value);
+}
+
+void postEndOfSong() {
+  if (window != 0) PostLatestNotice(window, WM_COMMAND, TONEKIT_STOP_COMMAND, 0);
 }
 
 void preparePanelForPlay() {
@@ -42,7 +46,7 @@ void showTempo(int16_t bpm) {
   // The posted set-text takes its own copy of the text.
   char text[8];
   std::snprintf(text, sizeof text, "%d", bpm);
-  PostMessage(tempoField, WM_SETTEXT, 0, PointerParam(text));
+  PostLatestNotice(tempoField, WM_SETTEXT, 0, PointerParam(text));
 }
 
 }  // namespace tonekit

@@ -10,8 +10,12 @@ namespace tonekit {
 
 HWND controlWindow();
 
-// Posts WM_COMMAND with `command` and `value` to the control window.
+// Posts WM_COMMAND with `command` and `value` to the control window, in the
+// queue's room for notices (PostNotice).
 void postControlCommand(WPARAM command, LPARAM value);
+// Posts the end of the song (the stop command, lParam 0); one still waiting
+// stands for it (PostLatestNotice).
+void postEndOfSong();
 
 // Program's thread, when play starts: empties the panel's text-event list and
 // finds its tempo field, so that the timer's side only posts to it.

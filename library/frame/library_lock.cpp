@@ -10,6 +10,9 @@ namespace {
 // timer callback takes the lock several times per event.
 __attribute__((tls_model("initial-exec"))) thread_local int lockDepth = 0;
 
+// Guarded by the lock itself.
+uint64_t holds = 0;
+
 }  // namespace
 
 std::recursive_mutex& libraryMutex() {
@@ -19,9 +22,11 @@ std::recursive_mutex& libraryMutex() {
 
 int libraryLockDepth() { return lockDepth; }
 
+uint64_t libraryLockHolds() { return holds; }
+
 LibraryLock::LibraryLock() {
   libraryMutex().lock();
-  ++lockDepth;
+  if (++lockDepth == 1) ++holds;
 }
 
 LibraryLock::~LibraryLock() {

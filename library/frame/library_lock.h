@@ -2,6 +2,7 @@
 // callback run, so that a callback run is atomic with respect to the program's
 // calls. Recursive because exports call one another.
 #pragma once
+#include <cstdint>
 #include <mutex>
 #include <type_traits>
 
@@ -13,6 +14,10 @@ std::recursive_mutex& libraryMutex();
 
 // How many LibraryLocks the calling thread holds; 0 when it holds none.
 int libraryLockDepth();
+
+// Counts the holds of the lock: it moves each time a thread takes the lock
+// while holding none. Read under the lock.
+uint64_t libraryLockHolds();
 
 // Failure boxes asked for while the lock is held are shown once the outermost
 // lock of that thread is released, so no modal loop ever runs under the lock.

@@ -130,7 +130,7 @@ extern "C" int16_t _ResumePlay(void) {
 extern "C" int16_t _EndPlay(void) {
   return tonekit::locked(0, [&]() -> int16_t {
     _TermPlay();
-    tonekit::postControlCommand(TONEKIT_STOP_COMMAND, 0);
+    tonekit::postEndOfSong();
     return 0;
   });
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "library/clock/tick_clock.h"
+#include "library/clock/timer.h"
 #include "library/frame/control_window.h"
 #include "library/frame/library_lock.h"
 #include "library/song/song_model.h"
@@ -61,7 +62,7 @@ int16_t quotientToMeasure(int16_t firstMeasure, int64_t ticks, int16_t length) {
 }
 
 void setMeasureLength(int16_t beats, int16_t unitPower) {
-  const int32_t originTick = wrapSub(currentTick(), 1);
+  const int32_t originTick = wrapSub(ticksNow(), 1);
   state.origin = {originTick, ticksToMeasure(originTick)};
   state.beatsPerMeasure = beats;
   state.unitPower = unitPower;

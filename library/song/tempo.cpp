@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "library/clock/timer.h"
 #include "library/frame/library_lock.h"
 #include "library/song/song_model.h"
 #include "library/tonekit.h"
@@ -35,6 +36,7 @@ int16_t applyBeatInterval(int32_t microsecondsPerQuarter, const int32_t* eventTi
   // Refused: the tempo in force stays.
   if (tickLength < 1) return wholeMs(currentTickLength());
   const int16_t ms = wholeMs(tickLength);
+  const ClockChange change;
   if (eventTick != nullptr) {
     changeTickLengthAt(*eventTick, tickLength, exact);
   } else {

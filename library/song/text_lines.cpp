@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "library/clock/tick_clock.h"
+#include "library/clock/timer.h"
 #include "library/frame/control_window.h"
 #include "library/frame/library_lock.h"
 #include "library/frame/message_ring.h"
@@ -62,7 +63,7 @@ extern "C" int16_t _SetChunkMessage(int16_t chunk, const char* text, int16_t len
     if (n > 0) memcpy(copied, text, static_cast<size_t>(n));
     copied[n] = '\0';
 
-    const int32_t tick = tonekit::currentTick();
+    const int32_t tick = tonekit::ticksNow();
     const int16_t measure = tonekit::ticksToMeasure(tick);
     char line[tonekit::kTextLineBytes];
     if (tonekit::debugFlag() != 0) {

@@ -367,6 +367,11 @@ void initialize(Session& s) {
     s.pattern = isPattern(name) ? name : "*";
   }
   s.places = places();
+  for (const char* more = s.request->lpstrPlaces; more != nullptr && more[0] != '\0'; more += strlen(more) + 1) {
+    const std::string path = resolvePath(startFolder(), more, homeFolder());
+    const bool known = std::any_of(s.places.begin(), s.places.end(), [&](const Place& p) { return p.path == path; });
+    if (!known && pathKind(path) == PathKind::Folder) s.places.push_back(Place{path, more});
+  }
   for (const Place& place : s.places) {
     s.send(CHOOSER_PLACES_COMBO, CB_ADDSTRING, 0, PointerParam(place.label.c_str()));
   }

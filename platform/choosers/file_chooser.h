@@ -36,6 +36,10 @@ typedef struct OPENFILENAME {
   // the chosen type's (its pattern "*.ext") or, when the type has none, this
   // one, before the flags' checks and the overwrite question.
   LPCSTR lpstrDefExt;
+  // More folders for the places, after the standard ones: texts each ended
+  // by a zero byte, an empty one last (null: none). A folder may begin with
+  // "~/" for the home folder; one that does not exist is left out.
+  LPCSTR lpstrPlaces;
 } OPENFILENAME;
 
 #define OFN_OVERWRITEPROMPT 0x00000002UL  // ask Yes/No before a file is replaced

@@ -208,23 +208,16 @@ void HandOverListener::stop() {
   closeFd(listenFd_);
   closeFd(wakeFd_);
   socketPath_.clear();
-  const std::lock_guard<std::mutex> lock(mutex_);
   arrived_.clear();  // the program that would have taken them ends
 }
 
-void HandOverListener::announceTo(HWND window, UINT message) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  window_ = window;
-  message_ = message;
-  if (window_ != 0 && !arrived_.empty()) PostMessage(window_, message_, 0, 0);
+void HandOverListener::removeSocket() const {
+  if (!socketPath_.empty()) unlink(socketPath_.c_str());
 }
 
-std::vector<HandedFiles> HandOverListener::take() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<HandedFiles> taken;
-  taken.swap(arrived_);
-  return taken;
-}
+void HandOverListener::announceTo(HWND window, UINT message) { arrived_.announceTo(window, message); }
+
+std::vector<HandedFiles> HandOverListener::take() { return arrived_.take(); }
 
 // One connection being served: its message as far as it has come.
 struct HandOverListener::Connection {
@@ -293,11 +286,7 @@ bool HandOverListener::receive(Connection& connection) {
   }
   HandedFiles files;
   if (!decodeHandedFiles(std::string_view(connection.bytes).substr(sizeof(uint32_t)), files)) return false;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    arrived_.push_back(std::move(files));
-    if (window_ != 0) PostMessage(window_, message_, 0, 0);
-  }
+  arrived_.add(std::move(files));
   // One byte into an empty socket buffer: it never waits.
   [[maybe_unused]] const ssize_t sent = send(connection.fd, &kAccepted, 1, MSG_NOSIGNAL);
   return false;  // served: the connection ends

@@ -4,12 +4,12 @@
 // check that the other runs as the same user.
 #pragma once
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/announced_items.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -37,9 +37,9 @@ std::string handOverSocketPath(const char* programName, bool makeFolder);
 
 // The running copy's end: a thread that takes hand-overs (serving several
 // connections side by side, each with a short deadline) and announces them
-// to the program's thread by a posted message; the files wait in the
-// listener until the program's thread takes them, so nothing posted points
-// at them.
+// to the program's thread by a posted message, one until they are taken
+// however many arrive; the files wait in the listener until the program's
+// thread takes them, so nothing posted points at them.
 class HandOverListener {
  public:
   HandOverListener() = default;
@@ -53,9 +53,13 @@ class HandOverListener {
   bool start(const char* programName);
   // Ends the thread and removes the socket; files not yet taken are dropped.
   void stop();
+  // Any thread, between start and stop: the socket's name goes at once (a
+  // process that ends in a hurry leaves none behind); stop still ends the thread.
+  void removeSocket() const;
   bool listening() const { return thread_.joinable(); }
-  // `message` (wParam and lParam 0) is posted to `window` when files arrive,
-  // and at once when some wait already. Window 0: nothing is posted.
+  // `message` (wParam and lParam 0) is posted to `window` when files arrive
+  // and none wait yet, and at once when some wait already (the program may
+  // have left them for later). Window 0: nothing is posted.
   void announceTo(HWND window, UINT message);
   // Every hand-over received and not yet taken, oldest first.
   std::vector<HandedFiles> take();
@@ -72,10 +76,7 @@ class HandOverListener {
   int listenFd_ = -1;
   int wakeFd_ = -1;  // an eventfd that ends the thread
   std::string socketPath_;
-  std::mutex mutex_;                  // guards what follows
-  std::vector<HandedFiles> arrived_;  // not yet taken
-  HWND window_ = 0;
-  UINT message_ = 0;
+  AnnouncedItems<HandedFiles> arrived_;  // not yet taken
 };
 
 // The listener of the running copy (the program's one instance).

@@ -87,11 +87,29 @@ struct MediaPlayerBus::Bus {
   std::string identity;
   std::string desktopEntry;
   PlayerState announced;
+  // The call that waits for the program, of each kind; its caller is
+  // answered when the program tells what it did.
+  sd_bus_message* calls[kMediaCommandKinds] = {};
 
   ~Bus() {
+    for (sd_bus_message*& call : calls) reply(call, false, "the player ended");
     sd_bus_slot_unref(playerSlot);
     sd_bus_slot_unref(rootSlot);
     if (bus != nullptr) sd_bus_flush_close_unref(bus);
+  }
+
+  static size_t slot(MediaCommand command) { return static_cast<size_t>(command) - 1; }
+
+  // Answers a waiting call and forgets it.
+  static void reply(sd_bus_message*& call, bool done, const char* why) {
+    if (call == nullptr) return;
+    if (done) {
+      sd_bus_reply_method_return(call, "");
+    } else {
+      sd_bus_reply_method_errorf(call, kNotDoneError, "%s was not done: %s.", sd_bus_message_get_member(call), why);
+    }
+    sd_bus_message_unref(call);
+    call = nullptr;
   }
 
   static int command(sd_bus_message* m, void* userdata, sd_bus_error* error) {
@@ -105,10 +123,15 @@ struct MediaPlayerBus::Bus {
                                           {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
                                           {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise}};
     for (const Entry& e : kCommands) {
-      if (e.member == member) {
-        self->post(e.command);
-        return sd_bus_reply_method_return(m, "");
+      if (e.member != member) continue;
+      sd_bus_message*& call = self->bus_->calls[slot(e.command)];
+      if (call != nullptr) {
+        return sd_bus_reply_method_errorf(m, kNotDoneError, "%s was not done: another %s waits to be done.",
+                                          sd_bus_message_get_member(m), sd_bus_message_get_member(m));
       }
+      call = sd_bus_message_ref(m);
+      self->waiting_.add(e.command);
+      return 1;  // answered when the program has done it, or not
     }
     // Previous, Seek and SetPosition have no effect: the player cannot do them.
     if (member == "Quit" || member == "OpenUri") {
@@ -262,7 +285,9 @@ void MediaPlayerBus::stop() {
     stopping_ = true;
     busName_.clear();
     state_ = PlayerState{};  // a later start shows nothing of this one
+    answers_.clear();
   }
+  waiting_.clear();  // their callers hear that the player ended
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
   thread_.join();
@@ -277,10 +302,31 @@ std::string MediaPlayerBus::busName() const {
   return busName_;
 }
 
-void MediaPlayerBus::commandTo(HWND window, UINT message) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  window_ = window;
-  message_ = message;
+void MediaPlayerBus::commandTo(HWND window, UINT message) { waiting_.announceTo(window, message); }
+
+std::vector<MediaCommand> MediaPlayerBus::take() { return waiting_.take(); }
+
+bool MediaPlayerBus::takeOne(MediaCommand command) { return waiting_.takeEqual(command); }
+
+void MediaPlayerBus::answer(MediaCommand command, bool done) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!serving()) return;
+    answers_.emplace_back(command, done);
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void MediaPlayerBus::replyAnswers() {
+  std::vector<std::pair<MediaCommand, bool>> answers;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    answers.swap(answers_);
+  }
+  for (const auto& [command, done] : answers) {
+    Bus::reply(bus_->calls[Bus::slot(command)], done, "the player cannot do that now");
+  }
 }
 
 void MediaPlayerBus::publish(const PlayerState& state) {
@@ -294,11 +340,6 @@ void MediaPlayerBus::publish(const PlayerState& state) {
   if (wakeFd_ < 0) return;
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
-}
-
-void MediaPlayerBus::post(MediaCommand command) {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  if (window_ != 0) PostMessage(window_, message_, static_cast<WPARAM>(command), 0);
 }
 
 PlayerState MediaPlayerBus::current() {
@@ -327,8 +368,11 @@ void MediaPlayerBus::serve() {
     if (fds[1].revents != 0) {
       uint64_t count = 0;
       [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) return;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;
+      }
+      replyAnswers();
     }
   }
 }

@@ -2,14 +2,19 @@
 // session bus): media keys and the desktop's player controls reach it, and
 // they show what it plays. The bus is served on a thread of its own, which
 // never touches a window: it shows the state the program's thread last
-// published, and hands each command to the program's thread as a posted
-// message.
+// published, and hands the commands to the program's thread, which answers
+// each caller with what it did. Commands are coalesced, one waiting of each
+// kind: a later call of a kind that waits is answered at once as not done,
+// so a flood of calls costs the program nothing.
 #pragma once
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "platform/desktop/announced_items.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -28,8 +33,10 @@ struct PlayerState {
   bool operator==(const PlayerState&) const = default;
 };
 
-// The commands, in the wParam of the message posted to the program.
 enum class MediaCommand : WPARAM { PlayPause = 1, Play, Pause, Stop, Next, Raise };
+inline constexpr size_t kMediaCommandKinds = 6;
+// The error a call is answered with when its command was not done.
+inline constexpr const char* kNotDoneError = "org.mpris.MediaPlayer2.vellato.NotDone";
 
 class MediaPlayerBus {
  public:
@@ -47,9 +54,16 @@ class MediaPlayerBus {
   bool serving() const { return thread_.joinable(); }
   // The well-known name taken on the bus; empty while not serving.
   std::string busName() const;
-  // Commands are posted to `window` as `message`, the command in wParam
-  // (lParam 0); with window 0 they are dropped.
+  // When commands wait, `message` (wParam and lParam 0) is posted to
+  // `window`: once, until they are taken, and at once when some wait
+  // already. With window 0 they wait without a word.
   void commandTo(HWND window, UINT message);
+  // Program's thread: the commands waiting, oldest first, each to be
+  // answered with answer(); takeOne takes that kind alone when it waits.
+  std::vector<MediaCommand> take();
+  bool takeOne(MediaCommand command);
+  // Program's thread: the caller of a command taken hears whether it was done.
+  void answer(MediaCommand command, bool done);
   // Program's thread: what the desktop shows from now on; the properties
   // that changed are announced.
   void publish(const PlayerState& state);
@@ -58,18 +72,18 @@ class MediaPlayerBus {
   struct Bus;
   friend struct Bus;
   void serve();
-  void post(MediaCommand command);
+  void replyAnswers();
   PlayerState current();
 
   std::thread thread_;
   Bus* bus_ = nullptr;  // the bus thread's, once started
-  int wakeFd_ = -1;     // an eventfd: the state changed, or stop
+  int wakeFd_ = -1;     // an eventfd: the state changed, an answer came, or stop
   mutable std::mutex mutex_;  // guards what follows
   PlayerState state_;
   bool stopping_ = false;
   std::string busName_;
-  HWND window_ = 0;
-  UINT message_ = 0;
+  std::vector<std::pair<MediaCommand, bool>> answers_;  // done or not, for the bus thread to reply
+  AnnouncedItems<MediaCommand> waiting_;  // called, not yet taken; one of each kind
 };
 
 // The program's one player on the bus.

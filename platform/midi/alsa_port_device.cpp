@@ -6,11 +6,8 @@
 #include <cctype>
 #include <mutex>
 
-
 namespace vellato::midi {
 namespace {
-
-void discardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 constexpr const char* kClientName = "Vellato";
 
@@ -60,11 +57,6 @@ std::string portNameAt(RtMidiOut& out, unsigned index) {
 }
 
 }  // namespace
-
-void silenceAlsaLibrary() {
-  static std::once_flag once;
-  std::call_once(once, [] { snd_lib_error_set_handler(discardAlsaMessage); });
-}
 
 AlsaPortDevice::AlsaPortDevice(std::string portName) : portName_(std::move(portName)) {}
 
@@ -167,3 +159,12 @@ std::vector<std::unique_ptr<MidiOutDevice>> enumerateAlsaPorts() {
 }
 
 }  // namespace vellato::midi
+
+extern "C" __attribute__((visibility("default"))) void vellatoListAlsaPorts(
+    std::vector<std::unique_ptr<vellato::midi::MidiOutDevice>>* ports) {
+  try {
+    *ports = vellato::midi::enumerateAlsaPorts();
+  } catch (...) {
+    ports->clear();
+  }
+}

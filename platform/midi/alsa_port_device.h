@@ -1,6 +1,9 @@
 // A writable ALSA sequencer port, reached through RtMidi. Each open makes a
 // sequencer client of its own and finds the port again by name, since client
-// numbers change from one start of the system to the next.
+// numbers change from one start of the system to the next. The ports are a
+// platform module of their own (platform_module.h), loaded when the device
+// list is first asked for a port, so a process that only captures or renders
+// loads neither the ALSA library nor RtMidi.
 #pragma once
 #include <bitset>
 #include <cstdint>
@@ -59,10 +62,15 @@ class AlsaPortDevice final : public MidiOutDevice {
 
 // The ALSA library reports its errors on stderr unless told otherwise; the
 // platform reports failures through its return codes only. Routes them to
-// nothing (once per process; idempotent).
+// nothing (once per module that uses ALSA; idempotent).
 void silenceAlsaLibrary();
 
 // Every writable port, in RtMidi's order; none where there is no ALSA sequencer.
 std::vector<std::unique_ptr<MidiOutDevice>> enumerateAlsaPorts();
+
+// The module's entry point: enumerateAlsaPorts into `ports`.
+using ListAlsaPorts = void (*)(std::vector<std::unique_ptr<MidiOutDevice>>* ports);
+inline constexpr const char* kListAlsaPortsSymbol = "vellatoListAlsaPorts";
+inline constexpr const char* kAlsaModuleName = "libvellato-alsa.so";
 
 }  // namespace vellato::midi

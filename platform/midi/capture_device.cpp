@@ -1,5 +1,6 @@
 #include "platform/midi/capture_device.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,8 +12,9 @@
 namespace vellato::midi {
 namespace {
 
-constexpr auto kWriterTurn = std::chrono::milliseconds(5);
 constexpr std::size_t kBatch = 256;
+// How often the writer moves what was sent while messages come.
+constexpr auto kWriterTurn = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -84,19 +86,19 @@ void CaptureDevice::reset() {
 UINT CaptureDevice::send(const ShortMessage& message) {
   const CapturedMessage m{timer::currentTimerEngine().nowMicroseconds(), message.status, message.data1,
                           message.data2};
-  {
-    std::lock_guard lock(ringMutex_);
-    if (ring_.pushBack(m)) return MMSYSERR_NOERROR;
-  }
-  // Full. In virtual time the sender is never the timer thread, so it may
+  bool pushed = push(m);
+  // Full: in virtual time the sender is never the timer thread, so it may
   // make room itself; the timer thread never waits for the writer.
-  if (timer::isVirtualTime()) {
+  if (!pushed && timer::isVirtualTime()) {
     drain();
-    std::lock_guard lock(ringMutex_);
-    if (ring_.pushBack(m)) return MMSYSERR_NOERROR;
+    pushed = push(m);
   }
-  fail(ENOBUFS);
-  return MMSYSERR_NOMEM;
+  if (!pushed) {
+    fail(ENOBUFS);
+    return MMSYSERR_NOMEM;
+  }
+  if (writerIdle_.load()) wakeWriter();
+  return MMSYSERR_NOERROR;
 }
 
 UINT CaptureDevice::getVolume(DWORD* volume) {
@@ -109,9 +111,10 @@ UINT CaptureDevice::setVolume(DWORD volume) {
   return MMSYSERR_NOERROR;
 }
 
-void CaptureDevice::drain() {
+bool CaptureDevice::drain() {
   std::lock_guard drainLock(drainMutex_);
   CapturedMessage batch[kBatch];
+  bool moved = false;
   for (;;) {
     std::size_t taken = 0;
     {
@@ -119,6 +122,7 @@ void CaptureDevice::drain() {
       while (taken < kBatch && ring_.popFront(batch[taken])) ++taken;
     }
     if (taken == 0) break;
+    moved = true;
     record_.insert(record_.end(), batch, batch + taken);
     if (file_ == nullptr) continue;
     bool written = true;
@@ -133,15 +137,51 @@ void CaptureDevice::drain() {
       file_ = nullptr;
     }
   }
+  return moved;
+}
+
+bool CaptureDevice::push(const CapturedMessage& message) {
+  std::lock_guard lock(ringMutex_);
+  return ring_.pushBack(message);
+}
+
+bool CaptureDevice::ringHasMessages() {
+  std::lock_guard lock(ringMutex_);
+  return !ring_.empty();
+}
+
+// Once per quiet spell: the writer's lock is held only for a moment, never
+// while it writes, so the timer thread does not wait here.
+void CaptureDevice::wakeWriter() {
+  {
+    std::lock_guard lock(writerMutex_);
+    idle_ = false;
+    writerIdle_.store(false);
+  }
+  writerWake_.notify_one();
 }
 
 void CaptureDevice::writerLoop() {
+  pthread_setname_np(pthread_self(), "capture-writer");
   std::unique_lock lock(writerMutex_);
   while (!stopping_) {
-    writerWake_.wait_for(lock, kWriterTurn);
     lock.unlock();
-    drain();
+    const bool moved = drain();
     lock.lock();
+    if (moved) {
+      writerWake_.wait_for(lock, kWriterTurn, [this] { return stopping_; });
+      continue;
+    }
+    // A whole turn without a message: sleep until a send. A send that came
+    // before it could see the writer idle is found in the ring instead.
+    idle_ = true;
+    writerIdle_.store(true);
+    if (ringHasMessages()) {
+      idle_ = false;
+      writerIdle_.store(false);
+      continue;
+    }
+    writerWake_.wait(lock, [this] { return !idle_ || stopping_; });
   }
 }
 

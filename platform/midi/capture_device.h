@@ -2,10 +2,12 @@
 // timer's clock (virtual in tests), and can also write them to a text file,
 // one line per message: time in microseconds, then the three bytes in hex.
 // A send only appends to a fixed ring (the timer thread allocates nothing and
-// touches no file); a writer thread of the device's own moves the ring into
-// the record and the file as it goes, every few milliseconds, so a crash or a
-// hurried exit loses at most those. A reset, a close and a look at the
-// record write out everything sent before them.
+// touches no file). The device's writer thread moves the ring into the record
+// and the file every kWriterTurn while messages come, so a crash or a hurried
+// exit loses at most those of the last turn; after a turn without any it
+// sleeps until the next send wakes it. Only that send wakes another thread,
+// and no thread of an idle program wakes at all. A reset, a close and a look
+// at the record write out everything sent before them.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -66,8 +68,12 @@ class CaptureDevice final : public MidiOutDevice {
   void closeFile();                            // with drainMutex_ held
   void fail(int error);
   // Moves the ring into the record and the file; never on the timer thread.
-  void drain();
+  // False when the ring was empty.
+  bool drain();
+  bool push(const CapturedMessage& message);
+  bool ringHasMessages();
   void writerLoop();
+  void wakeWriter();
 
   std::mutex ringMutex_;  // held only to append to the ring or to empty it
   base::BoundedFifo<CapturedMessage, kRingCapacity> ring_;
@@ -80,6 +86,9 @@ class CaptureDevice final : public MidiOutDevice {
   std::mutex writerMutex_;
   std::condition_variable writerWake_;
   bool stopping_ = false;  // guarded by writerMutex_
+  bool idle_ = false;      // the writer waits for a send; guarded by writerMutex_
+  // idle_ as a send sees it without the writer's lock.
+  std::atomic<bool> writerIdle_{false};
   std::thread writer_;
 };
 

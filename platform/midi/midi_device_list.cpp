@@ -7,6 +7,7 @@
 
 #include "platform/files/profile.h"
 #include "platform/midi/alsa_port_device.h"
+#include "platform/midi/platform_module.h"
 
 namespace vellato::midi {
 
@@ -23,8 +24,6 @@ MidiDeviceList& MidiDeviceList::instance() {
 }
 
 MidiDeviceList::MidiDeviceList() {
-  devices_ = enumerateAlsaPorts();
-  portCount_ = devices_.size();
   auto synth = std::make_unique<SynthDevice>();
   synth_ = synth.get();
   devices_.push_back(std::move(synth));
@@ -37,17 +36,36 @@ MidiDeviceList::MidiDeviceList() {
   }
 }
 
+void MidiDeviceList::listPorts() const {
+  if (portsListed_) return;
+  portsListed_ = true;
+  std::vector<std::unique_ptr<MidiOutDevice>> ports;
+  if (auto list = reinterpret_cast<ListAlsaPorts>(platformModuleSymbol(kAlsaModuleName, kListAlsaPortsSymbol))) {
+    list(&ports);
+  }
+  portCount_ = ports.size();
+  devices_.insert(devices_.begin(), std::make_move_iterator(ports.begin()), std::make_move_iterator(ports.end()));
+}
+
 UINT MidiDeviceList::count() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  listPorts();
   return static_cast<UINT>(devices_.size());
 }
 
 MidiOutDevice* MidiDeviceList::at(UINT id) const {
   std::lock_guard<std::mutex> lock(mutex_);
+  listPorts();
   return id < devices_.size() ? devices_[id].get() : nullptr;
 }
 
-std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
+UINT MidiDeviceList::synthId() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  listPorts();
+  return static_cast<UINT>(portCount_);
+}
+
+std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates(bool withLastResort) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (captureIsMapper_) return {capture_};
   std::vector<MidiOutDevice*> candidates;
@@ -62,6 +80,10 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
   GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred,
                    sizeof preferred);
   if (preferred[0] != '\0') {
+    // The synthesizer and the capture device are known without the ports.
+    const bool ours = isRememberedName(synth_->name(), preferred) ||
+                      (capture_ != nullptr && isRememberedName(capture_->name(), preferred));
+    if (!ours) listPorts();
     for (const auto& device : devices_) {
       if (isRememberedName(device->name(), preferred)) {
         add(device.get());
@@ -70,12 +92,16 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates() const {
     }
   }
   add(synth_);
-  if (portCount_ > 0) add(devices_[0].get());
+  if (withLastResort) {
+    listPorts();
+    if (portCount_ > 0) add(devices_[0].get());
+  }
   return candidates;
 }
 
 UINT MidiDeviceList::installCapture(const std::string& filePath) {
   std::lock_guard<std::mutex> lock(mutex_);
+  listPorts();  // the device number counts them
   if (capture_ == nullptr) {
     auto capture = std::make_unique<CaptureDevice>(filePath);
     capture_ = capture.get();

@@ -1,8 +1,10 @@
 // The MIDI output devices in their stable order: every writable ALSA
 // sequencer port, then the built-in synthesizer, then the capture device when
-// one is installed. Built once, at first use; the capture device can join
-// later and then stays. The list lives until the process ends, so that no
-// timer callback still running at exit can reach a destroyed device.
+// one is installed. The ports are listed once, the first time a device number
+// or a port is needed (their module loads then); the MIDI mapper needs none
+// while it goes to the capture device or the synthesizer. The capture device
+// can join later and then stays. The list lives until the process ends, so
+// that no timer callback still running at exit can reach a destroyed device.
 #pragma once
 #include <memory>
 #include <mutex>
@@ -27,24 +29,29 @@ class MidiDeviceList {
   UINT count() const;
   // nullptr when id is out of range.
   MidiOutDevice* at(UINT id) const;
-  // The devices that the MIDI mapper tries, best first.
-  std::vector<MidiOutDevice*> mapperCandidates() const;
+  // The devices that the MIDI mapper tries, best first. The first ALSA port,
+  // the last resort, is among them only with `withLastResort`; the ports are
+  // listed for it, or for a device the profile names that is not one of ours.
+  std::vector<MidiOutDevice*> mapperCandidates(bool withLastResort = true) const;
 
   // Adds the capture device if it is not there yet, restarts it and makes it
   // the mapper; returns its device number.
   UINT installCapture(const std::string& filePath);
   CaptureDevice* capture() const;
   SynthDevice& synth() const { return *synth_; }
-  UINT synthId() const { return static_cast<UINT>(portCount_); }
+  UINT synthId() const;
   // Ends the capture device's turn as the mapper (it stays in the list).
   void releaseMapperFromCapture();
 
  private:
   MidiDeviceList();
+  // Puts the ports in front of the other devices the first time; with mutex_ held.
+  void listPorts() const;
 
   mutable std::mutex mutex_;
-  std::vector<std::unique_ptr<MidiOutDevice>> devices_;
-  std::size_t portCount_ = 0;
+  mutable std::vector<std::unique_ptr<MidiOutDevice>> devices_;
+  mutable std::size_t portCount_ = 0;
+  mutable bool portsListed_ = false;
   SynthDevice* synth_ = nullptr;
   CaptureDevice* capture_ = nullptr;
   bool captureIsMapper_ = false;

@@ -23,7 +23,9 @@ class MidiOutDevice {
   virtual void close() = 0;
   // Silences every sounding note.
   virtual void reset() = 0;
-  // message is a valid short message (length() > 0).
+  // message is a valid short message (length() > 0). A device that places
+  // messages in time itself finds the exact time this one is due in
+  // timer::dueTimeNanoseconds() (platform/timer/due_time.h).
   virtual UINT send(const ShortMessage& message) = 0;
   virtual UINT getVolume(DWORD* volume) {
     (void)volume;

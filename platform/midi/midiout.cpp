@@ -32,18 +32,26 @@ UINT openDevice(MidiOutDevice* device, HMIDIOUT* handle) {
 }
 
 UINT openMapper(HMIDIOUT* handle) {
-  std::vector<MidiOutDevice*> candidates = MidiDeviceList::instance().mapperCandidates();
-  if (candidates.empty()) return MIDIERR_NODEVICE;
+  MidiDeviceList& list = MidiDeviceList::instance();
+  std::vector<MidiOutDevice*> candidates = list.mapperCandidates(false);
   UINT firstError = MMSYSERR_NOERROR;
-  for (MidiOutDevice* device : candidates) {
-    UINT result = openDevice(device, handle);
-    if (result == MMSYSERR_NOERROR) {
-      MidiHandleTable::instance().setMapped(*handle);
-      return result;
+  auto openFrom = [&](std::size_t first) {
+    for (std::size_t i = first; i < candidates.size(); ++i) {
+      const UINT result = openDevice(candidates[i], handle);
+      if (result == MMSYSERR_NOERROR) {
+        MidiHandleTable::instance().setMapped(*handle);
+        return true;
+      }
+      if (firstError == MMSYSERR_NOERROR) firstError = result;
     }
-    if (firstError == MMSYSERR_NOERROR) firstError = result;
-  }
-  return firstError;
+    return false;
+  };
+  if (openFrom(0)) return MMSYSERR_NOERROR;
+  // The first port is the last resort: only now are the ports listed for it.
+  const std::size_t tried = candidates.size();
+  candidates = list.mapperCandidates(true);
+  if (openFrom(tried)) return MMSYSERR_NOERROR;
+  return candidates.empty() ? MIDIERR_NODEVICE : firstError;
 }
 
 // The device whose volume a device number addresses; for the mapper, the
@@ -51,7 +59,7 @@ UINT openMapper(HMIDIOUT* handle) {
 MidiOutDevice* volumeDevice(UINT deviceId) {
   if (deviceId != MIDI_MAPPER) return MidiDeviceList::instance().at(deviceId);
   if (MidiOutDevice* mapped = MidiHandleTable::instance().mappedDevice()) return mapped;
-  std::vector<MidiOutDevice*> candidates = MidiDeviceList::instance().mapperCandidates();
+  std::vector<MidiOutDevice*> candidates = MidiDeviceList::instance().mapperCandidates(false);
   return candidates.empty() ? nullptr : candidates.front();
 }
 
@@ -160,6 +168,31 @@ UINT midiSynthUseSoundFont(LPCSTR path) {
     vellato::midi::SynthDevice& synth = MidiDeviceList::instance().synth();
     if (MidiHandleTable::instance().isOpen(&synth)) return MMSYSERR_ALLOCATED;
     synth.setSoundFont(path != nullptr ? path : "");
+    return MMSYSERR_NOERROR;
+  });
+}
+
+UINT midiSynthGetState(SYNTHSTATE* state) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (state == nullptr) return MMSYSERR_INVALPARAM;
+    const vellato::midi::SynthDevice::Status now = MidiDeviceList::instance().synth().status();
+    state->wState = now.state;
+    state->wError = now.error;
+    state->fOpen = now.open ? TRUE : FALSE;
+    vellato::base::copyText(state->szSoundFont, SYNTH_PATHLEN, std::string_view(now.soundFont));
+    return MMSYSERR_NOERROR;
+  });
+}
+
+UINT midiSynthLoadSoundFont(LPCSTR path) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    return MidiDeviceList::instance().synth().loadSoundFont(path != nullptr ? path : "");
+  });
+}
+
+UINT midiSynthNotify(HWND window, UINT message) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    MidiDeviceList::instance().synth().notifyChanges(window, message);
     return MMSYSERR_NOERROR;
   });
 }

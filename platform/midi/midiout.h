@@ -79,10 +79,44 @@ UINT midiOutSetVolume(UINT deviceId, DWORD volume);
 // write the file; the device then fails to open with MMSYSERR_ERROR.
 int midiCaptureFileError(void);
 
+// The built-in synthesizer's SoundFont. Without a choice for the process
+// (below) it is $VELLATO_SOUNDFONT, else the profile's choice (the key
+// SoundFont in the section above: a path), else the system's General MIDI
+// SoundFont (/usr/share/sounds/sf2/default-GM.sf2, else TimGM6mb.sf2).
+#define SYNTH_SOUNDFONT_PROFILE_KEY "SoundFont"
+
 // The SoundFont that the built-in synthesizer loads at its next open (null or
-// empty: the system's General MIDI one). MMSYSERR_ALLOCATED while it is open;
-// a file it cannot use makes that open fail with MIDIERR_INVALIDSETUP.
+// empty: the one chosen as above). MMSYSERR_ALLOCATED while it is open; a
+// file it cannot use makes that open fail with MIDIERR_INVALIDSETUP.
 UINT midiSynthUseSoundFont(LPCSTR path);
+
+// Opening the built-in synthesizer live starts loading its SoundFont on a
+// thread of its own and returns at once; messages sent meanwhile are kept
+// and reach it, in order, once it is loaded. Its state:
+#define SYNTH_UNLOADED 0  // nothing loaded yet
+#define SYNTH_LOADING 1   // a SoundFont is loading
+#define SYNTH_READY 2     // loaded; sounding while open
+#define SYNTH_FAILED 3    // the SoundFont could not be loaded, or no audio output started
+#define SYNTH_PATHLEN 4096
+
+typedef struct SYNTHSTATE {
+  UINT wState;
+  UINT wError;  // SYNTH_FAILED: MIDIERR_INVALIDSETUP (no usable SoundFont), MMSYSERR_NODRIVER (no audio output or no module), MMSYSERR_NOMEM; else 0
+  BOOL fOpen;   // open for output
+  char szSoundFont[SYNTH_PATHLEN];  // the SoundFont that loads, failed or is loaded, as wState says;
+                                   // SYNTH_UNLOADED: the one the next open loads (empty: none)
+} SYNTHSTATE;
+
+UINT midiSynthGetState(SYNTHSTATE* state);
+// Chooses path as midiSynthUseSoundFont does (null: the one chosen as above)
+// and loads it now, in the background, open or not; also while it is open.
+// MIDIERR_INVALIDSETUP at once when the file is not a SoundFont by its form.
+// The outcome is the state: SYNTH_READY, or SYNTH_FAILED while the
+// synthesizer loaded before stays and sounds on.
+UINT midiSynthLoadSoundFont(LPCSTR path);
+// Whenever the loading thread changes the state, `message` is posted to
+// `window` with wParam the state and lParam the error; a 0 window stops it.
+UINT midiSynthNotify(HWND window, UINT message);
 
 VELLATO_END_C
 

@@ -129,8 +129,9 @@ void FrameWidget::paintEvent(QPaintEvent*) {
   p.setBrush(palette().color(QPalette::Window).lighter(104));
   p.drawPath(path);
   if (title_.isEmpty()) return;
-  const int textWidth = fm.horizontalAdvance(QString(title_).remove(QLatin1Char('&'))) + 8;
-  const QRect label(8, 0, std::min(textWidth, width() - 12), fm.height());
+  const int labelWidth = fm.horizontalAdvance(QString(title_).remove(QLatin1Char('&'))) + kTitlePadding;
+  const int left = std::clamp((width() - labelWidth) / 2, 0, 8);
+  const QRect label(left, 0, std::min(labelWidth, width() - left), fm.height());
   p.fillRect(label, palette().color(QPalette::Window));
   style()->drawItemText(&p, label, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title_,
                         QPalette::WindowText);
@@ -139,22 +140,53 @@ void FrameWidget::paintEvent(QPaintEvent*) {
 StaticWidget::StaticWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored(hwnd, parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   const DWORD type = style & 0x0F;
-  flags_ = Qt::AlignTop | Qt::TextShowMnemonic;
-  flags_ |= type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
-  if (type != SS_SIMPLE) flags_ |= Qt::TextWordWrap;
+  align_ = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+  framed_ = (style & (WS_DLGFRAME | WS_BORDER)) != 0;
 }
 
 void StaticWidget::mirror(const WindowModel& model, WindowChange what) {
   if (what == WindowChange::Text) {
-    text_ = shownText(model.text());
-    update();
+    text_ = qt::shownText(model.text());
+    fit();
   }
   MirroredWindow::mirror(model, what);
 }
 
+bool StaticWidget::oneLine() const { return height() < 2 * fontMetrics().height(); }
+
+// A text that does not fit one line is cut in its middle; the tooltip holds
+// it whole (and the mouse must reach the label to show it).
+void StaticWidget::fit() {
+  QString plain = text_;
+  plain.remove(QLatin1Char('&'));
+  const int room = framed_ ? width() - 2 * kFrameWidth : width();
+  const bool cut = oneLine() && fontMetrics().horizontalAdvance(plain) > room;
+  shown_ = cut ? fontMetrics().elidedText(plain, Qt::ElideMiddle, room) : text_;
+  setToolTip(cut ? plain : QString());
+  setAttribute(Qt::WA_TransparentForMouseEvents, !cut);
+  update();
+}
+
+void StaticWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  fit();
+}
+
+void StaticWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::FontChange) fit();
+}
+
 void StaticWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  style()->drawItemText(&p, rect(), flags_, palette(), isEnabled(), text_, QPalette::WindowText);
+  QRect inside = rect();
+  if (framed_) {  // a box of its own: what lies behind it is covered
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    drawRaisedFrame(p, *this);
+    inside.adjust(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
+  }
+  const int flags = Qt::AlignTop | Qt::TextShowMnemonic | align_ | (oneLine() ? 0 : Qt::TextWordWrap);
+  style()->drawItemText(&p, inside, flags, palette(), isEnabled(), shown_, QPalette::WindowText);
 }
 
 EditWidget::EditWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored(hwnd, parent) {

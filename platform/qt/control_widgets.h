@@ -54,9 +54,13 @@ class RadioButtonWidget final : public Mirrored<QRadioButton> {
   void keyReleaseEvent(QKeyEvent* e) override;
 };
 
-// Group boxes and shade frames: a thin rounded frame with an optional title.
+// Group boxes and shade frames: a thin rounded frame with an optional title,
+// 8 pixels in from the left where the frame has room for it, else nearer.
 class FrameWidget final : public Mirrored<QWidget> {
  public:
+  // Beside the title's text, on the frame's line.
+  static constexpr int kTitlePadding = 8;
+
   FrameWidget(HWND hwnd, QWidget* parent);
   void mirror(const WindowModel& model, WindowChange what) override;
   const QString& title() const { return title_; }
@@ -68,19 +72,31 @@ class FrameWidget final : public Mirrored<QWidget> {
   QString title_;
 };
 
-// Static text: left, centred or right, & marks a mnemonic, words wrap.
+// Static text: left, centred or right, & marks a mnemonic. Words wrap in a
+// place that holds two lines or more; in one that holds a line, a text too
+// long for it is cut in its middle and shown whole in its tooltip. A dialog
+// frame or border style draws a frame around the place.
 class StaticWidget final : public Mirrored<QWidget> {
  public:
   StaticWidget(HWND hwnd, QWidget* parent, DWORD style);
   void mirror(const WindowModel& model, WindowChange what) override;
   const QString& text() const { return text_; }
+  // The text as drawn: whole, or cut in its middle.
+  const QString& shownText() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
+  void fit();
+  bool oneLine() const;
+
   QString text_;
-  int flags_ = 0;
+  QString shown_;
+  int align_ = 0;
+  bool framed_ = false;
 };
 
 // Single-line edit: typing becomes characters and keys of the input API.

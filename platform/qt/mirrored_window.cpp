@@ -1,5 +1,8 @@
 #include "platform/qt/mirrored_window.h"
 
+#include <QTimer>
+#include <qdrawutil.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -65,6 +68,57 @@ HWND topLevelOf(HWND hwnd) {
 }
 }  // namespace
 
+namespace {
+
+// Qt marks X's release and press of a held key as a repeat only when the
+// press had already arrived with the release. So a release waits a moment:
+// a press of the same key with its time stamp makes the pair one repeat of a
+// key still held; any other key, or the moment passing, lets the release go.
+class HeldRelease {
+ public:
+  HeldRelease() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { letGo(); });
+  }
+  void hold(HWND window, WORD vk, unsigned modifiers, quint64 timestamp) {
+    letGo();
+    pending_ = Release{window, vk, modifiers, timestamp};
+    timer_.start(kKeyReleaseWaitMs);
+  }
+  // True when the press repeats the key whose release is held: the release
+  // is forgotten.
+  bool repeatedBy(WORD vk, quint64 timestamp) {
+    if (pending_.vk == 0 || pending_.vk != vk || timestamp == 0 || timestamp != pending_.timestamp) return false;
+    timer_.stop();
+    pending_ = Release{};
+    return true;
+  }
+  bool waiting() const { return pending_.vk != 0; }
+  void letGo() {
+    timer_.stop();
+    const Release release = pending_;
+    pending_ = Release{};
+    if (release.vk != 0) input::focusKeyUp(release.window, release.vk, release.modifiers);
+  }
+
+ private:
+  struct Release {
+    HWND window = 0;
+    WORD vk = 0;
+    unsigned modifiers = input::kNoModifier;
+    quint64 timestamp = 0;
+  };
+  Release pending_;
+  QTimer timer_;
+};
+
+HeldRelease& heldRelease() {
+  static auto* held = new HeldRelease();  // lives as long as Qt's event loop may call it
+  return *held;
+}
+
+}  // namespace
+
 bool forwardKey(HWND hwnd, const QKeyEvent* e) {
   const WORD vk = virtualKey(e->key());
   if (vk == 0) return false;
@@ -73,6 +127,12 @@ bool forwardKey(HWND hwnd, const QKeyEvent* e) {
   static std::unordered_map<WORD, unsigned> pressedWith;
   const HWND window = topLevelOf(hwnd);
   if (e->type() == QEvent::KeyPress) {
+    if (heldRelease().repeatedBy(vk, e->timestamp())) {
+      const auto pressed = pressedWith.find(vk);
+      input::focusKeyDown(window, vk, pressed != pressedWith.end() ? pressed->second : input::kNoModifier, true);
+      return true;
+    }
+    heldRelease().letGo();
     unsigned modifiers = input::kNoModifier;
     if ((e->modifiers() & Qt::ShiftModifier) != 0 || e->key() == Qt::Key_Backtab) modifiers |= input::kShift;
     if ((e->modifiers() & Qt::AltModifier) != 0) modifiers |= input::kAlt;
@@ -80,13 +140,17 @@ bool forwardKey(HWND hwnd, const QKeyEvent* e) {
     if (!e->isAutoRepeat()) pressedWith[vk] = modifiers;
     input::focusKeyDown(window, vk, modifiers, e->isAutoRepeat());
   } else if (!e->isAutoRepeat()) {
+    // The modifiers stay noted for a repeat that may follow.
     const auto pressed = pressedWith.find(vk);
     const unsigned modifiers = pressed != pressedWith.end() ? pressed->second : input::kNoModifier;
-    if (pressed != pressedWith.end()) pressedWith.erase(pressed);
-    input::focusKeyUp(window, vk, modifiers);
+    heldRelease().hold(window, vk, modifiers, e->timestamp());
   }
   return true;
 }
+
+bool keyReleaseWaiting() { return heldRelease().waiting(); }
+
+void drawRaisedFrame(QPainter& p, const QWidget& w) { qDrawWinPanel(&p, w.rect(), w.palette(), false); }
 
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e) {
   if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;

@@ -4,6 +4,7 @@
 #pragma once
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -49,11 +50,22 @@ class Mirrored : public Base, public MirroredWindow {
   bool event(QEvent* e) override;
 };
 
+// The frame of a window or control whose style asks for a dialog frame or a
+// border: the classic raised panel, 2 pixels along the widget's edge.
+inline constexpr int kFrameWidth = 2;
+void drawRaisedFrame(QPainter& p, const QWidget& w);
+
 // A key pressed (repeating while held) or let go, with Shift and Alt, on the
 // keyboard of the top-level window that holds `hwnd`: the program reads it
 // at the control that has the focus then, which Qt's focus may not know yet.
-// False for a key the platform has no number for.
+// A release reaches the program up to kKeyReleaseWaitMs later: X reports a
+// held key's repeats as releases, each followed by a press with the same
+// time stamp, which Qt does not always mark as repeats; such a pair is one
+// repeat of the key still held. False for a key the platform has no number for.
+inline constexpr int kKeyReleaseWaitMs = 50;
 bool forwardKey(HWND hwnd, const QKeyEvent* e);
+// Whether a key's release waits that moment now.
+bool keyReleaseWaiting();
 // Tab and Shift+Tab belong to the dialog's routing, not to Qt's focus chain.
 bool sendDialogKey(HWND hwnd, const QKeyEvent* e);
 // The Menu key or Shift+F10 inside a window whose system menu has the

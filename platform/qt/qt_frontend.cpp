@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <string_view>
 
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/mirrored_window.h"
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/qt/top_level_widget.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
+#include "platform/ui/input.h"
 #include "platform/ui/messages.h"
 
 namespace vellato::platform::qt {
@@ -43,31 +46,57 @@ bool isFrame(const WindowModel& model) {
   return model.className() == "BorShade" || (model.style() & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-// The dialogs' font: the templates name the classic dialog font, which a
-// Linux desktop lacks; a sans font of the same proportions stands in for it,
-// at the desktop's own size, so that texts fit the places the templates give.
-void useDialogFont() {
+bool isFrameItem(const DLGITEMTEMPLATE& item, std::string_view cls) {
+  return cls == "BorShade" || (cls == "BUTTON" && (item.style & BS_TYPEMASK) == BS_GROUPBOX);
+}
+
+// The pixels a template control needs beside its text, as its widget draws
+// it; -1 for a control whose text is not a label of its own.
+int roomBesideText(const DLGITEMTEMPLATE& item, const QStyle& style) {
+  const std::string_view cls = item.className != nullptr ? item.className : "";
+  if (cls == "STATIC" || cls == "BorStatic") return (item.style & (WS_DLGFRAME | WS_BORDER)) != 0 ? 2 * kFrameWidth : 0;
+  if (cls != "BUTTON" && cls != "BorCheck" && cls != "BorRadio" && cls != "BorShade") return -1;
+  const DWORD type = item.style & BS_TYPEMASK;
+  if (isFrameItem(item, cls)) return FrameWidget::kTitlePadding;
+  if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
+      type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
+    return style.pixelMetric(QStyle::PM_IndicatorWidth) + style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  }
+  return 2 * (style.pixelMetric(QStyle::PM_ButtonMargin) + style.pixelMetric(QStyle::PM_DefaultFrameWidth));
+}
+
+}  // namespace
+
+bool SessionEndFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Quit || watched != QCoreApplication::instance()) return false;
+  input::endSession();
+  return true;
+}
+
+QFont standInDialogFont() {
   const QStringList standIns = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")};
   for (const char* classic : {"MS Sans Serif", "Helv"}) QFont::insertSubstitutions(QString::fromLatin1(classic), standIns);
   QFont font = QApplication::font();
   font.setFamily(QStringLiteral("MS Sans Serif"));
-  QApplication::setFont(font);
+  return font;
 }
 
-}  // namespace
-
-POINT dialogFontCharSize() {
-  const QFontMetrics fm(QApplication::font());
+POINT dialogFontCharSize(const QFont& font) {
+  const QFontMetrics fm(font);
   const int letters = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return POINT{static_cast<int16_t>((letters / 26 + 1) / 2), static_cast<int16_t>(fm.height())};
 }
 
-QtFrontEnd::QtFrontEnd()
+QtFrontEnd::QtFrontEnd(const QFont& dialogFont)
     : dispatcher_(QCoreApplication::eventDispatcher()),
-      charSize_((useDialogFont(), dialogFontCharSize())),
+      dialogFont_(dialogFont),
+      charSize_(dialogFontCharSize(dialogFont)),
       programIcon_(defaultProgramIcon()) {
+  // Qt's own windows (the help viewer) in it too.
+  QApplication::setFont(dialogFont_);
   QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication::instance()->installEventFilter(&sessionEnd_);
   QApplication::setWindowIcon(programIcon_);
   previous_ = &frontEnd();
   setFrontEnd(this);
@@ -75,6 +104,7 @@ QtFrontEnd::QtFrontEnd()
 }
 
 QtFrontEnd::~QtFrontEnd() {
+  QCoreApplication::instance()->removeEventFilter(&sessionEnd_);
   if (&frontEnd() == this) setFrontEnd(previous_);
   setHelpViewer(nullptr);
   // Top-level widgets own their children; delete those first.
@@ -86,8 +116,27 @@ QtFrontEnd::~QtFrontEnd() {
   for (QWidget* w : topLevels) delete w;
 }
 
+POINT QtFrontEnd::dialogCharSize(const DLGTEMPLATE& t) const {
+  const QFontMetrics fm(dialogFont_);
+  int width = charSize_.x;
+  for (UINT i = 0; i < t.itemCount && t.items != nullptr; ++i) {
+    const DLGITEMTEMPLATE& item = t.items[i];
+    const int beside = roomBesideText(item, *QApplication::style());
+    // A frame's title is one line; a label in a place of two lines or more wraps.
+    const bool oneLine = isFrameItem(item, item.className != nullptr ? item.className : "") ||
+                         item.cy * charSize_.y / 8 < 2 * fm.height();
+    if (beside < 0 || !oneLine || item.text == nullptr || item.text[0] == '\0' || item.cx <= 0) continue;
+    QString label = shownText(item.text);
+    label.remove(QLatin1Char('&'));
+    const int needed = fm.horizontalAdvance(label) + beside;
+    width = std::max(width, (needed * 4 + item.cx - 1) / item.cx);
+  }
+  // A template with a place far too small for its text is not worth a dialog twice as wide.
+  return POINT{static_cast<int16_t>(std::min(width, 2 * charSize_.x)), charSize_.y};
+}
+
 POINT QtFrontEnd::textExtent(const char* text, int16_t count) const {
-  const QFontMetrics fm(QApplication::font());
+  const QFontMetrics fm(dialogFont_);
   const int width = fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
   return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
 }
@@ -164,6 +213,9 @@ void QtFrontEnd::windowChanged(HWND hwnd, WindowChange what) {
   if (what == WindowChange::Created) {
     MirroredWindow* window = create(hwnd);
     if (window == nullptr) return;
+    // Drawn in the font the layout was measured with, whatever fonts the
+    // desktop's theme gives each kind of widget, now or later.
+    window->widget()->setFont(dialogFont_);
     windows_[hwnd] = window;
     window->mirrorAll(*WindowModel::find(hwnd));
     return;

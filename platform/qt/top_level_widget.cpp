@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <QWindow>
 #include <string>
@@ -51,7 +52,9 @@ struct Guard {
 }  // namespace
 
 TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& frontEnd)
-    : Mirrored(hwnd, nullptr), frontEnd_(frontEnd) {
+    : Mirrored(hwnd, nullptr),
+      frontEnd_(frontEnd),
+      framed_((model.style() & WS_CAPTION) != WS_CAPTION && (model.style() & (WS_DLGFRAME | WS_BORDER)) != 0) {
   // Dialog styles give a caption and a close box; a program window's
   // overlapped style gives the same, and its minimize box.
   setWindowFlags(flagsFor(model.style()));
@@ -122,6 +125,13 @@ void TopLevelWidget::mirror(const WindowModel& model, WindowChange what) {
       MirroredWindow::mirror(model, what);
       break;
   }
+}
+
+void TopLevelWidget::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (!framed_) return;
+  QPainter p(this);
+  drawRaisedFrame(p, *this);
 }
 
 void TopLevelWidget::closeEvent(QCloseEvent* e) {

@@ -25,6 +25,9 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   bool showSystemMenu(const QPoint& at);
 
  protected:
+  // A window without a caption whose style asks for a dialog frame or a
+  // border (a status box) draws it itself: the window manager draws none.
+  void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
@@ -42,6 +45,7 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   void setTransientOwner(const WindowModel& model);
 
   QtFrontEnd& frontEnd_;
+  bool framed_ = false;
   bool mirroring_ = false;  // the change comes from the model, not the user
 };
 

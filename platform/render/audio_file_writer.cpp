@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sndfile.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "platform/files/file.h"
 #include "platform/files/user_file.h"
+#include "platform/render/sndfile_library.h"
 
 namespace vellato::render {
 namespace {
@@ -56,6 +56,12 @@ bool AudioFileWriter::open(const std::string& path, Container container, SampleF
     fail(errno);
     return false;
   }
+  sndfile_ = sndfileLibrary();
+  if (sndfile_ == nullptr) {
+    fail(ELIBACC);
+    discard();
+    return false;
+  }
   // The file layer's handle has a descriptor of its own: the replacement
   // keeps its one for the rename.
   const int written = dup(replacement_.descriptor());
@@ -71,14 +77,14 @@ bool AudioFileWriter::open(const std::string& path, Container container, SampleF
   layout.samplerate = static_cast<int>(sampleRate);
   layout.channels = 2;
   layout.format = formatOf(container, format);
-  sound_ = sf_open_virtual(&io, SFM_WRITE, &layout, this);
+  sound_ = sndfile_->openVirtual(&io, SFM_WRITE, &layout, this);
   if (sound_ == nullptr) {
     fail(EIO);
     discard();
     return false;
   }
   // The PEAK chunk of a float file carries the time it was written.
-  sf_command(sound_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  sndfile_->command(sound_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
   format_ = format;
   return true;
 }
@@ -90,7 +96,7 @@ bool AudioFileWriter::write(const float* interleaved, std::size_t frames) {
   if (sound_ == nullptr || error_ != 0) return false;
   const auto wanted = static_cast<sf_count_t>(frames);
   if (format_ == SampleFormat::Float32) {
-    if (sf_writef_float(sound_, interleaved, wanted) != wanted) fail(EIO);
+    if (sndfile_->writefFloat(sound_, interleaved, wanted) != wanted) fail(EIO);
     return error_ == 0;
   }
   converted_.resize(2 * frames);
@@ -98,14 +104,14 @@ bool AudioFileWriter::write(const float* interleaved, std::size_t frames) {
     const float scaled = std::nearbyint(interleaved[i] * 32767.0f);
     converted_[i] = static_cast<int16_t>(scaled > 32767.0f ? 32767.0f : scaled < -32768.0f ? -32768.0f : scaled);
   }
-  if (sf_writef_short(sound_, converted_.data(), wanted) != wanted) fail(EIO);
+  if (sndfile_->writefShort(sound_, converted_.data(), wanted) != wanted) fail(EIO);
   return error_ == 0;
 }
 
 bool AudioFileWriter::finish() {
   if (sound_ == nullptr) return false;
   // Closing writes what the encoder holds and completes the header.
-  if (sf_close(sound_) != 0) fail(EIO);
+  if (sndfile_->close(sound_) != 0) fail(EIO);
   sound_ = nullptr;
   if (_lclose(file_) != 0) fail(errno);
   file_ = HFILE_ERROR;
@@ -118,7 +124,7 @@ bool AudioFileWriter::finish() {
 }
 
 void AudioFileWriter::closeAll() {
-  if (sound_ != nullptr) sf_close(sound_);
+  if (sound_ != nullptr) sndfile_->close(sound_);
   sound_ = nullptr;
   if (file_ != HFILE_ERROR) _lclose(file_);
   file_ = HFILE_ERROR;

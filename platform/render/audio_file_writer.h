@@ -1,5 +1,6 @@
 // An audio file of interleaved stereo samples, written with libsndfile
-// through the platform's file layer into a replacement file beside its name
+// (loaded when the first file is opened) through the platform's file layer
+// into a replacement file beside its name
 // (files/replacement_file.h), which takes the name only once complete: a
 // write that fails, is given up or is killed leaves nothing under the name,
 // and a file that was there stays as it was.
@@ -16,6 +17,8 @@
 struct sf_private_tag;
 
 namespace vellato::render {
+
+struct SndfileLibrary;
 
 // Chosen by the name's extension, case ignored: ".wav" or ".flac".
 enum class Container { Unknown, Wave, Flac };
@@ -56,6 +59,7 @@ class AudioFileWriter {
 
   vellato::files::ReplacementFile replacement_;
   HFILE file_ = -1;
+  const SndfileLibrary* sndfile_ = nullptr;  // set whenever sound_ is
   sf_private_tag* sound_ = nullptr;
   SampleFormat format_ = SampleFormat::Pcm16;
   std::vector<int16_t> converted_;

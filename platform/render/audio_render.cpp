@@ -1,11 +1,14 @@
 // The offline render: virtual time moves from one timer deadline to the next,
 // and before the callbacks of a deadline run, the synthesizer's sound up to
 // that moment is rendered, so each message takes effect at its own sample.
+// The sound passes a look-ahead limiter on its way to the file, so a render
+// never clips, and is untouched where it stays within full scale.
 #include "platform/render/audio_render.h"
 
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/midi/midi_device_list.h"
 #include "platform/midi/midi_handle_table.h"
 #include "platform/render/audio_file_writer.h"
+#include "platform/render/peak_limiter.h"
 #include "platform/timer/timer_engine.h"
 #include "platform/timer/virtual_timer_engine.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 using vellato::render::AudioFileWriter;
 using vellato::render::Container;
+using vellato::render::PeakLimiter;
 using vellato::render::SampleFormat;
 
 // The longest stretch rendered in one piece, between deadlines or in the tail.
@@ -61,6 +66,7 @@ class Render {
   uint64_t startMicros_ = 0;
   uint64_t framesDone_ = 0;
   AudioFileWriter writer_;
+  std::optional<PeakLimiter> limiter_;
   std::vector<float> step_ = std::vector<float>(2 * kStepFrames);
   std::vector<float> pending_;
   std::string errorText_;
@@ -99,6 +105,7 @@ UINT Render::begin(const char* path, DWORD sampleRate, UINT sampleFormat) {
   framesDone_ = 0;
   pending_.clear();
   pending_.reserve(2 * kWriteFrames);
+  limiter_.emplace(sampleRate);
   failed_ = false;
   active_ = true;
   device.setOffline(true, sampleRate);
@@ -140,7 +147,7 @@ UINT Render::advance(uint64_t micros, bool tail) {
         for (std::size_t i = 0; i < 2 * frames && silent; ++i) silent = std::fabs(step_[i]) < kSilence;
         if (silent) return RENDER_NOERROR;
       }
-      pending_.insert(pending_.end(), step_.begin(), step_.begin() + static_cast<std::ptrdiff_t>(2 * frames));
+      limiter_->process(step_.data(), frames, pending_);
       framesDone_ += frames;
       if (pending_.size() >= 2 * kWriteFrames && !flush()) return failWrite();
     }
@@ -153,6 +160,7 @@ UINT Render::end(bool keep) {
   if (!active_) return report(RENDERERR_NOTRENDERING, "no render was begun");
   UINT result = failed_ ? RENDERERR_WRITE : RENDER_NOERROR;
   if (keep && !failed_) {
+    limiter_->finish(pending_);
     if (!flush() || !writer_.finish()) result = failWrite();
   } else {
     writer_.discard();

@@ -12,7 +12,9 @@
 //   close the synthesizer; renderEnd(TRUE).
 //
 // Files: ".wav" (16-bit or 32-bit float samples) or ".flac" (16-bit), by the
-// name's extension; stereo; 44,100 or 48,000 samples a second. The file is
+// name's extension; stereo; 44,100 or 48,000 samples a second. A look-ahead
+// peak limiter keeps every sample within full scale: a song that stays
+// within it is written as the synthesizer renders it, to the bit. The file is
 // written beside its name and takes the name at renderEnd(TRUE): a render
 // that fails or is given up leaves nothing under the name. Two renders of the
 // same messages give the same bytes.
@@ -35,7 +37,7 @@ VELLATO_BEGIN_C
 #define RENDERERR_SYNTH 6         // the synthesizer renders nothing: it is not open or has no SoundFont
 #define RENDERERR_NOTRENDERING 7  // no render was begun
 
-#define RENDER_PCM16 0  // 16-bit integer samples, clipped
+#define RENDER_PCM16 0  // 16-bit integer samples
 #define RENDER_FLOAT 1  // 32-bit float samples, WAV only
 
 // The longest release tail after the song: what still sounds then is cut.

@@ -4,6 +4,7 @@
 #include "platform/files/buffered_file.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/midi/midi_device_list.h"
+#include "platform/midi/soundfont_file.h"
 #include "platform/timer/timer_engine.h"
 #include "platform/timer/virtual_timer_engine.h"
 #include "platform/ui/message_queue.h"
@@ -64,7 +65,7 @@ namespace vellato::testapi {
 
 UINT synthDeviceId() { return midi::MidiDeviceList::instance().synthId(); }
 
-std::string defaultSoundFont() { return midi::SynthDevice::defaultSoundFont(); }
+std::string defaultSoundFont() { return midi::systemSoundFont(); }
 
 void useSoundFont(const char* path) {
   midi::MidiDeviceList::instance().synth().setSoundFont(path != nullptr ? path : "");
@@ -76,6 +77,10 @@ void useOfflineSynth(bool offline, unsigned sampleRate) {
 
 bool renderSynth(float* interleaved, std::size_t frames) {
   return midi::MidiDeviceList::instance().synth().render(interleaved, frames);
+}
+
+void useSynthBackend(midi::MakeSynthBackend make) {
+  midi::MidiDeviceList::instance().synth().useBackendMakerForTesting(make);
 }
 
 void failFileWritesAfter(int64_t bytes, int error) { files::failWritesAfterForTesting(bytes, error); }

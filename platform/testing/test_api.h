@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/midi/capture_device.h"
+#include "platform/midi/synth_backend.h"
 #include "platform/types.h"
 
 namespace vellato::testapi {
@@ -61,6 +62,10 @@ void useOfflineSynth(bool offline, unsigned sampleRate = 44100);
 // Renders frames of interleaved stereo samples (2 * frames floats) from the
 // offline synthesizer; false when it is not loaded or not offline.
 bool renderSynth(float* interleaved, std::size_t frames);
+// Synthesizers come from `make` instead of FluidSynth's module (nullptr:
+// the module again); the synthesizer forgets what it had loaded, chosen and
+// queued. Nothing may be loading.
+void useSynthBackend(vellato::midi::MakeSynthBackend make);
 
 // --- Files ----------------------------------------------------------------
 // Once `bytes` more bytes have been written through the file layer (_lwrite),

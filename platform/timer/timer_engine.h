@@ -21,6 +21,9 @@ class TimerEngine {
   // Returns the event's identifier, 0 when no slot is free.
   virtual UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback,
                         DWORD user) = 0;
+  // A wake event (see wake_event.h); 0 when no slot is free.
+  virtual UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) = 0;
+  virtual bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds) = 0;
   virtual bool killEvent(UINT id) = 0;
   virtual void killAll() = 0;
   virtual uint64_t nowMicroseconds() = 0;

@@ -39,6 +39,27 @@ UINT nextId(InUse inUse) {
 
 UINT TimerEventTable::arm(uint64_t deadline, uint64_t period, LPTIMECALLBACK callback,
                           DWORD user) {
+  return add(Event{0, callback, user, deadline, period, 0, period == 0 ? Kind::OneShot : Kind::Periodic});
+}
+
+UINT TimerEventTable::armWake(uint64_t deadline, LPTIMECALLBACK callback, DWORD user) {
+  return add(Event{0, callback, user, deadline, 0, 0, Kind::Wake});
+}
+
+bool TimerEventTable::moveWake(UINT id, uint64_t deadline) {
+  if (id == 0) return false;
+  for (Event& e : events_) {
+    if (e.id == id && e.kind == Kind::Wake) {
+      e.deadline = deadline;
+      // A moved event queues behind those already due at the same time.
+      e.armOrder = armCount_++;
+      return true;
+    }
+  }
+  return false;
+}
+
+UINT TimerEventTable::add(Event event) {
   Event* free = nullptr;
   for (Event& e : events_) {
     if (e.id == 0) {
@@ -49,7 +70,9 @@ UINT TimerEventTable::arm(uint64_t deadline, uint64_t period, LPTIMECALLBACK cal
   if (free == nullptr) return 0;
   UINT id = nextId([this](UINT candidate) { return holds(candidate); });
   if (id == 0) return 0;
-  *free = Event{id, callback, user, deadline, period, armCount_++};
+  event.id = id;
+  event.armOrder = armCount_++;
+  *free = event;
   return id;
 }
 
@@ -73,12 +96,10 @@ bool TimerEventTable::kill(UINT id) {
 
 void TimerEventTable::clear() { events_.fill(Event{}); }
 
-bool TimerEventTable::empty() const { return earliest() == nullptr; }
-
 const TimerEventTable::Event* TimerEventTable::earliest() const {
   const Event* best = nullptr;
   for (const Event& e : events_) {
-    if (e.id == 0) continue;
+    if (e.id == 0 || e.deadline == kParked) continue;
     if (best == nullptr || e.deadline < best->deadline ||
         (e.deadline == best->deadline && e.armOrder < best->armOrder)) {
       best = &e;
@@ -102,10 +123,10 @@ bool TimerEventTable::takeDue(uint64_t now, DueCall& call) {
   Event* e = earliest();
   if (e == nullptr || e->deadline > now) return false;
   call = DueCall{e->id, e->callback, e->user, e->deadline};
-  if (e->period == 0) {
-    *e = Event{};
-  } else {
-    e->deadline += e->period;
+  switch (e->kind) {
+    case Kind::OneShot: *e = Event{}; break;
+    case Kind::Periodic: e->deadline += e->period; break;
+    case Kind::Wake: e->deadline = kParked; break;
   }
   return true;
 }

@@ -1,11 +1,23 @@
 #include "platform/timer/virtual_timer_engine.h"
 
+#include "platform/timer/due_time.h"
+
 namespace vellato::timer {
 
 UINT VirtualTimerEngine::setEvent(uint64_t delayMicroseconds, bool periodic,
                                   LPTIMECALLBACK callback, DWORD user) {
   std::lock_guard<std::mutex> lock(mutex_);
   return table_.arm(now_ + delayMicroseconds, periodic ? delayMicroseconds : 0, callback, user);
+}
+
+UINT VirtualTimerEngine::setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return table_.armWake(deadlineMicroseconds, callback, user);
+}
+
+bool VirtualTimerEngine::moveWakeEvent(UINT id, uint64_t deadlineMicroseconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return table_.moveWake(id, deadlineMicroseconds);
 }
 
 bool VirtualTimerEngine::killEvent(UINT id) {
@@ -45,7 +57,7 @@ void VirtualTimerEngine::advance(uint64_t microseconds) {
     }
     // The lock is released: the callback may set or kill events, and another
     // thread may kill this one meanwhile without waiting for it.
-    call.callback(call.id, 0, call.user, 0, 0);
+    runDueCall(call);
   }
   advancing = false;
 }

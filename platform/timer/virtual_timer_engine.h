@@ -13,6 +13,8 @@ class VirtualTimerEngine final : public TimerEngine {
  public:
   UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback,
                 DWORD user) override;
+  UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) override;
+  bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds) override;
   bool killEvent(UINT id) override;
   void killAll() override;
   uint64_t nowMicroseconds() override;

@@ -25,8 +25,7 @@ std::vector<HWND>& modalStack() {
   return stack;
 }
 
-RECT dialogUnitsToPixels(int16_t x, int16_t y, int16_t cx, int16_t cy) {
-  const POINT base = frontEnd().averageCharSize();
+RECT dialogUnitsToPixels(POINT base, int16_t x, int16_t y, int16_t cx, int16_t cy) {
   auto px = [&](int v) { return static_cast<int16_t>(v * base.x / 4); };
   auto py = [&](int v) { return static_cast<int16_t>(v * base.y / 8); };
   return RECT{px(x), py(y), static_cast<int16_t>(px(x) + px(cx)), static_cast<int16_t>(py(y) + py(cy))};
@@ -46,13 +45,15 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
                               bool modal, const std::function<void(Window&)>& prepare) {
   if (t == nullptr || !onProgramThread()) return 0;
   const char* cls = t->className != nullptr ? t->className : "#32770";
-  const RECT r = dialogUnitsToPixels(t->x, t->y, t->cx, t->cy);
+  const POINT base = frontEnd().dialogCharSize(*t);
+  const RECT r = dialogUnitsToPixels(base, t->x, t->y, t->cx, t->cy);
   const HWND dialog = createWindow(
       cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
       static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top), owner, 0, instance, nullptr,
       [&](Window& d) {
         d.state().fromTemplate = true;
         d.state().dialogUnitRect = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx), static_cast<int16_t>(t->y + t->cy)};
+        d.state().dialogCharSize = base;
         d.state().fontName = t->fontName != nullptr ? t->fontName : "";
         d.state().fontPointSize = t->pointSize;
         d.state().modal = modal;
@@ -61,7 +62,7 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
   if (findWindow(dialog) == nullptr) return 0;
   for (UINT i = 0; i < t->itemCount && t->items != nullptr; ++i) {
     const DLGITEMTEMPLATE& item = t->items[i];
-    const RECT ir = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
+    const RECT ir = dialogUnitsToPixels(base, item.x, item.y, item.cx, item.cy);
     const HWND control = createWindow(
         item.className, item.text, item.style | WS_CHILD, ir.left, ir.top,
         static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
@@ -136,6 +137,18 @@ HWND WindowModel::activeModalDialog() { return modalStack().empty() ? 0 : modalS
 }  // namespace vellato::platform
 
 using namespace vellato::platform;
+
+HWND GetLastActivePopup(HWND owner) {
+  return vellato::base::guarded(HWND{0}, [&]() -> HWND {
+    if (!IsWindow(owner)) return 0;
+    for (auto it = modalStack().rbegin(); it != modalStack().rend(); ++it) {
+      for (const Window* w = findWindow(*it); w != nullptr; w = findWindow(w->owner())) {
+        if (w->owner() == owner) return *it;
+      }
+    }
+    return owner;
+  });
+}
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
   return vellato::base::guarded(0, [&]() -> HWND {

@@ -2,8 +2,9 @@
 // Tab and Shift+Tab move the focus through the tab stops, a radio group
 // counting once (at its checked button); the arrow keys move through a radio
 // group, choosing as they go; Alt with a mnemonic presses that button, or on
-// a label or frame moves the focus to the tab stop after it. Enter presses the
-// focused push button or else the default one (IDOK when there is none),
+// a label or frame moves the focus to the tab stop after it (a mnemonic that
+// several controls share only moves the focus from one to the next). Enter
+// presses the focused push button or else the default one (IDOK when there is none),
 // Escape presses IDCANCEL. Anything else for the dialog or its controls is
 // translated and dispatched.
 #include <algorithm>
@@ -119,24 +120,32 @@ void focusAfter(const std::vector<HWND>& children, size_t label) {
   }
 }
 
-// The search starts after the focused control, so a letter that two
-// controls share reaches each in turn.
+// Whether the letter can reach the control: a label or frame that shows it
+// (it passes the focus on), or a control the user can use.
+bool answersMnemonic(HWND control, int letter) {
+  if (!IsWindowVisible(control) || mnemonicOf(findWindow(control)->text()) != letter) return false;
+  return (dialogCode(control) & DLGC_STATIC) != 0 || IsWindowEnabled(control);
+}
+
+// The search starts after the focused control. A letter that one control
+// has presses it (a button) or moves the focus to it (a label or frame
+// passes it to the tab stop after it); a letter that several share only
+// moves the focus to the next of them, so that none is pressed by mistake.
 void pressMnemonic(HWND dialog, WPARAM ch) {
   const std::vector<HWND> children = findWindow(dialog)->children();
   const auto focus = std::find(children.begin(), children.end(), focusedControl(dialog));
   const size_t start = focus != children.end() ? static_cast<size_t>(focus - children.begin()) : children.size() - 1;
   const int wanted = std::tolower(static_cast<int>(ch));
+  const auto sharing = std::count_if(children.begin(), children.end(),
+                                     [wanted](HWND control) { return answersMnemonic(control, wanted); });
   for (size_t k = 1; k <= children.size(); ++k) {
     const size_t i = (start + k) % children.size();
     const HWND control = children[i];
-    if (!IsWindowVisible(control) || mnemonicOf(findWindow(control)->text()) != wanted) continue;
+    if (!answersMnemonic(control, wanted)) continue;
     const LRESULT code = dialogCode(control);
     if ((code & DLGC_STATIC) != 0) {
       focusAfter(children, i);
-      return;
-    }
-    if (!IsWindowEnabled(control)) continue;
-    if ((code & DLGC_BUTTON) != 0) {
+    } else if ((code & DLGC_BUTTON) != 0 && sharing == 1) {
       clickButton(control);
     } else {
       SetFocus(control);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/ui/dialog.h"
+
 namespace vellato::platform {
 namespace {
 
@@ -35,6 +37,8 @@ void NullFrontEnd::forgetWake() {
 }
 
 void setFrontEnd(FrontEnd* frontEnd) { installed.store(frontEnd, std::memory_order_release); }
+
+POINT FrontEnd::dialogCharSize(const DLGTEMPLATE&) const { return averageCharSize(); }
 
 POINT FrontEnd::textExtent(const char*, int16_t count) const {
   const POINT cell = averageCharSize();

@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+struct DLGTEMPLATE;  // platform/ui/dialog.h
+
 namespace vellato::platform {
 
 enum class WindowChange {
@@ -45,6 +47,10 @@ class FrontEnd {
   // The dialog font's average character size in pixels; a dialog unit is a
   // quarter of its width and an eighth of its height.
   virtual POINT averageCharSize() const { return POINT{8, 16}; }
+  // The character size a dialog made from `t` is laid out by: the average
+  // one, or wider where a text of the template would not fit its place in
+  // the font the front-end draws.
+  virtual POINT dialogCharSize(const ::DLGTEMPLATE& t) const;
   // The width and height in pixels of `count` bytes of text in the dialog
   // font; by default each byte is one average character.
   virtual POINT textExtent(const char* text, int16_t count) const;

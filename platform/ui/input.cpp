@@ -6,6 +6,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
+#include "platform/ui/window_model.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform::input {
@@ -24,7 +25,7 @@ bool reachable(HWND hwnd) {
 // A gesture's messages go in together or not at all.
 template <class Messages>
 bool postAll(const Messages& messages) {
-  if (messageQueue().size() + messages.size() > MessageQueue::kCapacity) return false;
+  if (messageQueue().size() + messages.size() > MessageQueue::kOrdinaryCapacity) return false;
   for (const MSG& m : messages) {
     if (!PostMessage(m.hwnd, m.message, m.wParam, m.lParam)) return false;
   }
@@ -124,7 +125,7 @@ bool scroll(HWND scrollBar, WORD code, int16_t position) {
 
 bool holdArrow(HWND scrollBar, WORD code, int repeats) {
   if (repeats < 1 || (code != SB_LINEUP && code != SB_LINEDOWN)) return false;
-  if (messageQueue().size() + static_cast<size_t>(repeats) + 1 > MessageQueue::kCapacity) return false;
+  if (messageQueue().size() + static_cast<size_t>(repeats) + 1 > MessageQueue::kOrdinaryCapacity) return false;
   for (int i = 0; i < repeats; ++i) {
     if (!scroll(scrollBar, code)) return false;
   }
@@ -152,6 +153,12 @@ bool move(HWND window, int16_t x, int16_t y) { return systemCommand(window, SC_M
 bool minimize(HWND window) { return systemCommand(window, SC_MINIMIZE, 0, true); }
 bool restore(HWND window) { return systemCommand(window, SC_RESTORE, 0, true); }
 bool close(HWND window) { return systemCommand(window, SC_CLOSE, 0, false); }
+
+bool endSession() {
+  std::vector<MSG> messages;
+  for (HWND top : WindowModel::topLevelWindows()) messages.push_back({top, WM_ENDSESSION, TRUE, 0, 0});
+  return !messages.empty() && postAll(messages);
+}
 
 bool systemMenuCommand(HWND window, UINT id) {
   const Window* w = findWindow(window);

@@ -46,6 +46,9 @@ bool move(HWND window, int16_t x, int16_t y);
 bool minimize(HWND window);
 bool restore(HWND window);
 bool close(HWND window);
+// The desktop session ends: WM_ENDSESSION (wParam TRUE) to every top-level
+// window, as the session's end reaches a program.
+bool endSession();
 // An item the program appended to the window's system menu, picked: false
 // for an item it does not have, a greyed one, or a disabled window.
 bool systemMenuCommand(HWND window, UINT id);

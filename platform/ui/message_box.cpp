@@ -38,7 +38,7 @@ struct Requests {
 };
 
 Requests& requests() {
-  static Requests* r = new Requests();  // never freed: other threads may still ask
+  static Requests* r = new Requests;  // never freed: other threads may still ask; not zero-filled
   return *r;
 }
 
@@ -88,6 +88,17 @@ TextRoom textRoom(std::string_view text) {
   for (size_t length : lines) rows += std::max<size_t>(1, (length * 9 / 2 + width - 1) / width);
   const size_t height = std::clamp<size_t>(rows * 8, 24, 400);
   return TextRoom{static_cast<int16_t>(width), static_cast<int16_t>(height)};
+}
+
+// The window manager writes the caption in the box's title bar, beside its
+// buttons: the box is at least as wide as that, in dialog units.
+constexpr int kTitleBarButtonsPixels = 72;
+
+int16_t captionRoom(const char* caption) {
+  const POINT base = frontEnd().averageCharSize();
+  const POINT extent = frontEnd().textExtent(caption, static_cast<int16_t>(strnlen(caption, kCaptionSize)));
+  const int cell = std::max<int>(base.x, 1);
+  return static_cast<int16_t>(std::min(((extent.x + kTitleBarButtonsPixels) * 4 + cell - 1) / cell, 600));
 }
 
 BOOL messageBoxProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
@@ -171,7 +182,9 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // Sizes in dialog units: room for the text, and for the buttons in a row.
     const TextRoom room = textRoom(body);
     const auto buttonsWidth = static_cast<int16_t>(buttons.size() * 50 - 6);
-    const auto width = static_cast<int16_t>(std::max(room.width, buttonsWidth) + 20);
+    const char* shownCaption = caption != nullptr ? caption : "Error";
+    const auto width =
+        static_cast<int16_t>(std::max<int>(std::max(room.width, buttonsWidth) + 20, captionRoom(shownCaption)));
     const auto buttonsTop = static_cast<int16_t>(8 + room.height + 8);
     std::vector<DLGITEMTEMPLATE> items;
     items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, room.width, room.height, WS_VISIBLE | SS_LEFT});
@@ -181,7 +194,7 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
       items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, buttonsTop, 44, 14, style});
       x = static_cast<int16_t>(x + 50);
     }
-    const DLGTEMPLATE box{nullptr,  caption != nullptr ? caption : "Error", 0, 0, width,
+    const DLGTEMPLATE box{nullptr,  shownCaption, 0, 0, width,
                           static_cast<int16_t>(buttonsTop + 14 + 8),
                           WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                           nullptr, 0, items.data(), static_cast<UINT>(items.size())};

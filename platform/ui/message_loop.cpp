@@ -6,6 +6,7 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
+#include "platform/timer/due_time.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_class.h"
@@ -122,15 +123,33 @@ int characterOfKey(WPARAM key, bool control) {
 
 using namespace vellato::platform;
 
-BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+BOOL post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageQueue::Room room) {
   return vellato::base::guarded(FALSE, [&]() -> BOOL {
     if (hwnd != 0 && !isLiveWindow(hwnd)) return FALSE;
     MSG queued{hwnd, msg, wParam, lParam, messageTime()};
     if (msg == WM_SETTEXT) carryText(queued);
-    if (!messageQueue().post(queued)) return FALSE;
-    frontEnd().wake();
+    if (!messageQueue().post(queued, room)) return FALSE;
+    // From a timer callback the loop is woken once the callback is over: the
+    // wake-up of another thread must not delay the messages it sends.
+    vellato::timer::afterThisRun([] { frontEnd().wake(); });
     return TRUE;
   });
+}
+
+}  // namespace
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::Ordinary);
+}
+
+BOOL PostNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::Notice);
+}
+
+BOOL PostLatestNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return post(hwnd, msg, wParam, lParam, MessageQueue::Room::LatestNotice);
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -10,8 +10,18 @@ bool matches(const MSG& m, HWND hwnd, UINT min, UINT max) {
 }
 }  // namespace
 
-bool MessageQueue::post(const MSG& msg) {
+bool MessageQueue::post(const MSG& msg, Room room) {
   std::lock_guard lock(mutex_);
+  const bool roomy = messages_.size() < kOrdinaryCapacity;
+  if (room == Room::Ordinary && !roomy) return false;
+  if (room == Room::LatestNotice || (room == Room::Notice && !roomy)) {
+    if (MSG* waiting = messages_.findLast([&](const MSG& m) {
+          return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam;
+        })) {
+      *waiting = msg;
+      return true;
+    }
+  }
   return messages_.pushBack(msg);
 }
 
@@ -57,7 +67,7 @@ size_t MessageQueue::size() {
 }
 
 MessageQueue& messageQueue() {
-  static MessageQueue* queue = new MessageQueue();  // never freed: posts may race with exit
+  static MessageQueue* queue = new MessageQueue;  // never freed: posts may race with exit; not zero-filled
   return *queue;
 }
 

@@ -1,5 +1,7 @@
 // The process's one message queue: a fixed-capacity ring behind a mutex.
-// Posting never allocates; a full queue refuses the post.
+// Posting never allocates; a full queue refuses the post. Its last places
+// are kept for the player library's notices, so that no flood of other
+// posts can refuse one of them.
 #pragma once
 #include <cstddef>
 #include <mutex>
@@ -12,9 +14,18 @@ namespace vellato::platform {
 class MessageQueue {
  public:
   static constexpr size_t kCapacity = 1024;
+  // Where a post may go: ordinary posts stop short of the notices' room. A
+  // notice (the position, a time signature) has a place of its own while
+  // ordinary posts would still find one; beyond that it takes the place of
+  // the newest waiting one of its kind (window, message, wParam), as a latest-value
+  // notice (the end of a song, the tempo) always does. So the few kinds of
+  // notices never fill their room, and none is refused.
+  enum class Room { Ordinary, Notice, LatestNotice };
+  static constexpr size_t kNoticeRoom = 64;
+  static constexpr size_t kOrdinaryCapacity = kCapacity - kNoticeRoom;
 
-  // Any thread. False when the queue is full.
-  bool post(const MSG& msg);
+  // Any thread. False when the queue has no room for it.
+  bool post(const MSG& msg, Room room = Room::Ordinary);
   // Program's thread: a message that must be taken next (TranslateMessage).
   bool postFront(const MSG& msg);
   // The first message for hwnd (0: any) whose number lies in [min, max]

@@ -20,6 +20,8 @@
 #define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
 #define WM_QUERYOPEN 0x0013
+// The desktop session ends (wParam TRUE): every top-level window hears it.
+#define WM_ENDSESSION 0x0016
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_CTLCOLOR 0x0019

@@ -60,6 +60,9 @@ int16_t GetDlgCtrlID(HWND hwnd);
 HWND SetFocus(HWND hwnd);
 HWND GetFocus(void);
 BOOL BringWindowToTop(HWND hwnd);
+// The window that keeps `owner` busy: the innermost modal dialog it owns
+// (itself or through another owned window), else `owner`; 0 for no window.
+HWND GetLastActivePopup(HWND owner);
 BOOL UpdateWindow(HWND hwnd);
 // GWL_STYLE: the style bits, WS_VISIBLE and WS_DISABLED in step with the
 // window's state (SetWindowLong changes the state with the bits, without
@@ -90,6 +93,15 @@ void* ParamPointer(LPARAM lParam);
 // the message is read and when it is dispatched. No other posted message may
 // carry an address.
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The player library's notices to its control window, posted as above into
+// room of the queue that other posts never take, so that no flood refuses
+// one. PostNotice: each has a place of its own while the queue is not
+// crowded (the position, a time signature); in a crowded queue it takes the
+// place of one still waiting with the same window, message and wParam.
+// PostLatestNotice: a notice whose newest value is all that counts (the end
+// of a song, a tempo) always does so.
+BOOL PostNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostLatestNotice(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // TRUE while a procedure handles a message that came through SendMessage,
 // FALSE for one that came through DispatchMessage (a posted message).

@@ -57,6 +57,7 @@ struct WindowState {
   int16_t scrollPos = 0;
   bool fromTemplate = false;
   RECT dialogUnitRect{0, 0, 0, 0};
+  POINT dialogCharSize{0, 0};  // a dialog's: what its dialog units were laid out by
   std::string fontName;
   int16_t fontPointSize = 0;
   bool modal = false;

@@ -83,7 +83,7 @@ TEST_F(OutputPort, FailedOpenShowsItsCodeAndForgetsTheDevice) {
 
 // Device 0 is a device like any other: a send after closing it opens it again.
 TEST_F(OutputPort, DeviceZeroIsReopenedOnDemand) {
-  if (testapi::synthDeviceId() != 0 || testapi::defaultSoundFont().empty()) {
+  if (testapi::synthDeviceId() != 0) {
     GTEST_SKIP() << "device 0 is not the built-in synthesizer here";
   }
   testapi::useOfflineSynth(true);

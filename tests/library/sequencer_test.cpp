@@ -35,11 +35,10 @@ struct TickMicros {
 // Division 96 at 120 beats per minute: 5208 1/3 us a tick.
 constexpr TickMicros kTickMicros{500000, 96};
 
-// When the 4 ms timer, started at `start`, first finds tick `tick` reached:
-// the first period at or after the tick's exact time.
+// When the timer, started at `start`, finds tick `tick` reached: its exact
+// time, rounded up to the microsecond.
 uint64_t dueAt(uint64_t start, uint64_t tick, TickMicros length = kTickMicros) {
-  const uint64_t period = 4000 * length.denominator;
-  return start + (tick * length.numerator + period - 1) / period * 4000;
+  return start + (tick * length.numerator + length.denominator - 1) / length.denominator;
 }
 
 class Sequencer : public ::testing::Test {
@@ -351,8 +350,8 @@ TEST_F(Sequencer, MuteChangesWithAllOffLeaveNothingSounding) {
 
 // The scheduler re-bases the clock at every event; at the tick the clock
 // reached it keeps the part of a tick already counted, so a dense song keeps
-// its tempo: every message goes out at the first 4 ms period at which its
-// tick is reached on the ideal clock.
+// its tempo: every message goes out at the microsecond at which its tick is
+// reached on the ideal clock.
 TEST_F(Sequencer, DenseSongKeepsItsTempo) {
   SmfBuilder smf(1, 96);
   auto& track = smf.track();
@@ -367,13 +366,13 @@ TEST_F(Sequencer, DenseSongKeepsItsTempo) {
   for (size_t i = 0; i < sent.size(); ++i) {
     ASSERT_EQ(sent[i].micros, dueAt(start, 7 * (i + 1))) << i;
   }
-  // 14000 ticks of 5208 1/3 us: 72.916 2/3 s, and the last message within one period of it.
-  EXPECT_LT(sent.back().micros - start - 14000 * kTickMicros.numerator / kTickMicros.denominator, 4000u);
+  // 14000 ticks of 5208 1/3 us: 72.916 2/3 s, and the last message within a microsecond of it.
+  EXPECT_LE(sent.back().micros - start - 14000 * kTickMicros.numerator / kTickMicros.denominator, 1u);
 }
 
 // A tempo change re-bases the clock too; the time already spent past the
 // change's tick counts at the new tempo, so every message still goes out at
-// the first period at which the ideal clock of the tempo map reaches it.
+// the microsecond at which the ideal clock of the tempo map reaches it.
 TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
   SmfBuilder smf(1, 96);
   auto& track = smf.track();
@@ -393,7 +392,7 @@ TEST_F(Sequencer, TempoChangesKeepTheTimeAlreadySpent) {
   const auto sent = sentWithTimes();
   ASSERT_EQ(sent.size(), 100u);
   for (size_t i = 0; i < sent.size(); ++i) {
-    ASSERT_EQ(sent[i].micros, start + (ideal[i] + 96 * 4000 - 1) / (96 * 4000) * 4000) << i;
+    ASSERT_EQ(sent[i].micros, start + (ideal[i] + 96 - 1) / 96) << i;
   }
 }
 

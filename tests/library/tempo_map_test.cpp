@@ -1,7 +1,7 @@
 // Songs with tempo changes played whole in virtual time: every message goes
-// out at the first 4 ms period at or after the exact time of its tick on the
-// file's tempo map (ticks x microseconds per quarter x 100 / (percent x
-// division), summed over the tempo changes), however long the song.
+// out at the exact time of its tick on the file's tempo map (ticks x
+// microseconds per quarter x 100 / (percent x division), summed over the
+// tempo changes), rounded up to the microsecond, however long the song.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,12 +53,12 @@ uint64_t exactTime(const std::vector<TempoChange>& map, uint64_t tick) {
   return time;
 }
 
-TEST_P(TempoMap, EveryMessageAtTheFirstPeriodOfItsExactTime) {
+TEST_P(TempoMap, EveryMessageAtTheExactTimeOfItsTick) {
   const MapCase& c = GetParam();
   const uint64_t division = c.division;
   // A new tempo at every beat and, every third beat, one more between two
-  // events; a controller every division / 7 ticks (several a period at the
-  // higher divisions), so most tempo changes are served a few ticks late.
+  // events; a controller every division / 7 ticks (several within 4 ms at
+  // the higher divisions).
   SmfBuilder smf(1, c.division);
   auto& track = smf.track();
   std::vector<TempoChange> map;
@@ -96,14 +96,11 @@ TEST_P(TempoMap, EveryMessageAtTheFirstPeriodOfItsExactTime) {
 
   const auto sent = vellato::testing::sentWithTimes();
   ASSERT_EQ(sent.size(), controllerTicks.size());
-  const uint64_t period = static_cast<uint64_t>(c.percent) * division * 4000;
+  const uint64_t unit = static_cast<uint64_t>(c.percent) * division;
   for (size_t i = 0; i < sent.size(); ++i) {
-    const uint64_t due = start + (exactTime(map, controllerTicks[i]) + period - 1) / period * 4000;
+    const uint64_t due = start + (exactTime(map, controllerTicks[i]) + unit - 1) / unit;
     ASSERT_EQ(sent[i].micros, due) << "message " << i << " at tick " << controllerTicks[i];
   }
-  // The song's own length, within one period at its end.
-  const uint64_t exactEnd = exactTime(map, controllerTicks.back()) / (static_cast<uint64_t>(c.percent) * division);
-  EXPECT_LT(sent.back().micros - start - exactEnd, 4000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include "library/tonekit.h"
 #include "platform/testing/test_api.h"
 #include "platform/timer/mmtimer.h"
+#include "platform/timer/virtual_timer_engine.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -114,10 +115,11 @@ TEST_F(Timer, WakeRequestsAreServedOnceWhenTheirTickIsReached) {
       {"idle advances nothing", 0, 1000, 0, false, false, 0, false, false, {{100, {}, 0}}, {}},
       {"periodic without a request only counts", 0, 1000, 4, false, false, 0, false, false, {{40, {}, 40}}, {}},
       {"periods over 65 ms count whole", 0, 1000, 100, false, false, 0, false, false, {{200, {}, 200}}, {}},
-      {"periodic serves at the first period reaching the tick, once", 0, 1000, 4, true, true, 10, false, false,
-       {{11, {}}, {1, {12}}, {40, {12}, 52}}, {12}},
-      {"a request already due fires at the next period with the current tick", 100, 1000, 4, true, true, 50, false,
-       false, {{3, {}}, {1, {104}}}, {104}},
+      // The program reads the clock at the last period, or at the wake-up when later.
+      {"periodic serves at the exact time of the tick, once", 0, 1000, 4, true, true, 10, false, false,
+       {{9, {}, 8}, {1, {10}, 10}, {1, {10}, 10}, {40, {10}, 48}}, {10}},
+      {"a request already due is served at once with the current tick", 100, 1000, 4, true, true, 50, false, false,
+       {{0, {100}, 100}}, {100}},
       {"no wake window still calls the scheduler", 0, 1000, 4, true, false, 8, false, false, {{8, {8}}}, {}},
       {"tick 0 is no request while the timer runs", 0, 1000, 4, true, true, 0, false, false, {{40, {}}}, {}},
       {"tick 0 arms nothing while idle", 0, 1000, 0, true, true, 0, false, false, {{1000, {}, 0}}, {}},
@@ -127,7 +129,7 @@ TEST_F(Timer, WakeRequestsAreServedOnceWhenTheirTickIsReached) {
        {480}},
       {"a stopped one-shot never fires", 0, 1000, 0, true, true, 10, false, true, {{100, {}, 0}}, {}},
       {"a start while a one-shot is pending serves the request once", 0, 1000, 4, true, true, 10, true, false,
-       {{30, {12}}}, {12}},
+       {{30, {10}}}, {10}},
   };
   for (const WakeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,9 +167,9 @@ TEST_F(Timer, SchedulerLeavingTheNextRequestKeepsPlaying) {
   _StartTimer(4);
   _SetEvent(wakeWindow(), 6);
   advanceMs(24);
-  // 6 is reached at 8; re-based there, 14 at 16, 22 at 24.
-  EXPECT_EQ(served, (Ticks{8, 16, 24}));
-  EXPECT_EQ(takePosted(), (Ticks{8, 16, 24}));
+  // Each request at the exact time of its tick: 6 at 6 ms, re-based there, 12 at 12 ms, and so on.
+  EXPECT_EQ(served, (Ticks{6, 12, 18, 24}));
+  EXPECT_EQ(takePosted(), (Ticks{6, 12, 18, 24}));
 }
 
 TEST_F(Timer, RequestLeftFromBeforeAStopFiresAfterTheNextStart) {
@@ -196,11 +198,50 @@ TEST_F(Timer, CallbackOfAnEventNoLongerCurrentDoesNothing) {
   TIMER(event.id, 0, event.user - 1, 0, 0);
   TIMER(static_cast<UINT>(event.id + 1), 0, event.user, 0, 0);
   TIMER(0, 0, 0, 0, 0);
+  // The current event before its time: a run the timer had taken before the
+  // event moved on, which runs again when it is due.
+  TIMER(event.id, 0, event.user, 0, 0);
   EXPECT_EQ(_GetTicks(), 0);
   EXPECT_EQ(served, Ticks{});
-  TIMER(event.id, 0, event.user, 0, 0);  // the current event counts a period
-  EXPECT_EQ(_GetTicks(), 4);
-  EXPECT_EQ(served, Ticks{4});
+  advanceMs(1);
+  EXPECT_EQ(_GetTicks(), 1);
+  EXPECT_EQ(served, Ticks{1});
+}
+
+// The timer sleeps until a request is due: with none, nothing is armed to run
+// however long the song's clock counts; with one, the single deadline is the
+// exact time of its tick, and it follows every change of the clock.
+TEST_F(Timer, OnlyADueRequestWakesTheTimerAndItFollowsTheClock) {
+  auto nextWake = [] {
+    uint64_t deadline = 0;
+    return vellato::timer::virtualTimerEngine().nextDeadline(deadline) ? deadline : UINT64_MAX;
+  };
+  const uint64_t start = vellato::testapi::nowMicroseconds();
+  ASSERT_EQ(_StartTimer(4), 4);
+  EXPECT_EQ(nextWake(), UINT64_MAX);
+  advanceMs(1000);
+  EXPECT_EQ(_GetTicks(), 1000);
+  EXPECT_EQ(nextWake(), UINT64_MAX);
+
+  _SetEvent(wakeWindow(), 1010);
+  EXPECT_EQ(nextWake(), start + 1010000);
+  advanceMs(4);
+  _SetTicklen(2000);  // at tick 1004: the 6 ticks left take 12 ms
+  EXPECT_EQ(nextWake(), start + 1016000);
+  _SetTicks(1007);  // 3 ticks left
+  EXPECT_EQ(nextWake(), start + 1010000);
+  _SetEvent(wakeWindow(), 1009);
+  EXPECT_EQ(nextWake(), start + 1008000);
+  _SetBeatInterval(500000);  // division 120 (none loaded): 4166 2/3 us a tick
+  EXPECT_EQ(nextWake(), start + 1004000 + 8334);
+  advanceMs(8);
+  EXPECT_EQ(served, Ticks{});
+  vellato::testapi::advanceMicroseconds(334);
+  EXPECT_EQ(served, Ticks{1009});
+  EXPECT_EQ(takePosted(), Ticks{1009});
+  EXPECT_EQ(nextWake(), UINT64_MAX);
+  _StopTimer();
+  _SetTicklen(1000);
 }
 
 // _MMDllEnd at exit and WEP before an unload both leave no timer event pending.

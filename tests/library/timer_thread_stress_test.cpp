@@ -6,12 +6,14 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "library/clock/timer.h"
 #include "library/frame/library_lock.h"
 #include "library/frame/message_ring.h"
 #include "library/tonekit.h"
 #include "platform/testing/test_api.h"
+#include "platform/timer/due_time.h"
 #include "platform/ui/window.h"
 #include "support/watchdog.h"
 
@@ -171,6 +173,48 @@ TEST_F(TimerThreadStress, LinesFromBothThreadsNeverMix) {
   EXPECT_GT(fromProgram, fromTimer);
   _StopTimer();
   takeAll();
+}
+
+// A timer thread held up (here by the program holding the library lock, as a
+// busy machine holds it up) serves the wake-ups it missed one by one, in
+// order, each at its own tick and told its own exact due time, and then
+// goes on at the exact times again.
+struct Served {
+  int32_t tick;
+  uint64_t dueMicros;
+};
+std::vector<Served> servedInOrder;
+
+void everyFiveTicks(int32_t now) {
+  servedInOrder.push_back({now, vellato::timer::dueTimeNanoseconds() / 1000u});
+  _SetTicks(now);
+  if (now < 60) _SetEvent(0, now + 5);
+}
+
+TEST_F(TimerThreadStress, LateWakeUpsCatchUpInOrderEachAtItsOwnTime) {
+  vellato::testing::Watchdog watchdog(60);
+  servedInOrder.clear();
+  servedInOrder.reserve(32);
+  tonekit::setScheduler(everyFiveTicks);
+  uint64_t started;
+  {
+    tonekit::LibraryLock lock;  // 1 ms ticks: 5, 10, 15 and 20 fall due while it is held
+    ASSERT_EQ(_StartTimer(4), 4);
+    started = vellato::testapi::nowMicroseconds();
+    _SetEvent(0, 5);
+    std::this_thread::sleep_for(23ms);
+  }
+  while (_GetTicks() < 60 || servedInOrder.size() < 12) std::this_thread::sleep_for(5ms);
+  _StopTimer();
+  tonekit::LibraryLock lock;
+  ASSERT_EQ(servedInOrder.size(), 12u);
+  for (size_t i = 0; i < servedInOrder.size(); ++i) {
+    const auto tick = static_cast<int32_t>(5 * (i + 1));
+    EXPECT_EQ(servedInOrder[i].tick, tick) << i;
+    // Due 1 ms a tick after the start, the start itself read a moment before the clock's.
+    EXPECT_GE(servedInOrder[i].dueMicros, started + 1000u * static_cast<uint64_t>(tick) - 1000u) << i;
+    EXPECT_LE(servedInOrder[i].dueMicros, started + 1000u * static_cast<uint64_t>(tick) + 1000u) << i;
+  }
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         into[i]->append(buffer, static_cast<size_t>(n));
+        if (i == 0 && setup.onOutput) setup.onOutput(pid, run.out);
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -101,7 +102,10 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
       }
     }
     if (!setup.interruptOn.empty() && !interrupted && run.out.find(setup.interruptOn) != std::string::npos) {
+      int stopped = 0;
+      if (setup.interruptAtOnce && kill(pid, SIGSTOP) == 0) waitpid(pid, &stopped, WUNTRACED);
       for (int signal : setup.interruptSignals) kill(pid, signal);
+      if (setup.interruptAtOnce) kill(pid, SIGCONT);
       interrupted = true;
     }
   }

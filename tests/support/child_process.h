@@ -33,11 +33,18 @@ struct ChildSetup {
   // first, so two differ).
   std::string interruptOn{};
   std::vector<int> interruptSignals{};
+  // Sent while the child is stopped, so that they arrive all at once when it
+  // goes on (its handlers run back to back before any of its threads acts).
+  bool interruptAtOnce = false;
   // Runs in the child just before the program starts (to drop privileges or
   // set limits: only calls that are safe after fork).
   std::function<void()> inChild{};
   // A child still running after this long is killed (timedOut); 0: no limit.
   int timeoutSeconds = 0;
+  // Called with the child's process id and its whole standard output so far,
+  // each time more of it arrives (to look at the child from outside at a
+  // moment it tells of).
+  std::function<void(int pid, const std::string& out)> onOutput{};
 };
 
 // argv[0] is the program's path.

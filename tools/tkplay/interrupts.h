@@ -1,9 +1,9 @@
-// Ctrl-C (and SIGTERM, SIGHUP): the handler only counts the signal and writes
-// one byte to a pipe; a watcher thread turns the first into a posted command
-// for the program's loop, which stops play and releases every note itself.
-// A second signal hurries the exit: the watcher releases every sounding note
-// itself, without waiting for the program's thread, and ends the process. A
-// third ends it at once, should that release hang.
+// Ctrl-C (and SIGTERM, SIGHUP), heard through the platform's end signals:
+// the first becomes a posted command for the program's loop, which stops
+// play and releases every note itself. A second hurries the exit: the
+// watcher releases every sounding note itself, without waiting for the
+// program's thread, and ends the process; any further signal waits for that
+// release, so every note is released however many come.
 #pragma once
 #include "platform/types.h"
 

@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
   vellato::platform::setFrontEnd(frontEnd);
   tkplay::Interrupts::install(releaseNow);
 
-  const std::vector<std::string> names = deviceNames();
+  // The devices are listed only when asked for, or to find the one chosen:
+  // playing to the MIDI mapper lists none (and loads no port library).
+  const bool namesNeeded = options.list || !options.device.empty();
+  const std::vector<std::string> names = namesNeeded ? deviceNames() : std::vector<std::string>();
   if (options.list) {
     listDevices(names);
     return finish(tkplay::kExitOk, console.writeError());

@@ -1,6 +1,7 @@
 #include "tools/tkplay/player.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "platform/files/file.h"
 #include "platform/files/path_text.h"
 #include "platform/files/user_file.h"
+#include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/render/audio_render.h"
 #include "platform/timer/realtime_priority.h"
@@ -23,23 +25,8 @@ namespace {
 
 constexpr int16_t kStartTempo = 120;
 constexpr int16_t kChannelVolume = 100;
-
-std::string openErrorText(int16_t code) {
-  const char* meaning = "unknown error";
-  switch (code) {
-    case MMSYSERR_ERROR: meaning = "the device failed to start"; break;
-    case MMSYSERR_BADDEVICEID: meaning = "no such device"; break;
-    case MMSYSERR_ALLOCATED: meaning = "the device is in use"; break;
-    case MMSYSERR_NODRIVER: meaning = "no driver"; break;
-    case MMSYSERR_NOMEM: meaning = "out of memory"; break;
-    case MIDIERR_NODEVICE: meaning = "no output device can be opened"; break;
-    case MIDIERR_INVALIDSETUP: meaning = "no usable SoundFont"; break;
-    default: break;
-  }
-  char text[96];
-  std::snprintf(text, sizeof text, "error %04X: %s", static_cast<unsigned>(static_cast<uint16_t>(code)), meaning);
-  return text;
-}
+// How often a wait for the SoundFont looks again.
+constexpr useconds_t kLoadingLookMicroseconds = 20000;
 
 // Why a path cannot be read, in the system's words; empty when it can. A
 // song is read in chunks found by seeking, which a pipe cannot do.
@@ -86,18 +73,8 @@ int Player::start() {
   _SetTempo(kStartTempo);
   _SetDebugFlag(options_.debug ? 1 : 0);
   _SetControlWnd(window_.hwnd());
-  const int16_t opened = _OpenMidi(static_cast<int16_t>(device_));
-  if (opened != 0) {
-    if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
-      console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
-      return kExitNoOutput;
-    }
-    console_.error("cannot open " + outputName() + " for output: " + openErrorText(opened));
-    if (options_.captureFile.empty() && !render_) {
-      console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
-    }
-    return kExitNoOutput;
-  }
+  if (const int16_t opened = _OpenMidi(static_cast<int16_t>(device_)); opened != 0) return cannotOpen(opened);
+  if (const int waited = waitForSynth(); waited != kExitOk) return waited;
   _SetTempoPercent(static_cast<int16_t>(options_.tempoPercent));
   _SetTranspose(static_cast<int16_t>(options_.transpose));
   // As the panel's volume control: velocities in percent, and the device's volume.
@@ -107,6 +84,40 @@ int Player::start() {
   for (int16_t channel = 0; channel < kChannels; ++channel) {
     if ((options_.mutedChannels >> channel) & 1u) _SetChanMute(channel, 1);
   }
+  return kExitOk;
+}
+
+int Player::cannotOpen(int16_t code) {
+  if (const int error = midiCaptureFileError(); error != 0 && !options_.captureFile.empty()) {
+    console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
+    return kExitNoOutput;
+  }
+  console_.error("cannot open " + outputName() + " for output: " + vellato::platform::midiOutErrorText(static_cast<UINT>(code)));
+  if (options_.captureFile.empty() && !render_) {
+    console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
+  }
+  return kExitNoOutput;
+}
+
+// The built-in synthesizer opens at once and loads its SoundFont on a thread
+// of its own: tkplay says so and waits (Ctrl-C ends the wait). When it cannot
+// sound after all, a second open gives the reason, or the mapper's next device.
+int Player::waitForSynth() {
+  SYNTHSTATE state{};
+  midiSynthGetState(&state);
+  if (state.wState != SYNTH_LOADING || state.fOpen == FALSE) return kExitOk;
+  console_.line(std::string("Loading the SoundFont ") + state.szSoundFont + "...");
+  while (state.wState == SYNTH_LOADING) {
+    if (Interrupts::requested()) {
+      console_.error("interrupted while the SoundFont loaded");
+      return kExitInterrupted;
+    }
+    usleep(kLoadingLookMicroseconds);
+    midiSynthGetState(&state);
+  }
+  if (state.wState != SYNTH_FAILED) return kExitOk;
+  _CloseMidi();
+  if (const int16_t opened = _OpenMidi(static_cast<int16_t>(device_)); opened != 0) return cannotOpen(opened);
   return kExitOk;
 }
 

@@ -34,6 +34,9 @@ class Player final : public ControlListener {
  private:
   // kExitOk, or the exit code having said why the run cannot start.
   int start();
+  // Why the output cannot be opened, said; the exit code.
+  int cannotOpen(int16_t code);
+  int waitForSynth();
   void shutdown();
   // Empty when the file played to its end (or was interrupted); else why not.
   std::string play(const std::string& path);

@@ -2,7 +2,7 @@
 # Shared by the desktop scenario scripts (sourced, after they set $vellato,
 # $grab and $artifacts): runs the script again inside xvfb-run, gives it a
 # private runtime, config and state folder, a profile and a capture file of
-# its own, starts openbox, and offers the steps a user takes (start, keys,
+# its own, the tests' own SoundFont, starts openbox, and offers the steps a user takes (start, keys,
 # end_with) and the checks (until_true, profile, viewable, iconic).
 if [ "${VELLATO_IN_XVFB:-}" != 1 ]; then
   for tool in xvfb-run xauth xdotool openbox xwininfo xprop; do
@@ -24,6 +24,9 @@ mkdir -p "$artifacts"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
 export VELLATO_PROFILE=$work/vellato.ini VELLATO_MIDI_CAPTURE=$work/capture.txt
+# The built-in synthesizer, where a scenario reaches it, loads the tests' own SoundFont.
+VELLATO_SOUNDFONT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data/soundfont" && pwd)/vellato-test.sf2
+export VELLATO_SOUNDFONT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 shot() { "$grab" "$artifacts/desktop-$1.png" 2>/dev/null || echo "desktop test: no screenshot $1"; }

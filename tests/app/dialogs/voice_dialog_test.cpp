@@ -188,5 +188,30 @@ TEST_F(VoiceDialog, ClosesByItselfAndWithTheTrackDialog) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// The window manager's close (the title bar's button, Alt+F4) is each
+// dialog's Close: the voice selection's alone, the track control's both.
+TEST_F(VoiceDialog, TheWindowManagersCloseIsClose) {
+  HWND voice = 0;
+  then([&] { click(kTracksButton); });
+  then([&] { clickTrack(kVoiceButton); });
+  then([&] { EXPECT_TRUE(input::close(app.hVoiceDlg)); });
+  then([&] {
+    EXPECT_EQ(app.hVoiceDlg, 0);
+    EXPECT_NE(app.hTrackDlg, 0);
+    clickTrack(kVoiceButton);
+  });
+  then([&] {
+    voice = app.hVoiceDlg;
+    EXPECT_TRUE(input::close(app.hTrackDlg));
+  });
+  then([&] {
+    EXPECT_EQ(app.hTrackDlg, 0);
+    EXPECT_EQ(app.hVoiceDlg, 0);
+    EXPECT_FALSE(IsWindow(voice));
+    EXPECT_NE(app.hPanel, 0) << "the program goes on";
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 }  // namespace
 }  // namespace vellato::testing

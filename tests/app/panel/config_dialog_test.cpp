@@ -153,6 +153,40 @@ INSTANTIATE_TEST_SUITE_P(
                "MIDI_MAPPER", "All Channels", "Relative Vol", false}),
     [](const ::testing::TestParamInfo<Choice>& choice) { return std::string(choice.param.name); });
 
+// A device chosen at an earlier start is forgotten only when MIDI_MAPPER is
+// chosen with OK: the way back to the default without editing the profile.
+TEST_F(ConfigDialog, ChoosingTheMapperForgetsTheDeviceChosenBefore) {
+  struct Case {
+    const char* name;
+    int16_t listEntry;  // -1: the list left alone
+    int16_t button;
+    const char* remembered;
+  };
+  const Case cases[] = {
+      {"OK with the list left alone", -1, IDOK, "Old Synth"},
+      {"MIDI_MAPPER, then Cancel", 0, IDCANCEL, "Old Synth"},
+      {"MIDI_MAPPER with OK", 0, IDOK, ""},
+  };
+  for (const Case& c : cases) {
+    then([&] {
+      writeProfile("MidiOutDevice", "Old Synth");
+      click(kConfigureButton);
+    });
+    then([&] {
+      if (c.listEntry >= 0) {
+        EXPECT_TRUE(input::chooseItem(GetDlgItem(configDialog(), kDeviceList), c.listEntry));
+      }
+    });
+    then([&] { EXPECT_TRUE(input::click(GetDlgItem(configDialog(), c.button))); });
+    then([&] {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(configDialog(), 0);
+      EXPECT_EQ(profileValue("MidiOutDevice"), c.remembered);
+    });
+  }
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(ConfigDialog, IsNotOpenedWhileASongPlays) {
   then([&] {
     loadSong(plainSong(4));

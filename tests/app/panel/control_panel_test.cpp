@@ -105,6 +105,38 @@ TEST_F(Panel, HelpOpensAtItsContentsAndClosesWithTheProgram) {
   EXPECT_FALSE(platform::helpWindowOpen());
 }
 
+// "C&lose" and "&Lock" share their letter: Alt+L goes from one to the other
+// and presses neither, so the play list is never emptied by mistake. While a
+// song plays Close is disabled, and the letter is Lock's alone: it presses it.
+TEST_F(Panel, ALetterTwoButtonsShareMovesBetweenThemAndPressesNeither) {
+  const auto altL = [] { EXPECT_TRUE(input::key(GetFocus(), 'L', input::kAlt)); };
+  then([&] {
+    addEntries({songFile("a.mid", plainSong(4)), songFile("b.mid", plainSong(4))});
+    altL();
+  });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kCloseButton));
+    altL();
+  });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kLockBox));
+    altL();
+  });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kCloseButton));
+    EXPECT_EQ(app.playListCount, 2) << "Close was not pressed";
+    EXPECT_FALSE(checked(app.hPanel, kLockBox)) << "Lock was not pressed";
+    click(kPlayButton);
+  });
+  then([&] { altL(); });
+  then([&] {
+    EXPECT_TRUE(checked(app.hPanel, kLockBox));
+    EXPECT_EQ(app.playListCount, 2);
+    click(kStopButton);
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(Panel, DebugBoxSwitchesTheLibrarysDebugLines) {
   then([&] { click(kDebugBox); });
   then([&] {

@@ -3,7 +3,10 @@
 // panel shows. The program runs whole on the headless front-end in virtual time.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/panel/panel.h"
@@ -36,6 +39,22 @@ class MediaControlsThreads : public ProgramTest {
            "'>, 'xesam:title': <'" + title + "'>, 'xesam:trackNumber': <" + std::to_string(track) +
            ">, 'mpris:length': <int64 " + std::to_string(length) + ">}";
   }
+  // A method called as the desktop calls it, from a thread of its own, while
+  // the program's loop runs until the answer comes: what gdbus printed.
+  static std::string call(const std::string& method) { return answerOf(callLater(method)); }
+  static std::future<std::string> callLater(const std::string& method) {
+    return std::async(std::launch::async, [method] { return mprisCall(kBusName, method); });
+  }
+  static std::string answerOf(std::future<std::string> answer) {
+    while (answer.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) runQueued();
+    PublishPlayerState();
+    return answer.get();
+  }
+  static void runQueued() {
+    MSG msg{};
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) RouteMessage(&msg);
+  }
+  static bool notDone(const std::string& answer) { return answer.find(desktop::kNotDoneError) != std::string::npos; }
   // Two measures of 4/4: the first at 120 beats a minute (2 s), the second at 60 (4 s).
   std::string twoTempoSong(const std::string& name, uint8_t key) {
     SmfBuilder smf(1, 96);
@@ -52,11 +71,11 @@ TEST_F(MediaControlsThreads, MediaKeysPressThePanelsButtonsAndTheDesktopSeesWhat
   ASSERT_TRUE(desktop::mediaPlayerBus().serving());
   std::vector<std::string> songs;
   then([&] {
-    // An empty list: Play is disabled, so the key is refused.
+    // An empty list: Play is disabled, so the key is refused, and the desktop hears so.
     EXPECT_EQ(property("CanPlay"), "false");
     EXPECT_EQ(property("PlaybackStatus"), "'Stopped'");
     EXPECT_EQ(property("Metadata"), "{'mpris:trackid': <objectpath '/org/mpris/MediaPlayer2/TrackList/NoTrack'>}");
-    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+    EXPECT_TRUE(notDone(call("PlayPause")));
   });
   then([&] {
     EXPECT_EQ(_TestPlay(), 0);
@@ -67,7 +86,7 @@ TEST_F(MediaControlsThreads, MediaKeysPressThePanelsButtonsAndTheDesktopSeesWhat
     EXPECT_EQ(property("CanPlay"), "true");
     EXPECT_EQ(property("CanGoNext"), "true");
     EXPECT_EQ(property("Metadata"), metadata("a.mid", 1, 6000000));
-    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+    EXPECT_EQ(call("PlayPause"), "()");
   });
   then([&] {
     EXPECT_NE(_TestPlay(), 0);
@@ -79,19 +98,19 @@ TEST_F(MediaControlsThreads, MediaKeysPressThePanelsButtonsAndTheDesktopSeesWhat
     const int64_t position = std::stoll(property("Position").substr(6));  // "int64 N"
     EXPECT_GE(position, 2900000);
     EXPECT_LE(position, 3100000);
-    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
+    EXPECT_EQ(call("PlayPause"), "()");
   });
   then([&] {
     EXPECT_NE(_IsPaused(), 0);
     EXPECT_EQ(panelText(kPlayButton), "&Resume");
     EXPECT_EQ(property("PlaybackStatus"), "'Paused'");
-    EXPECT_EQ(mprisCall(kBusName, "Pause"), "()");  // already paused: nothing
-    EXPECT_EQ(mprisCall(kBusName, "Play"), "()");
+    EXPECT_EQ(call("Pause"), "()");  // already paused: nothing to do
+    EXPECT_EQ(call("Play"), "()");
   });
   then([&] {
     EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
-    EXPECT_EQ(mprisCall(kBusName, "Play"), "()");  // already playing: nothing
-    EXPECT_EQ(mprisCall(kBusName, "Stop"), "()");
+    EXPECT_EQ(call("Play"), "()");  // already playing: nothing to do
+    EXPECT_EQ(call("Stop"), "()");
   });
   then([&] {
     EXPECT_EQ(_TestPlay(), 0);
@@ -99,36 +118,46 @@ TEST_F(MediaControlsThreads, MediaKeysPressThePanelsButtonsAndTheDesktopSeesWhat
     EXPECT_EQ(property("PlaybackStatus"), "'Stopped'");
     // The last entry, played; Next wraps to the first and plays it, as Skip does.
     SelectPlayListEntry(2);
-    EXPECT_EQ(mprisCall(kBusName, "Play"), "()");
+    EXPECT_EQ(call("Play"), "()");
   });
   then([&] {
     EXPECT_EQ(property("Metadata"), metadata("c.mid", 3, 6000000));
     EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
-    EXPECT_EQ(mprisCall(kBusName, "Next"), "()");
+    EXPECT_EQ(call("Next"), "()");
   });
   then([&] {
     EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[0]);
     EXPECT_NE(_TestPlay(), 0);
     EXPECT_EQ(property("Metadata"), metadata("a.mid", 1, 6000000));
     EXPECT_EQ(property("PlaybackStatus"), "'Playing'");
-    EXPECT_EQ(mprisCall(kBusName, "Stop"), "()");
+    EXPECT_EQ(call("Stop"), "()");
   });
   then([&] {
     EXPECT_EQ(property("PlaybackStatus"), "'Stopped'");
     click(kConfigureButton);
   });
+  std::future<std::string> waiting;
   then([&] {
-    // Behind the configuration dialog every button is out of reach.
+    // Behind the configuration dialog every button is out of reach: a key
+    // waits until the dialog ends, and never plays a song behind it.
     ASSERT_NE(platform::WindowModel::activeModalDialog(), 0);
     EXPECT_EQ(property("CanPlay"), "false");
     EXPECT_EQ(property("CanGoNext"), "false");
-    EXPECT_EQ(mprisCall(kBusName, "PlayPause"), "()");
-  });
-  then([&] {
+    waiting = callLater("PlayPause");
+    for (int i = 0; i < 50; ++i) {
+      runQueued();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
     EXPECT_EQ(_TestPlay(), 0);
     EXPECT_TRUE(platform::input::click(GetDlgItem(platform::WindowModel::activeModalDialog(), IDCANCEL)));
   });
-  then([&] { EXPECT_EQ(property("CanPlay"), "true"); });
+  then([&] {
+    EXPECT_EQ(answerOf(std::move(waiting)), "()");
+    EXPECT_EQ(platform::WindowModel::activeModalDialog(), 0);
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(property("CanPlay"), "true");
+  });
   EXPECT_EQ(runProgram(), 0);
 }
 
@@ -139,9 +168,11 @@ TEST_F(MediaControlsThreads, RaiseBringsThePanelBackFromTheIcon) {
   then([&] { EXPECT_TRUE(platform::input::minimize(app.hPanel)); });
   then([&] {
     EXPECT_FALSE(IsWindowVisible(app.hPanel));
-    EXPECT_EQ(gdbus({"call", "--session", "--dest", kBusName, "--object-path", "/org/mpris/MediaPlayer2", "--method",
-                     "org.mpris.MediaPlayer2.Raise"}),
-              "()");
+    auto raise = std::async(std::launch::async, [] {
+      return gdbus({"call", "--session", "--dest", kBusName, "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                    "org.mpris.MediaPlayer2.Raise"});
+    });
+    EXPECT_EQ(answerOf(std::move(raise)), "()");
   });
   then([&] { EXPECT_TRUE(IsWindowVisible(app.hPanel)); });
   EXPECT_EQ(runProgram(), 0);

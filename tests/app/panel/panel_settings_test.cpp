@@ -47,6 +47,28 @@ TEST_F(PanelSettings, BeatsPerMinuteAppliesOnceWhenTheArrowIsLetGo) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// The keyboard reaches Beats/Min: Tab from the tempo percentage's arrows
+// lands on its arrows, and a key held there is one gesture, taken when let go.
+TEST_F(PanelSettings, BeatsPerMinuteFromTheKeyboard) {
+  then([&] { EXPECT_TRUE(input::key(GetFocus(), 'C', input::kAlt)); });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kTempoPercentSpin));
+    EXPECT_TRUE(input::key(GetFocus(), VK_TAB));
+  });
+  then([&] {
+    EXPECT_EQ(GetFocus(), panelItem(kTempoSpin));
+    clearLibraryCalls();
+    EXPECT_TRUE(input::keyDown(GetFocus(), VK_UP));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(input::keyDown(GetFocus(), VK_UP, input::kNoModifier, true));
+    EXPECT_TRUE(input::keyUp(GetFocus(), VK_UP));
+  });
+  then([&] {
+    EXPECT_EQ(panelText(kTempoField), "125");
+    EXPECT_EQ(libraryCallsTo({"_SetTempo"}), (std::vector<std::string>{"_SetTempo(125)"}));
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 TEST_F(PanelSettings, TempoPercentageStepsByTenWithinItsBounds) {
   struct Run {
     int16_t start;
@@ -277,6 +299,44 @@ TEST_F(PanelSettingsPlayback, PositionBarMovesByMeasures) {
   then([&] {
     EXPECT_EQ(panelText(kCurrentMeasure), std::to_string(app.songLength));
     EXPECT_TRUE(libraryCallsTo({"_SetCurrMeasure", "_StopPlay"}).empty());
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// A click on the shaft moves nothing: the song that plays goes on, the one
+// paused stays paused, and the Play button's caption says so.
+TEST_F(PanelSettingsPlayback, AClickOnTheShaftLeavesPlayAndTheCaptionAlone) {
+  const auto shaftClick = [&](WORD code) {
+    EXPECT_TRUE(input::scroll(panelItem(kPositionBar), code));
+    EXPECT_TRUE(input::scroll(panelItem(kPositionBar), SB_ENDSCROLL));
+  };
+  then([&] {
+    loadSong(plainSong(8));
+    click(kPlayButton);
+  });
+  then([&] {
+    testapi::advanceMilliseconds(100);
+    clearLibraryCalls();
+    shaftClick(SB_PAGEDOWN);
+  });
+  then([&] {
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
+    EXPECT_TRUE(libraryCallsTo({"_StopPlay", "_ResumePlay", "_SetCurrMeasure"}).empty());
+    click(kPlayButton);  // paused in its first measure
+  });
+  then([&] {
+    EXPECT_EQ(panelText(kPlayButton), "&Resume");
+    shaftClick(SB_PAGEUP);
+  });
+  then([&] {
+    EXPECT_NE(_IsPaused(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Resume");
+    click(kPlayButton);  // the Resume it says
+  });
+  then([&] {
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
   });
   EXPECT_EQ(runProgram(), 0);
 }

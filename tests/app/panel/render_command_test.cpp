@@ -35,7 +35,6 @@ class RenderToWav : public DialogsTest {
  protected:
   void SetUp() override {
     DialogsTest::SetUp();
-    if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
   }
   void TearDown() override {
     testapi::failFileWritesAfter(-1, 0);
@@ -80,7 +79,7 @@ class RenderToWav : public DialogsTest {
 TEST_F(RenderToWav, TheItemIsGreyedWithoutASongAndWhileOnePlays) {
   then([&] {
     const std::vector<platform::MenuItem>& items = WindowModel::find(app.hPanel)->systemMenu();
-    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].text, "Render to WAV\xE2\x80\xA6");
     EXPECT_TRUE(itemGreyed()) << "no song";
     EXPECT_FALSE(input::systemMenuCommand(app.hPanel, kRenderCommand));

@@ -220,6 +220,27 @@ TEST_F(Transport, EachSongPlaysTheNextAndAfterTheLastTheListWrapsAndStops) {
   EXPECT_EQ(runProgram(), 0);
 }
 
+// Posts from anywhere (a flood of the desktop's calls, say) fill the queue
+// while a song plays: its end still reaches the panel, and the list goes on.
+TEST_F(Transport, TheEndOfASongIsNotLostToAFullQueue) {
+  size_t flooded = 0;
+  then([&] {
+    addEntries({songFile("a.mid", Song(60)), songFile("b.mid", Song(62))});
+    click(kPlayButton);
+  });
+  then([&] {
+    while (PostMessage(app.hRunningWnd, WM_NULL, 0, 0)) ++flooded;
+    testing::playUntilStopped(10000);
+  });
+  then([&] {
+    EXPECT_GT(flooded, 900u);
+    EXPECT_EQ(app.currentEntry, 1);
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(panelText(kPlayButton), "&Pause");
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
 // Moves virtual time on in small steps and runs what each step queued, as the
 // loop would, until `done` or `limitMs`: whole songs send more position
 // notices than the queue holds at once.
@@ -260,6 +281,106 @@ TEST_F(Transport, FourCorpusSongsPlayInTurnToTheWrapWithEveryNoteReleased) {
     EXPECT_GT(KeysPlayed().size(), 20u);
     EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
   });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// Files an entry can name that no song plays from: each is passed over by a
+// list that plays, and Play on it leaves the panel stopped.
+struct Unplayable {
+  const char* name;
+  const char* file;  // nullptr: nothing at the path
+  testing::Bytes bytes;
+};
+std::vector<Unplayable> UnplayableFiles() {
+  testing::SmfBuilder noTracks(1, 96);
+  noTracks.trackCount(0);
+  testing::SmfBuilder lyingHeader(1, 96);
+  lyingHeader.trackCount(2).chunkWithLength("MTrk", 4000, {0x00, 0x90, 60, 100});
+  const std::string text = "not a song, only words";
+  return {{"a missing file", nullptr, {}},
+          {"a text file named .mid", "words.mid", testing::Bytes(text.begin(), text.end())},
+          {"an empty file", "empty.mid", {}},
+          {"a header without tracks", "no-tracks.mid", noTracks.bytes()},
+          {"a header that lies about its track", "lying.mid", lyingHeader.bytes()}};
+}
+
+class UnplayableEntry : public ProgramTest {
+ protected:
+  std::string pathOf(const Unplayable& u) {
+    return u.file != nullptr ? songFile(u.file, u.bytes) : scratch.file("missing.mid");
+  }
+};
+
+TEST_F(UnplayableEntry, AListThatPlaysPassesOverIt) {
+  const std::vector<Unplayable> files = UnplayableFiles();
+  std::vector<std::string> songs;
+  for (const Unplayable& u : files) {
+    then([&] {
+      SCOPED_TRACE(u.name);
+      songs = {songFile("a.mid", Song(60)), pathOf(u), songFile("c.mid", Song(64))};
+      addEntries(songs);
+      testing::clearSent();
+      click(kPlayButton);
+    });
+    then([&] { testing::playUntilStopped(10000); });
+    then([&] {
+      SCOPED_TRACE(u.name);
+      EXPECT_EQ(app.currentEntry, 2) << "the third entry comes";
+      EXPECT_NE(_TestPlay(), 0);
+      EXPECT_EQ(panelText(kPlayButton), "&Pause");
+      EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[2]);
+      testing::playUntilStopped(10000);
+    });
+    then([&] {
+      SCOPED_TRACE(u.name);
+      EXPECT_EQ(app.currentEntry, 0) << "after the last the list wraps";
+      EXPECT_EQ(_TestPlay(), 0);
+      EXPECT_EQ(panelText(kPlayButton), "&Play");
+      EXPECT_EQ(KeysPlayed(), (std::vector<int>{60, 60, 64, 64}));
+      click(kCloseButton);
+    });
+  }
+  EXPECT_EQ(runProgram(), 0);
+}
+
+TEST_F(UnplayableEntry, PlayOnItLeavesThePanelStopped) {
+  const std::vector<Unplayable> files = UnplayableFiles();
+  for (const Unplayable& u : files) {
+    then([&] {
+      addEntries({songFile("a.mid", plainSong(6)), pathOf(u), songFile("c.mid", Song(64))});
+      EXPECT_NE(panelText(kSongLength), "0");
+      EXPECT_TRUE(input::chooseItem(panelItem(kPlayList), 1));
+    });
+    then([&] {
+      SCOPED_TRACE(u.name);
+      EXPECT_EQ(app.currentEntry, 1);
+      EXPECT_EQ(panelText(kSongLength), "0") << "not the previous song's length";
+      click(kPlayButton);
+    });
+    then([&] {
+      SCOPED_TRACE(u.name);
+      testapi::advanceMilliseconds(500);
+      EXPECT_EQ(_TestPlay(), 0);
+      EXPECT_EQ(app.currentEntry, 1) << "the list does not move on by itself";
+      EXPECT_EQ(panelText(kPlayButton), "&Play");
+      EXPECT_EQ(panelText(kSongLength), "0");
+      int16_t low = -1;
+      int16_t high = -1;
+      GetScrollRange(panelItem(kPositionBar), SB_CTL, &low, &high);
+      EXPECT_EQ(high, 0) << "the position bar has no range";
+      for (int16_t id : {kCloseButton, kSaveButton, kConfigureButton}) EXPECT_TRUE(enabled(id)) << id;
+      testing::clearSent();
+      click(kPlayButton);  // again: still nothing, and no pause
+    });
+    then([&] {
+      SCOPED_TRACE(u.name);
+      EXPECT_EQ(_TestPlay(), 0);
+      EXPECT_EQ(_IsPaused(), 0);
+      EXPECT_EQ(panelText(kPlayButton), "&Play");
+      EXPECT_EQ(KeysPlayed(), std::vector<int>{});
+      click(kCloseButton);
+    });
+  }
   EXPECT_EQ(runProgram(), 0);
 }
 

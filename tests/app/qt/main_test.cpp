@@ -2,6 +2,7 @@
 // another copy runs, with files on its command line, and handing them to
 // the copy that runs (two real processes, offscreen).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,7 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,11 +91,17 @@ std::vector<std::string> programEnvironment(const ScratchFolder& home) {
 // A copy of the built program running beside the test until it is killed.
 class RunningProgram {
  public:
-  RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+  // `errors`: the file its standard error goes to (empty: the test's own).
+  RunningProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 const std::string& errors = {}) {
     std::vector<std::string> argv = {VELLATO_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
+      if (!errors.empty()) {
+        const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) dup2(fd, STDERR_FILENO);
+      }
       for (const std::string& setting : environment) {
         const size_t equals = setting.find('=');
         setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
@@ -112,6 +123,18 @@ class RunningProgram {
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+  }
+  // Sends the signals, all arriving at once (sent while it is stopped), and
+  // waits for it to end: its status, 128 + the signal when a signal ended it.
+  int endWith(const std::vector<int>& signals) {
+    int status = 0;
+    ::kill(pid_, SIGSTOP);
+    waitpid(pid_, &status, WUNTRACED);
+    for (int signal : signals) ::kill(pid_, signal);
+    ::kill(pid_, SIGCONT);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
  private:
@@ -193,6 +216,81 @@ TEST(Main, ALaterCopyHandsItsFilesOverEvenAfterACopyWasKilled) {
   EXPECT_TRUE(within(20, [&] { return sounded(home, 0x3C); })) << home.read("capture.txt");
   const ChildRun later = runChild({VELLATO_PATH, c}, environment);
   EXPECT_EQ(later.status, 0) << later.err;
+}
+
+// Whether every note-on of the capture is matched by a release of its channel
+// and key (a note-off, a note-on of velocity 0, or the device's reset).
+bool everyNoteEnded(const std::string& capture) {
+  int sounding[16][128] = {};
+  std::istringstream lines(capture);
+  std::string line;
+  while (std::getline(lines, line)) {
+    unsigned long time = 0;
+    unsigned status = 0, key = 0, velocity = 0;
+    if (std::sscanf(line.c_str(), "%lu %x %x %x", &time, &status, &key, &velocity) != 4 || key > 127) continue;
+    const unsigned channel = status & 0x0F;
+    if ((status & 0xF0) == 0x90 && velocity > 0) ++sounding[channel][key];
+    if (((status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && velocity == 0)) && sounding[channel][key] > 0) {
+      --sounding[channel][key];
+    }
+    if ((status & 0xF0) == 0xB0 && (key == 123 || key == 120)) std::fill(std::begin(sounding[channel]), std::end(sounding[channel]), 0);
+  }
+  for (const auto& channel : sounding) {
+    for (int count : channel) {
+      if (count > 0) return false;
+    }
+  }
+  return true;
+}
+
+// A chord held for eight measures at 120 beats a minute: 16 s, never reached.
+std::string heldChord(const ScratchFolder& home) {
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 500000).endOfTrack(0);
+  smf.track().noteOn(0, 2, 48, 90).noteOn(0, 2, 55, 90).noteOn(0, 2, 60, 90).noteOff(96 * 32, 2, 48)
+      .noteOff(0, 2, 55).noteOff(0, 2, 60).endOfTrack();
+  const Bytes bytes = smf.bytes();
+  home.write("held.mid", std::string(bytes.begin(), bytes.end()));
+  return home.file("held.mid");
+}
+
+// SIGINT, SIGTERM and SIGHUP while a song plays: the close sequence runs
+// (every note released, the device closed, the hand-over socket removed) and
+// the program ends with the signal's status. A second signal hurries the end
+// and still releases every note first.
+TEST(Main, ASignalEndsThePlayingProgramAsClosingItDoes) {
+  const Watchdog watchdog(180);
+  const std::vector<std::vector<int>> runs = {{SIGINT}, {SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}};
+  for (const std::vector<int>& signals : runs) {
+    SCOPED_TRACE(signals.size() == 1 ? strsignal(signals[0]) : "two at once");
+    const ScratchFolder home;
+    RunningProgram program({"--play", heldChord(home)}, programEnvironment(home));
+    ASSERT_TRUE(within(20, [&] { return sounded(home, 60) && listening(home); })) << home.read("capture.txt");
+    const int status = program.endWith(signals);
+    if (signals.size() == 1) {
+      EXPECT_EQ(status, 128 + signals[0]);
+    } else {
+      EXPECT_TRUE(status == 128 + signals[0] || status == 128 + signals[1]) << status;
+    }
+    EXPECT_TRUE(everyNoteEnded(home.read("capture.txt"))) << home.read("capture.txt");
+    EXPECT_FALSE(listening(home)) << "the hand-over socket is removed";
+  }
+}
+
+// Where no output can be opened the library's box shows the error number
+// (nobody answers it here: the program is ended while it shows), and standard
+// error says in words which device and why.
+TEST(Main, AnOutputThatCannotBeOpenedIsNamedOnStandardError) {
+  const Watchdog watchdog(120);
+  const ScratchFolder home;
+  std::vector<std::string> environment = programEnvironment(home);
+  environment.push_back("VELLATO_MIDI_CAPTURE=" + home.file("missing/capture.txt"));  // cannot be written
+  RunningProgram program({}, environment, home.file("errors.txt"));
+  ASSERT_TRUE(within(20, [&] { return listening(home); }));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(program.endWith({SIGTERM}), 128 + SIGTERM);
+  EXPECT_EQ(home.read("errors.txt"),
+            "vellato: cannot open the MIDI mapper for output: error 0001: the device failed to start\n");
 }
 
 TEST(Main, ABadCommandLineIsExplained) {

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFontInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QMenu>
@@ -32,6 +33,7 @@
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
 #include "support/chooser_folders.h"
+#include "support/playback_session.h"
 
 namespace vellato::testing {
 namespace {
@@ -44,8 +46,10 @@ class ProgramOnQt : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     qtApplication();
-    frontEnd_ = std::make_unique<platform::qt::QtFrontEnd>();
+    frontEnd_ = std::make_unique<platform::qt::QtFrontEnd>(dialogFont());
   }
+  // The font the desktop gives the program.
+  virtual QFont dialogFont() const { return platform::qt::standInDialogFont(); }
   void TearDown() override {
     ProgramTest::TearDown();
     frontEnd_.reset();
@@ -61,10 +65,16 @@ class ProgramOnQt : public ProgramTest {
   }
   int runOnQt() {
     onQt([] { input::close(app.hPanel); });
+    return runOnQtUntilItEnds();
+  }
+  // For a script that ends the program itself (a program still running
+  // after it is ended by the watchdog).
+  int runOnQtUntilItEnds() {
     runNextWhenIdle();
     return runProgram();
   }
 
+  void panelAndConfigurationWhole(const std::string& suffix);
   QWidget* widget(HWND hwnd) { return frontEnd_->widget(hwnd); }
   platform::qt::QtFrontEnd& qtFrontEnd() { return *frontEnd_; }
 
@@ -91,7 +101,9 @@ class ProgramOnQt : public ProgramTest {
       if (qobject_cast<QCheckBox*>(w) != nullptr || qobject_cast<QRadioButton*>(w) != nullptr) {
         needed += w->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
       }
-      if (qobject_cast<QAbstractButton*>(w) != nullptr || model->kind() == platform::ControlKind::Static) {
+      const bool frame = dynamic_cast<platform::qt::FrameWidget*>(w) != nullptr;
+      if (frame) needed += platform::qt::FrameWidget::kTitlePadding;
+      if (frame || qobject_cast<QAbstractButton*>(w) != nullptr || model->kind() == platform::ControlKind::Static) {
         EXPECT_LE(needed, w->width()) << "text cut: " << model->id() << " \"" << model->text() << "\"";
       }
     }
@@ -120,7 +132,10 @@ class ProgramOnQt : public ProgramTest {
   std::deque<Step> steps_;
 };
 
-TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
+// The panel and the configuration dialog whole, their pictures saved with
+// `suffix` in their names; a device name longer than its place in the status
+// line is shown on one line, cut in its middle, whole in its tooltip.
+void ProgramOnQt::panelAndConfigurationWhole(const std::string& suffix) {
   QImage panel;
   QImage config;
   onQt([&] {
@@ -131,15 +146,31 @@ TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
     // The running window's class icon is the program's icon.
     EXPECT_FALSE(widget(app.hRunningWnd)->windowIcon().isNull());
     expectWholeControls(app.hPanel);
-    panel = screenshot(app.hPanel, "vellato-panel.png");
+    panel = screenshot(app.hPanel, ("vellato-panel" + suffix + ".png").c_str());
+    SetDlgItemText(app.hPanel, kDeviceStatus, "Built-in Synthesizer");
+    const auto* status = dynamic_cast<platform::qt::StaticWidget*>(widget(panelItem(kDeviceStatus)));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->toolTip(), "Built-in Synthesizer");
+    const QString shown = status->shownText();
+    EXPECT_TRUE(shown.startsWith("Built") && shown.endsWith("zer") && shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(shown), status->width());
+    screenshot(app.hPanel, ("vellato-panel-long-device" + suffix + ".png").c_str());
+    SetDlgItemText(app.hPanel, kDeviceStatus, "MIDI_MAPPER");
+    EXPECT_EQ(status->toolTip(), "") << "a text that fits needs no tooltip";
+    // A desktop theme that gives push buttons a font of their own, as themes do.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Serif"), 20), "QPushButton");
     click(kConfigureButton);
   });
   onQt([&] {
     const HWND dialog = WindowModel::activeModalDialog();
     ASSERT_NE(dialog, 0);
+    EXPECT_EQ(widget(GetDlgItem(dialog, IDOK))->font(), qtFrontEnd().dialogFont())
+        << "drawn in the font the layout was measured with";
+    QApplication::setFont(qtFrontEnd().dialogFont());
     EXPECT_EQ(widget(dialog)->windowTitle(), "Vellato Configuration");
     expectWholeControls(dialog);
-    config = screenshot(dialog, "vellato-configuration.png");
+    config = screenshot(dialog, ("vellato-configuration" + suffix + ".png").c_str());
     EXPECT_TRUE(input::click(GetDlgItem(dialog, IDCANCEL)));
   });
   onQt([&] {
@@ -158,6 +189,30 @@ TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) {
   EXPECT_GT(panel.width(), 300);
   EXPECT_GT(panel.height(), 150);
   EXPECT_GT(config.width(), 150);
+}
+
+TEST_F(ProgramOnQt, PanelAndConfigurationDialogAsTheUserSeesThem) { panelAndConfigurationWhole(""); }
+
+// A desktop whose font is wider than the stand-in for the classic dialog
+// font (DejaVu Sans, as where Liberation Sans is missing): every window is
+// drawn in it and laid out by it, and no label is cut.
+class ProgramOnQtInAWiderFont : public ProgramOnQt {
+ protected:
+  QFont dialogFont() const override {
+    QFont font = platform::qt::standInDialogFont();
+    font.setFamily(QStringLiteral("DejaVu Sans"));
+    return font;
+  }
+};
+
+TEST_F(ProgramOnQtInAWiderFont, PanelAndConfigurationDialogAsTheUserSeesThem) {
+  ASSERT_EQ(QFontInfo(dialogFont()).family(), QStringLiteral("DejaVu Sans"))
+      << "scripts/install-deps.sh installs fonts-dejavu-core";
+  const QString labels = QStringLiteral("Current Normal Tempo Pct. Built-in Synthesizer");
+  ASSERT_GT(QFontMetrics(dialogFont()).horizontalAdvance(labels),
+            QFontMetrics(platform::qt::standInDialogFont()).horizontalAdvance(labels) * 21 / 20)
+      << "at least 5% wider";
+  panelAndConfigurationWhole("-wide-font");
 }
 
 TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
@@ -211,6 +266,64 @@ TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
   EXPECT_GT(voice.width(), 140);
 }
 
+// Whether a widget draws a frame along its edge: the middle of its left edge
+// is not the window's background.
+bool drawsAFrame(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  return QColor(image.pixel(0, image.height() / 2)) != w->palette().color(QPalette::Window);
+}
+
+// The library's prompts over the panel: the status box shows its whole text
+// on one line, and it and the one-line prompt draw their frames.
+TEST_F(ProgramOnQt, TheLibrarysStatusBoxAndPromptAreWholeAndFramed) {
+  const char* kStatus = "Reading the SoundFont, please wait a moment";
+  char answer[32] = "";
+  onQt([&] {
+    const HWND label = _statusBox(app.hPanel, kStatus);
+    ASSERT_NE(label, 0);
+    const auto* shown = dynamic_cast<platform::qt::StaticWidget*>(widget(label));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->shownText(), kStatus) << "the whole text, not cut";
+    EXPECT_EQ(shown->toolTip(), "");
+    QWidget* box = widget(GetParent(label));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(drawsAFrame(box)) << "the status box's frame";
+    screenshot(GetParent(label), "library-status-box.png");
+    EXPECT_EQ(_statusBox(app.hPanel, ""), 0);
+    // The prompt runs a loop of its own: the next step runs inside it.
+    QTimer::singleShot(0, [&] { EXPECT_EQ(_GetString("Marker name:", answer, app.hPanel), 5); });
+  });
+  onQt([&] {
+    // While the prompt waits for its answer.
+    QWidget* frame = widget(GetDlgItem(app.hPanel, 1000));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(drawsAFrame(frame)) << "the prompt's frame";
+    screenshot(app.hPanel, "library-prompt.png");
+    EXPECT_TRUE(input::text(GetDlgItem(app.hPanel, 1002), "Verse"));
+    EXPECT_TRUE(input::key(GetDlgItem(app.hPanel, 1002), VK_RETURN));
+  });
+  EXPECT_EQ(runOnQt(), 0);
+  EXPECT_STREQ(answer, "Verse");
+}
+
+// The desktop session's end reaches Qt as a quit request (the session
+// manager's "die"): the program ends as closing it does, every note released.
+TEST_F(ProgramOnQt, TheSessionsEndEndsTheProgramAsClosingItDoes) {
+  onQt([&] {
+    addEntries({songFile("song.mid", plainSong(8))});
+    click(kPlayButton);
+  });
+  onQt([&] {
+    ASSERT_TRUE(testing::advanceUntilSent(2, 2000));
+    ASSERT_NE(_TestPlay(), 0);
+    QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+  });
+  EXPECT_EQ(runOnQtUntilItEnds(), 0);
+  EXPECT_EQ(app.hPanel, 0);
+  EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
+}
+
 // A drag from the file manager, as Qt delivers it to the panel: the drop
 // cursor refuses other files, and songs dropped join the play list.
 TEST_F(ProgramOnQt, FilesDraggedOntoThePanel) {
@@ -249,11 +362,12 @@ TEST_F(ProgramOnQt, FilesDraggedOntoThePanel) {
   EXPECT_EQ(runOnQt(), 0);
 }
 
-// "Render to WAV…" from the panel's context menu: the status box while the
-// song renders, as the user sees it, and its Cancel.
+// "Render to WAV…" from the panel's context menu (beside "SoundFont…"): the
+// status box while the song renders, as the user sees it, and its Cancel.
 TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
   const std::string song = std::string(VELLATO_SOURCE_DIR) + "/examples/demo-song.mid";
   QString item;
+  QString soundFontItem;
   QImage box;
   auto statusBox = [] {
     for (HWND top : WindowModel::topLevelWindows()) {
@@ -268,8 +382,9 @@ TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
     QApplication::sendEvent(panel, &open);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     item = menu->actions()[0]->text();
+    soundFontItem = menu->actions()[1]->text();
     menu->actions()[0]->trigger();
     menu->close();
   });
@@ -284,6 +399,7 @@ TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
   onQtOnce([&] { return statusBox() == 0; }, [] {});
   EXPECT_EQ(runOnQt(), 0);
   EXPECT_EQ(item, QString::fromUtf8("Render to WAV\xE2\x80\xA6"));
+  EXPECT_EQ(soundFontItem, QString::fromUtf8("SoundFont\xE2\x80\xA6"));
   EXPECT_GT(box.width(), 200);
   EXPECT_EQ(scratch.listing().find("demo.wav"), std::string::npos) << "cancelled: nothing kept";
 }

@@ -15,6 +15,7 @@
 #include "platform/testing/test_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 
@@ -135,18 +136,112 @@ TEST_F(DesktopSession, FilesHandedOverAreAddedAndThePanelComesToTheFront) {
     EXPECT_EQ(text(app.hPanel), "Vellato - " + a) << "the loaded song stays";
     EXPECT_TRUE(IsWindowVisible(app.hPanel));
     EXPECT_FALSE(IsWindowVisible(app.hRunningWnd));
-    // Played while nothing plays; a copy without files only brings the panel forward.
+    // A copy without files only brings the panel forward, with --play too
+    // (the desktop entry's start from the menu).
     EXPECT_EQ(handOver("vellato", {{}, true}, 5000), HandOverResult::Delivered);
   });
   then([&] {
-    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(_TestPlay(), 0);
     EXPECT_EQ(playListItems().size(), 3u);
+    click(kPlayButton);
+  });
+  then([&] {
+    ASSERT_NE(_TestPlay(), 0);
     // While a song plays --play leaves it playing (the button would pause it).
     EXPECT_EQ(handOver("vellato", {{b}, true}, 5000), HandOverResult::Delivered);
   });
   then([&] {
     EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + a);
     EXPECT_EQ(playListItems(), (std::vector<std::string>{a, b, c, b}));
+    click(kStopButton);
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// A file manager's double click starts "vellato --play FILE": a running copy
+// plays FILE, whatever song it has loaded, stopped or paused; while a song
+// plays, FILE is added and plays next.
+TEST_F(DesktopSession, PlayHandedOverPlaysTheFirstFileGiven) {
+  const std::string a = song("a.mid", 60);
+  const std::string b = song("b.mid", 62);
+  const std::string c = song("c.mid", 64);
+  const std::string d = song("d.mid", 65);
+  const std::string e = song("e.mid", 67);
+  join({"a.mid", "b.mid"});
+  then([&] {
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + a);
+    clearSent();
+    EXPECT_EQ(handOver("vellato", {{c, d}, true}, 5000), HandOverResult::Delivered);  // a loaded, stopped
+  });
+  then([&] {
+    EXPECT_EQ(playListItems(), (std::vector<std::string>{a, b, c, d}));
+    EXPECT_EQ(app.currentEntry, 2);
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + c);
+    EXPECT_NE(_TestPlay(), 0);
+    click(kPlayButton);  // paused
+  });
+  then([&] {
+    ASSERT_NE(_IsPaused(), 0);
+    EXPECT_EQ(handOver("vellato", {{e}, true}, 5000), HandOverResult::Delivered);  // c paused
+  });
+  then([&] {
+    EXPECT_EQ(app.currentEntry, 4);
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + e);
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(handOver("vellato", {{b}, true}, 5000), HandOverResult::Delivered);  // e plays: b next
+  });
+  then([&] {
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + e) << "the song that plays goes on";
+    playUntilStopped(20000);
+  });
+  then([&] {
+    EXPECT_EQ(app.currentEntry, 5);
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + b);
+    EXPECT_NE(_TestPlay(), 0);
+    playUntilStopped(20000);
+  });
+  then([&] {
+    EXPECT_EQ(keysPlayed(), (std::vector<int>{64, 67, 62}));
+    EXPECT_EQ(app.currentEntry, 0) << "after the last the list wraps and stops";
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// While a modal dialog keeps the panel busy, what other copies hand over
+// waits, however much comes: nothing is added, nothing plays behind the
+// dialog, and the dialog stays the window in front. When it ends, everything
+// handed over comes in, in order, and --play plays.
+TEST_F(DesktopSession, HandOversWaitWhileADialogKeepsThePanelBusy) {
+  const std::string a = song("a.mid", 60);
+  const std::string b = song("b.mid", 62);
+  const std::string c = song("c.mid", 64);
+  join({"a.mid"});
+  then([&] { click(kConfigureButton); });
+  then([&] {
+    ASSERT_NE(platform::WindowModel::activeModalDialog(), 0);
+    EXPECT_EQ(GetLastActivePopup(app.hPanel), platform::WindowModel::activeModalDialog());
+    EXPECT_EQ(handOver("vellato", {{b}, true}, 5000), HandOverResult::Delivered);
+    EXPECT_EQ(handOver("vellato", {{}, false}, 5000), HandOverResult::Delivered);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(handOver("vellato", {{c}, false}, 5000), HandOverResult::Delivered);
+  });
+  then([&] {
+    EXPECT_EQ(playListItems(), (std::vector<std::string>{a}));
+    EXPECT_EQ(_TestPlay(), 0);
+    const HWND config = platform::WindowModel::activeModalDialog();
+    ASSERT_NE(config, 0) << "the dialog is still open";
+    EXPECT_LE(platform::messageQueue().size(), 1u) << "one message stands for every hand-over";
+    EXPECT_TRUE(input::click(GetDlgItem(config, IDCANCEL)));
+  });
+  then([&] {
+    EXPECT_EQ(platform::WindowModel::activeModalDialog(), 0);
+    const std::vector<std::string> expected = {a, b};
+    std::vector<std::string> items = playListItems();
+    ASSERT_EQ(items.size(), 22u);
+    EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 2), expected);
+    EXPECT_EQ(items.back(), c);
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + b);
+    EXPECT_NE(_TestPlay(), 0);
     click(kStopButton);
   });
   EXPECT_EQ(runProgram(), 0);

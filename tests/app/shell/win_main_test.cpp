@@ -2,15 +2,21 @@
 // commands, the loop and the shutdown order.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
 #include "platform/headless/headless_frontend.h"
+#include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/module.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "app/support/program_fixture.h"
+#include "support/playback_session.h"
 
 namespace vellato::testing {
 namespace {
@@ -97,6 +103,78 @@ TEST_F(Shell, ExitButtonEndsTheProgram) {
   then([&] { ADD_FAILURE() << "the program still runs after Exit"; });
   EXPECT_EQ(runProgram(), 0);
   EXPECT_TRUE(WindowModel::topLevelWindows().empty());
+}
+
+// Whichever way the program is asked to end while a song plays, the panel's
+// close sequence runs: play stops with every note released, the play list's
+// blocks are freed, the places of the windows are written, and only then
+// does the running window end the loop.
+TEST_F(Shell, EveryWayOfEndingRunsTheCloseSequence) {
+  enum Before { kNothing, kMinimized };
+  struct Way {
+    const char* name;
+    Before before;  // the panel minimized: the program an icon in the task bar
+    std::function<bool()> ask;
+  };
+  const std::vector<Way> ways = {
+      {"the panel's close box", kNothing, [] { return input::close(app.hPanel); }},
+      {"the task bar's close while the panel is minimized", kMinimized, [] { return input::close(app.hRunningWnd); }},
+      {"the desktop session's end", kNothing, [] { return input::endSession(); }},
+      {"the desktop session's end while the panel is minimized", kMinimized, [] { return input::endSession(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    std::vector<HGLOBAL> blocks;
+    then([&] {
+      testing::clearSent();
+      loadSong(plainSong(8));
+      blocks.push_back(static_cast<HGLOBAL>(SendDlgItemMessage(app.hPanel, kPlayList, CB_GETITEMDATA, 0, 0)));
+      click(kPlayButton);
+    });
+    then([&] {
+      ASSERT_TRUE(testing::advanceUntilSent(4, 2000));
+      ASSERT_NE(_TestPlay(), 0);
+      if (way.before == kMinimized) {
+        EXPECT_TRUE(input::minimize(app.hPanel));
+      }
+    });
+    then([&] {
+      EXPECT_EQ(IsIconic(app.hRunningWnd) != FALSE, way.before == kMinimized);
+      writeProfile("ControlLeft", "");
+      clearLibraryCalls();
+      EXPECT_TRUE(way.ask());
+    });
+    const int idleBefore = platform::headlessFrontEnd().idleCount();
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(platform::headlessFrontEnd().idleCount(), idleBefore) << "the program ended by itself";
+    const std::vector<std::string> calls = libraryCallsTo({"_TermPlay", "_SetControlWnd", "_TermMessageBuf"});
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "_TermPlay()") << "play stops while the panel is there";
+    EXPECT_TRUE(testing::everyNoteReleased(testing::sentMessages()));
+    EXPECT_EQ(GlobalLock(blocks[0]), nullptr) << "the play list's blocks are freed";
+    EXPECT_EQ(profileValue("ControlLeft"), "0") << "the panel's place is written";
+    EXPECT_TRUE(WindowModel::topLevelWindows().empty());
+  }
+}
+
+// The session's end while a modal dialog keeps the panel busy: the dialog
+// goes with the panel, and the program ends as closing it does.
+TEST_F(Shell, TheSessionsEndWhileADialogIsOpenEndsTheProgram) {
+  then([&] {
+    loadSong(plainSong(8));
+    click(kConfigureButton);
+  });
+  then([&] {
+    ASSERT_NE(WindowModel::activeModalDialog(), 0);
+    clearLibraryCalls();
+    EXPECT_TRUE(input::endSession());
+  });
+  const int idleBefore = platform::headlessFrontEnd().idleCount();
+  EXPECT_EQ(runProgram(), 0);
+  EXPECT_EQ(platform::headlessFrontEnd().idleCount(), idleBefore) << "the program ended by itself";
+  EXPECT_EQ(WindowModel::activeModalDialog(), 0);
+  EXPECT_TRUE(WindowModel::topLevelWindows().empty());
+  EXPECT_EQ(libraryCallsTo({"_TermPlay"}).front(), "_TermPlay()");
 }
 
 TEST_F(Shell, PanelThatCannotBeMadeIsReportedAndEndsTheProgram) {

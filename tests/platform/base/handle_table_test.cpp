@@ -62,4 +62,33 @@ TEST(HandleTable, ForEachVisitsTheLiveEntries) {
   EXPECT_EQ(sum, 20);
 }
 
+// A table as big as the windows' costs only the slots it has handed out: a
+// value is made for each slot when the turn first reaches it, never before,
+// and handles of slots not made yet name nothing.
+struct Counted {
+  static inline int made = 0;
+  Counted() { ++made; }
+  int value = 0;
+};
+
+TEST(HandleTable, SlotsAreMadeOnlyWhenHandedOut) {
+  Counted::made = 0;
+  vellato::base::HandleTable<Counted, 0xFFFF> table;
+  EXPECT_EQ(Counted::made, 0);
+  const uint16_t first = table.add(Counted{});
+  const uint16_t second = table.add(Counted{});
+  EXPECT_EQ(Counted::made, 4) << "two slots and the two values given";
+  EXPECT_FALSE(table.contains(3));
+  EXPECT_EQ(table.find(0xFFFF), nullptr);
+  ASSERT_TRUE(table.remove(first));
+  // The turn goes on to a new slot rather than back to the freed one.
+  const uint16_t third = table.add(Counted{});
+  EXPECT_EQ(third, 3);
+  EXPECT_TRUE(table.contains(second));
+  EXPECT_TRUE(table.contains(third));
+  int live = 0;
+  table.forEach([&](uint16_t, Counted&) { ++live; });
+  EXPECT_EQ(live, 2);
+}
+
 }  // namespace

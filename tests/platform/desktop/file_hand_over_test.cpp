@@ -111,12 +111,22 @@ TEST_F(HandOverThreadTest, FilesReachTheListenerAndAreAnnouncedToTheProgramThrea
   listener.announceTo(window.hwnd(), announce);
   RecordingWindow::pump();
   EXPECT_EQ(window.only({announce}).size(), 1u);
+  // Until the program takes them, more arrivals add no message of their own.
   const HandedFiles second{{}, false};  // only: come to the front
   ASSERT_EQ(handOver(kName, second, 5000), HandOverResult::Delivered);
   RecordingWindow::pump();
-  EXPECT_EQ(window.only({announce}).size(), 2u);
+  EXPECT_EQ(window.only({announce}).size(), 1u);
   EXPECT_EQ(listener.take(), (std::vector<HandedFiles>{first, second}));
   EXPECT_TRUE(listener.take().empty());
+  const HandedFiles third{{"/songs/three.mid"}, false};
+  ASSERT_EQ(handOver(kName, third, 5000), HandOverResult::Delivered);
+  RecordingWindow::pump();
+  EXPECT_EQ(window.only({announce}).size(), 2u);
+  // Left for later by the program, they are announced again when it asks.
+  listener.announceTo(window.hwnd(), announce);
+  RecordingWindow::pump();
+  EXPECT_EQ(window.only({announce}).size(), 3u);
+  EXPECT_EQ(listener.take(), (std::vector<HandedFiles>{third}));
   // A second listener for the same program finds the first one answering.
   HandOverListener other;
   EXPECT_FALSE(other.start(kName));

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
+#include "support/child_process.h"
 #include "support/recording_window.h"
 #include "support/scratch_folder.h"
 #include "support/session_bus.h"
@@ -142,37 +145,113 @@ TEST_F(MediaPlayerBusThreadTest, ATitleThatIsNotUtf8IsReplacedOnTheBusOnly) {
   EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Stopped'");
 }
 
-TEST_F(MediaPlayerBusThreadTest, CommandsReachTheProgramThreadAsPostedMessages) {
+// Calls methods as a desktop client does, without waiting for their answers,
+// and collects the answers as they come.
+class BusClient {
+ public:
+  explicit BusClient(std::string player) : player_(std::move(player)) { EXPECT_GE(sd_bus_open_user(&bus_), 0); }
+  ~BusClient() { sd_bus_flush_close_unref(bus_); }
+  BusClient(const BusClient&) = delete;
+  BusClient& operator=(const BusClient&) = delete;
+
+  void call(const char* interface, const char* method) {
+    sd_bus_message* m = nullptr;
+    ASSERT_GE(sd_bus_message_new_method_call(bus_, &m, player_.c_str(), "/org/mpris/MediaPlayer2", interface, method), 0);
+    ASSERT_GE(sd_bus_call_async(bus_, nullptr, m, &BusClient::answered, this, 10000000), 0);
+    sd_bus_message_unref(m);
+    ++calls_;
+  }
+  // Until `count` calls have their answers (or 20 s): the answers, "done" or the error's name, in order.
+  const std::vector<std::string>& answers(size_t count) {
+    const double until = monotonicSeconds() + 20;
+    while (answers_.size() < count && monotonicSeconds() < until) {
+      while (sd_bus_process(bus_, nullptr) > 0) {
+      }
+      if (answers_.size() < count) sd_bus_wait(bus_, 100000);
+    }
+    return answers_;
+  }
+  size_t calls() const { return calls_; }
+
+ private:
+  static int answered(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<BusClient*>(userdata);
+    const sd_bus_error* error = sd_bus_message_get_error(m);
+    self->answers_.emplace_back(error != nullptr ? error->name : "done");
+    return 0;
+  }
+
+  std::string player_;
+  sd_bus* bus_ = nullptr;
+  size_t calls_ = 0;
+  std::vector<std::string> answers_;
+};
+
+TEST_F(MediaPlayerBusThreadTest, CommandsWaitForTheProgramWhichAnswersWhatItDid) {
   if (ranOnPrivateBus()) return;
   const Watchdog watchdog(120);
   MediaPlayerBus bus;
   ASSERT_TRUE(bus.start("vellatotest", "Vellato", "vellato"));
   const std::string name = bus.busName();
-  EXPECT_EQ(mprisCall(name, "PlayPause"), "()") << "no window yet: dropped";
+  BusClient client(name);
+  // Before the program names its window the commands wait.
+  for (const char* method : {"PlayPause", "Play", "Pause", "Stop", "Next", "Previous"}) client.call(kPlayer, method);
+  client.call(kRoot, "Raise");
+  client.call(kRoot, "Quit");
+  // Previous has no effect and Quit is not done from the bus: both are answered at once.
+  const std::string notDone = desktop::kNotDoneError;
+  EXPECT_EQ(client.answers(2), (std::vector<std::string>{"done", "org.freedesktop.DBus.Error.NotSupported"}));
   RecordingWindow window;
-  const UINT command = RegisterWindowMessage("media command test");
-  bus.commandTo(window.hwnd(), command);
-  for (const char* method : {"PlayPause", "Play", "Pause", "Stop", "Next", "Previous"}) {
-    EXPECT_EQ(mprisCall(name, method), "()") << method;
-  }
-  EXPECT_EQ(gdbus({"call", "--session", "--dest", name, "--object-path", "/org/mpris/MediaPlayer2", "--method",
-                   "org.mpris.MediaPlayer2.Raise"}),
-            "()");
-  EXPECT_NE(gdbus({"call", "--session", "--dest", name, "--object-path", "/org/mpris/MediaPlayer2", "--method",
-                   "org.mpris.MediaPlayer2.Quit"})
-                .find("NotSupported"),
-            std::string::npos);
+  const UINT announce = RegisterWindowMessage("media command test");
+  bus.commandTo(window.hwnd(), announce);
   RecordingWindow::pump();
-  std::vector<WPARAM> commands;
-  for (const RecordedMessage& m : window.only({command})) commands.push_back(m.wParam);
-  const auto as = [](MediaCommand c) { return static_cast<WPARAM>(c); };
-  EXPECT_EQ(commands, (std::vector<WPARAM>{as(MediaCommand::PlayPause), as(MediaCommand::Play),
-                                           as(MediaCommand::Pause), as(MediaCommand::Stop), as(MediaCommand::Next),
-                                           as(MediaCommand::Raise)}));
+  EXPECT_EQ(window.only({announce}).size(), 1u);
+  const std::vector<MediaCommand> taken = bus.take();
+  EXPECT_EQ(taken, (std::vector<MediaCommand>{MediaCommand::PlayPause, MediaCommand::Play, MediaCommand::Pause,
+                                              MediaCommand::Stop, MediaCommand::Next, MediaCommand::Raise}));
+  for (const MediaCommand command : taken) bus.answer(command, command != MediaCommand::Next);
+  EXPECT_EQ(client.answers(8), (std::vector<std::string>{"done", "org.freedesktop.DBus.Error.NotSupported", "done",
+                                                         "done", "done", "done", notDone, "done"}));
   // A second player of the same name stands beside the first under a name of its own.
   MediaPlayerBus second;
   ASSERT_TRUE(second.start("vellatotest", "Vellato", "vellato"));
   EXPECT_EQ(second.busName(), name + ".instance" + std::to_string(getpid()));
+}
+
+// Any program of the user can flood the player with calls: one of each kind
+// waits, the others are answered at once as not done, and the program's
+// queue holds one message for all of them.
+TEST_F(MediaPlayerBusThreadTest, AFloodOfCallsCostsTheProgramOneMessage) {
+  if (ranOnPrivateBus()) return;
+  const Watchdog watchdog(120);
+  MediaPlayerBus bus;
+  ASSERT_TRUE(bus.start("vellatotest", "Vellato", "vellato"));
+  RecordingWindow window;
+  const UINT announce = RegisterWindowMessage("media command test");
+  bus.commandTo(window.hwnd(), announce);
+  BusClient client(bus.busName());
+  constexpr size_t kEach = 2000;
+  for (size_t i = 0; i < kEach; ++i) client.call(kPlayer, "Next");
+  for (size_t i = 0; i < kEach; ++i) client.call(kRoot, "Raise");
+  const std::vector<std::string> early = client.answers(2 * kEach - 2);
+  ASSERT_EQ(early.size(), 2 * kEach - 2);
+  EXPECT_EQ(std::count(early.begin(), early.end(), desktop::kNotDoneError), static_cast<long>(2 * kEach - 2));
+  EXPECT_EQ(vellato::platform::messageQueue().size(), 1u);
+  RecordingWindow::pump();
+  EXPECT_EQ(window.only({announce}).size(), 1u);
+  EXPECT_EQ(bus.take(), (std::vector<MediaCommand>{MediaCommand::Next, MediaCommand::Raise}));
+  bus.answer(MediaCommand::Next, true);
+  bus.answer(MediaCommand::Raise, true);
+  const std::vector<std::string> all = client.answers(2 * kEach);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "done"), 2);
+  // Once taken, the next call waits again and is announced again.
+  client.call(kPlayer, "Next");
+  for (int i = 0; i < 200 && vellato::platform::messageQueue().size() == 0; ++i) usleep(10000);
+  RecordingWindow::pump();
+  EXPECT_EQ(window.only({announce}).size(), 2u);
+  EXPECT_EQ(bus.take(), (std::vector<MediaCommand>{MediaCommand::Next}));
+  bus.answer(MediaCommand::Next, false);
+  EXPECT_EQ(client.answers(2 * kEach + 1).back(), desktop::kNotDoneError);
 }
 
 }  // namespace

@@ -53,7 +53,6 @@ TEST_F(MidiMapper, PrefersTheDeviceNamedInTheProfile) {
     ASSERT_TRUE(WriteProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, c.named));
     HMIDIOUT out = 0;
     UINT result = midiOutOpen(&out, MIDI_MAPPER, 0, 0, 0);
-    if (!c.expectCapture && testapi::defaultSoundFont().empty()) continue;  // nothing else to open
     ASSERT_EQ(result, MMSYSERR_NOERROR) << c.named;
     EXPECT_EQ(openedDevice() == captureId_, c.expectCapture) << c.named;
     EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
@@ -89,7 +88,6 @@ TEST(MidiMapperNames, TheRememberedNameMayBeTheCutOne) {
 }
 
 TEST_F(MidiMapper, TakesTheSynthesizerWithoutAProfileChoice) {
-  if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
   HMIDIOUT out = 0;
   ASSERT_EQ(midiOutOpen(&out, MIDI_MAPPER, 0, 0, 0), MMSYSERR_NOERROR);
   EXPECT_EQ(openedDevice(), testapi::synthDeviceId());

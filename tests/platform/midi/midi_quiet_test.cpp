@@ -4,6 +4,7 @@
 
 #include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
+#include "support/fake_synth.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -19,15 +20,20 @@ TEST(MidiQuiet, DevicesListAndTheSynthesizerOpensOrFailsSilently) {
   UINT opened = midiOutOpen(&out, testapi::synthDeviceId(), 0, 0, 0);
   if (opened == MMSYSERR_NOERROR) {
     midiOutShortMsg(out, 0x403C90);
-    midiOutClose(out);
   }
+  // The SoundFont loads and the audio output starts (or not) on the
+  // synthesizer's own thread: its words would come meanwhile.
+  const UINT state = vellato::testing::waitWhileSynthLoads();
+  SYNTHSTATE now{};
+  midiSynthGetState(&now);
+  if (opened == MMSYSERR_NOERROR) midiOutClose(out);
   std::string printed = ::testing::internal::GetCapturedStdout();
   printed += ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(printed, "");
   EXPECT_GT(count, testapi::synthDeviceId()) << "the synthesizer is always listed";
-  if (!testapi::defaultSoundFont().empty()) {
-    EXPECT_TRUE(opened == MMSYSERR_NOERROR || opened == MMSYSERR_NODRIVER) << opened;
-  }
+  EXPECT_EQ(opened, MMSYSERR_NOERROR) << "it opens while its SoundFont loads";
+  EXPECT_TRUE(state == SYNTH_READY || (state == SYNTH_FAILED && now.wError == MMSYSERR_NODRIVER))
+      << state << " " << now.wError;
 }
 
 }  // namespace

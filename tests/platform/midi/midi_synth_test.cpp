@@ -10,6 +10,7 @@
 #include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
 #include "support/scratch_folder.h"
+#include "support/test_soundfont.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ std::vector<float> render(std::size_t frames) {
 class MidiSynth : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
     testapi::useOfflineSynth(true);
     testapi::useSoundFont(nullptr);
   }
@@ -92,7 +92,7 @@ TEST_F(MidiSynth, VolumeIsTheGain) {
 TEST_F(MidiSynth, StaysLoadedBetweenCloseAndOpen) {
   vellato::testing::ScratchFolder folder;
   std::string copy = folder.file("gm.sf2");
-  std::filesystem::copy_file(testapi::defaultSoundFont(), copy);
+  std::filesystem::copy_file(vellato::testing::testSoundFont(), copy);
   testapi::useSoundFont(copy.c_str());
   open();
   ASSERT_EQ(midiOutClose(out_), MMSYSERR_NOERROR);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/headless/headless_frontend.h"
+#include "platform/qt/mirrored_window.h"
 #include "platform/qt/scroll_bar_widget.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
@@ -273,6 +274,29 @@ const Gesture kGestures[] = {
        input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
        input::focusKeyUp(i(0), VK_DOWN);
      }},
+    {"an arrow key held on a focused spin, its repeats as Qt often passes them on from X (unmarked "
+     "release and press pairs with one time stamp), is one gesture too",
+     [](const Item& i) { SetFocus(i(kSpin)); },
+     [](const Widget& w) {
+       auto send = [&](QEvent::Type type, quint64 timestamp) {
+         QKeyEvent e(type, Qt::Key_Down, Qt::NoModifier, QString(), false);
+         e.setTimestamp(timestamp);
+         QApplication::sendEvent(w(kSpin), &e);
+       };
+       send(QEvent::KeyPress, 1000);
+       for (quint64 t : {1500u, 1540u}) {
+         send(QEvent::KeyRelease, t);
+         QTest::qWait(5);  // the press arrives in a later read of the X queue
+         send(QEvent::KeyPress, t);
+       }
+       send(QEvent::KeyRelease, 1700);
+     },
+     [](const Item& i) {
+       input::focusKeyDown(i(0), VK_DOWN);
+       input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
+       input::focusKeyDown(i(0), VK_DOWN, input::kNoModifier, true);
+       input::focusKeyUp(i(0), VK_DOWN);
+     }},
     {"a key on the window goes to the focused control", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); },
      [](const Item& i) { typed(i, VK_SPACE); }},
@@ -384,6 +408,7 @@ class QtInputParityTest : public QtUiTest {
     recording = &o.messages;
     if (qt) {
       g.qt([&](int16_t id) { return frontEnd().widget(item(id)); });
+      while (vellato::platform::qt::keyReleaseWaiting()) QTest::qWait(10);  // a release waits to be sure it is one
     } else {
       g.headless(item);
     }

@@ -117,7 +117,7 @@ TEST_F(QtRenderingTest, EveryControlKindHasItsWidgetAndState) {
 // average character width, y by an eighth of its height.
 TEST_F(QtRenderingTest, DialogUnitsFollowTheDialogFont) {
   const POINT base = frontEnd().averageCharSize();
-  EXPECT_EQ(base.x, dialogFontCharSize().x);
+  EXPECT_EQ(base.x, dialogFontCharSize(frontEnd().dialogFont()).x);
   EXPECT_GT(base.x, 3);
   EXPECT_GT(base.y, base.x);
   auto px = [&](int v) { return v * base.x / 4; };

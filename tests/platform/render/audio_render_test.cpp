@@ -40,7 +40,6 @@ std::string errorText() {
 class AudioRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
     testapi::useRealTime();
   }
   void TearDown() override {

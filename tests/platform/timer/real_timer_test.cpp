@@ -11,8 +11,10 @@
 #include <sys/resource.h>
 
 #include "platform/testing/test_api.h"
+#include "platform/timer/due_time.h"
 #include "platform/timer/mmtimer.h"
 #include "platform/timer/realtime_priority.h"
+#include "platform/timer/wake_event.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -193,6 +195,62 @@ TEST(RealTimeTimer, NewEventDuringALongWaitIsServedOnTime) {
   while (oneShotRuns == 0) std::this_thread::sleep_for(milliseconds(1));
   EXPECT_LT(oneShotAt.load(), rearmed + 500000);
   EXPECT_EQ(oneShotRuns.load(), 1);
+}
+
+// A wake event sleeps the thread until its deadline: parked, the thread makes
+// no wait at all; moved nearer during a long wait, it runs at its new time;
+// and when the thread comes late, what it runs still learns the exact time it
+// was due.
+std::atomic<int> wakeRuns{0};
+std::atomic<uint64_t> wakeRanAt{0};
+std::atomic<uint64_t> wakeDueAt{0};
+std::atomic<long> timerThreadSwitches{0};
+
+void recordWake(UINT, UINT, DWORD, DWORD, DWORD) {
+  wakeRanAt = testapi::nowMicroseconds();
+  wakeDueAt = vellato::timer::dueTimeNanoseconds();
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  timerThreadSwitches = usage.ru_nvcsw;
+  ++wakeRuns;
+}
+
+void stallTimerThread(UINT, UINT, DWORD, DWORD, DWORD) { std::this_thread::sleep_for(milliseconds(30)); }
+
+void awaitWakeRuns(int runs) {
+  while (wakeRuns < runs) std::this_thread::sleep_for(milliseconds(1));
+}
+
+TEST(RealTimeTimer, WakeEventSleepsUntilItsDeadlineAndTellsIt) {
+  namespace timer = vellato::timer;
+  vellato::testing::Watchdog watchdog(60);
+  testapi::useRealTime();
+  wakeRuns = 0;
+  const UINT wake = timer::setWakeEvent(testapi::nowMicroseconds() + 2000, recordWake, 0);
+  ASSERT_NE(wake, 0);
+  awaitWakeRuns(1);
+  const long parkedFrom = timerThreadSwitches;
+
+  std::this_thread::sleep_for(milliseconds(200));  // parked: nothing to wait for
+  const uint64_t moved = testapi::nowMicroseconds();
+  ASSERT_TRUE(timer::moveWakeEvent(wake, moved + 30000000));
+  std::this_thread::sleep_for(milliseconds(20));  // the thread now waits for 30 s
+  ASSERT_TRUE(timer::moveWakeEvent(wake, moved + 25000));
+  awaitWakeRuns(2);
+  EXPECT_EQ(wakeDueAt.load(), (moved + 25000) * 1000);
+  EXPECT_GE(wakeRanAt.load(), moved + 25000);
+  EXPECT_LT(wakeRanAt.load(), moved + 500000) << "the 30 s wait went on";
+  // The 200 ms parked, the 20 ms wait and the run: a few waits, not one per period.
+  EXPECT_LE(timerThreadSwitches - parkedFrom, 6);
+
+  // Due 10 ms into a 30 ms stall of the thread: run late, told its deadline.
+  const uint64_t armed = testapi::nowMicroseconds();
+  ASSERT_NE(timeSetEvent(5, 1, stallTimerThread, 0, TIME_ONESHOT), 0);
+  ASSERT_TRUE(timer::moveWakeEvent(wake, armed + 15000));
+  awaitWakeRuns(3);
+  EXPECT_EQ(wakeDueAt.load(), (armed + 15000) * 1000);
+  EXPECT_GE(wakeRanAt.load(), armed + 35000);
+  EXPECT_EQ(timeKillEvent(wake), TIMERR_NOERROR);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/testing/test_api.h"
+#include "platform/timer/due_time.h"
 #include "platform/timer/mmtimer.h"
+#include "platform/timer/wake_event.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -155,6 +158,86 @@ TEST_F(VirtualTimer, IdentifiersAreDistinctAndTheTableHasALimit) {
   EXPECT_GE(ids.size(), 8u);
   EXPECT_EQ(timeKillEvent(ids.back()), TIMERR_NOERROR);
   EXPECT_NE(timeSetEvent(4, 1, recordFiring, 0, TIME_PERIODIC), 0) << "a kill frees a slot";
+}
+
+// A wake event runs once at each deadline it is moved to and parks between;
+// moving it neither allocates a slot nor fails while it lives.
+TEST_F(VirtualTimer, WakeEventRunsOnceAtEachDeadlineItIsMovedTo) {
+  namespace timer = vellato::timer;
+  const UINT wake = timer::setWakeEvent(timer::kNeverDue, recordFiring, 5);
+  ASSERT_NE(wake, 0);
+  EXPECT_EQ(timer::setWakeEvent(1000, nullptr, 0), 0u) << "no callback";
+  testapi::advanceMilliseconds(100);
+  EXPECT_TRUE(takeFirings().empty()) << "parked, it never runs";
+
+  ASSERT_TRUE(timer::moveWakeEvent(wake, 100250));
+  ASSERT_TRUE(timer::moveWakeEvent(wake, 100500));  // the last move counts
+  testapi::advanceMicroseconds(499);
+  EXPECT_TRUE(takeFirings().empty());
+  testapi::advanceMicroseconds(1);
+  EXPECT_EQ(takeFirings(), (std::vector<Firing>{{5, 100500}}));
+  testapi::advanceMilliseconds(100);
+  EXPECT_TRUE(takeFirings().empty()) << "it parked after its run";
+
+  // A deadline already past runs at the next turn, at the clock as it stands.
+  ASSERT_TRUE(timer::moveWakeEvent(wake, 1000));
+  testapi::advanceMicroseconds(0);
+  EXPECT_EQ(takeFirings(), (std::vector<Firing>{{5, 200500}}));
+
+  // A moved event queues behind an event already due at the same time.
+  ASSERT_NE(timeSetEvent(2, 1, recordFiring, 6, TIME_ONESHOT), 0);
+  ASSERT_TRUE(timer::moveWakeEvent(wake, 202500));
+  testapi::advanceMilliseconds(5);
+  EXPECT_EQ(takeFirings(), (std::vector<Firing>{{6, 202500}, {5, 202500}}));
+
+  EXPECT_EQ(timeKillEvent(wake), TIMERR_NOERROR);
+  EXPECT_FALSE(timer::moveWakeEvent(wake, 300000)) << "killed";
+  UINT oneShot = timeSetEvent(1, 1, recordFiring, 7, TIME_ONESHOT);
+  EXPECT_FALSE(timer::moveWakeEvent(oneShot, 300000)) << "not a wake event";
+  EXPECT_FALSE(timer::moveWakeEvent(0, 300000));
+}
+
+std::vector<uint64_t> dueTimes;
+void recordDueTime(UINT, UINT, DWORD, DWORD, DWORD) { dueTimes.push_back(vellato::timer::dueTimeNanoseconds()); }
+
+// What an output device learns of the message it is sent: inside a timer run
+// the deadline the run was due at, even when it runs later; elsewhere now.
+TEST_F(VirtualTimer, DueTimeIsTheRunsDeadlineElseNow) {
+  namespace timer = vellato::timer;
+  testapi::advanceMicroseconds(12345);
+  EXPECT_EQ(timer::dueTimeNanoseconds(), 12345000u);
+  dueTimes.clear();
+  const UINT wake = timer::setWakeEvent(20000, recordDueTime, 0);
+  ASSERT_NE(wake, 0);
+  testapi::advanceMilliseconds(10);
+  ASSERT_TRUE(timer::moveWakeEvent(wake, 21000));  // already past: runs at 22345 us
+  testapi::advanceMicroseconds(0);
+  ASSERT_NE(timeSetEvent(3, 1, recordDueTime, 0, TIME_ONESHOT), 0);
+  testapi::advanceMilliseconds(5);
+  EXPECT_EQ(dueTimes, (std::vector<uint64_t>{20000000u, 21000000u, 25345000u}));
+  EXPECT_EQ(timer::dueTimeNanoseconds(), 27345000u) << "outside a run again";
+  timeKillEvent(wake);
+}
+
+std::vector<std::string> happenings;
+void noteAction() { happenings.push_back("action"); }
+void askForActionTwice(UINT, UINT, DWORD, DWORD, DWORD) {
+  vellato::timer::afterThisRun(noteAction);
+  happenings.push_back("callback goes on");
+  vellato::timer::afterThisRun(noteAction);
+  happenings.push_back("callback ends");
+}
+
+// Work asked for inside a callback waits until the callback is over and is
+// done once; asked for anywhere else it is done at once.
+TEST_F(VirtualTimer, ActionsAfterARunWaitForItsEnd) {
+  happenings.clear();
+  vellato::timer::afterThisRun(noteAction);
+  EXPECT_EQ(happenings, std::vector<std::string>{"action"});
+  happenings.clear();
+  ASSERT_NE(timeSetEvent(1, 1, askForActionTwice, 0, TIME_ONESHOT), 0);
+  testapi::advanceMilliseconds(1);
+  EXPECT_EQ(happenings, (std::vector<std::string>{"callback goes on", "callback ends", "action"}));
 }
 
 TEST(TimerPeriods, BeginAndEndAreRangeCheckedAndCounted) {

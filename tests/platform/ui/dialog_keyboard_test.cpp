@@ -16,7 +16,8 @@ namespace input = vellato::platform::input;
 namespace {
 
 enum : int16_t {
-  kLabel = 10, kName, kFrame, kRadioA, kRadioB, kRadioC, kApply, kDisabled, kHidden, kSpin, kBar, kShade, kLast
+  kLabel = 10, kName, kFrame, kRadioA, kRadioB, kRadioC, kApply, kDisabled, kHidden, kSpin, kBar, kShade, kLast,
+  kApplyLater
 };
 
 const DLGITEMTEMPLATE kItems[] = {
@@ -34,6 +35,7 @@ const DLGITEMTEMPLATE kItems[] = {
     // A shade frame whose template calls it a push button.
     {kShade, "BorShade", "", 110, 56, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
     {kLast, "BUTTON", "&Skip later", 110, 73, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
+    {kApplyLater, "BUTTON", "&Apply later", 60, 75, 40, 14, WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kTemplate = {"bordlg", "Keys", 0, 0, 160, 95, WS_POPUP | WS_VISIBLE | WS_CAPTION, nullptr, 0,
                                kItems, sizeof kItems / sizeof kItems[0]};
@@ -131,9 +133,12 @@ TEST_F(DialogKeyboardTest, AltWithAMnemonic) {
       {"a radio button is chosen", kName, 'M', kRadioC, {"click 15"}},
       {"a label leads to the control after it", kApply, 'N', kName, {}},
       {"a frame leads to its group's chosen button", kName, 'V', kRadioB, {}},
-      // Two share S: the disabled one is passed over, the hidden one has no mnemonic.
-      {"a disabled button is passed over", kName, 'S', kRadioB, {"click 14"}},
-      {"the next control with the letter after the focus", kRadioB, 'S', kLast, {"click 22"}},
+      // A is Apply's alone: the disabled Apply later does not count.
+      {"a disabled button shares no letter", kRadioA, 'A', kApply, {"click 16"}},
+      // Soft and Skip later share S (Skip is disabled): the letter goes from one to the next, pressing neither.
+      {"a shared letter moves to the first after the focus", kName, 'S', kRadioB, {}},
+      {"and then to the next", kRadioB, 'S', kLast, {}},
+      {"and round again", kLast, 'S', kRadioB, {}},
       {"a letter nobody has does nothing", kName, 'Q', kName, {}},
       {"hidden controls have no mnemonic", kName, 'H', kName, {}},
   };

@@ -367,6 +367,17 @@ TEST_F(DialogTest, MessageBoxMakesRoomForEveryLineOfItsText) {
   EXPECT_GT(large.box.bottom - large.box.top, small.box.bottom - small.box.top);
 }
 
+// A box is at least as wide as its caption beside the title bar's buttons,
+// however short its text ("MidiOpenOutput Error" over "0006").
+TEST_F(DialogTest, MessageBoxIsAsWideAsItsCaption) {
+  vellato::testing::Watchdog watchdog(60);
+  RECT box{};
+  headlessFrontEnd().addStep([&box] { GetWindowRect(WindowModel::activeModalDialog(), &box); });
+  MessageBox(0, "0006", "MidiOpenOutput Error", MB_OK);
+  const POINT caption = vellato::platform::frontEnd().textExtent("MidiOpenOutput Error", 20);
+  EXPECT_GE(box.right - box.left, caption.x + 72);
+}
+
 TEST_F(DialogTest, EscapeOnALoneOkButtonAnswersOk) {
   vellato::testing::Watchdog watchdog(60);
   headlessFrontEnd().addStep([] {

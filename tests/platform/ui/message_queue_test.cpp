@@ -1,6 +1,8 @@
 // The message queue: posting, sending, filters, quit, registered messages.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <string>
 
@@ -52,7 +54,7 @@ TEST_F(MessageQueueTest, BadHandlesFail) {
 }
 
 TEST_F(MessageQueueTest, FullQueueRefusesPostsUntilOneIsTaken) {
-  for (size_t i = 0; i < MessageQueue::kCapacity; ++i) {
+  for (size_t i = 0; i < MessageQueue::kOrdinaryCapacity; ++i) {
     ASSERT_TRUE(PostMessage(0, WM_USER, static_cast<WPARAM>(i), 0)) << i;
   }
   EXPECT_FALSE(PostMessage(0, WM_USER, 0xFFFF, 0));
@@ -62,13 +64,49 @@ TEST_F(MessageQueueTest, FullQueueRefusesPostsUntilOneIsTaken) {
   EXPECT_TRUE(PostMessage(0, WM_USER + 1, 1, 0));
   EXPECT_FALSE(PostMessage(0, WM_USER + 1, 2, 0));
   // Order survives the wrap-around of the ring.
-  for (size_t i = 1; i < MessageQueue::kCapacity; ++i) {
+  for (size_t i = 1; i < MessageQueue::kOrdinaryCapacity; ++i) {
     ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
     ASSERT_EQ(msg.wParam, i);
   }
   ASSERT_TRUE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_USER + 1);
   EXPECT_FALSE(PeekMessage(&msg, 0, 0, 0, PM_REMOVE));
+}
+
+// The library's notices find room in a queue that other posts have filled:
+// each kind of them takes one place there, the newest value in the place of
+// the one still waiting, so their room never fills. While the queue is not
+// crowded every position notice has a place of its own.
+TEST_F(MessageQueueTest, NoticesFindRoomThatOtherPostsCannotTake) {
+  RecordingWindow panel;
+  ASSERT_TRUE(PostNotice(panel.hwnd(), WM_USER + 1, 0, 1));
+  ASSERT_TRUE(PostNotice(panel.hwnd(), WM_USER + 1, 0, 2));
+  EXPECT_EQ(vellato::platform::messageQueue().size(), 2u);
+  size_t ordinary = 0;
+  while (PostMessage(panel.hwnd(), WM_USER, 0, 0)) ++ordinary;
+  EXPECT_EQ(ordinary + 2, MessageQueue::kOrdinaryCapacity);
+  for (LPARAM tick = 3; tick < 1000; ++tick) EXPECT_TRUE(PostNotice(panel.hwnd(), WM_USER + 1, 0, tick));
+  for (WPARAM beats = 2; beats < 200; ++beats) {
+    EXPECT_TRUE(PostNotice(panel.hwnd(), WM_COMMAND, 1251, static_cast<LPARAM>(beats)));
+  }
+  EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_COMMAND, 120, 0));
+  EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_SETTEXT, 0, PointerParam("96")));
+  EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_SETTEXT, 0, PointerParam("97")));  // takes the place of "96"
+  for (int again = 0; again < 100; ++again) EXPECT_TRUE(PostLatestNotice(panel.hwnd(), WM_COMMAND, 120, 0));
+  EXPECT_FALSE(PostMessage(panel.hwnd(), WM_USER, 0, 0));
+  EXPECT_EQ(vellato::platform::messageQueue().size(), MessageQueue::kOrdinaryCapacity + 3);
+  MSG msg{};
+  std::vector<LPARAM> positions;
+  while (PeekMessage(&msg, 0, WM_USER + 1, WM_USER + 1, PM_REMOVE)) positions.push_back(msg.lParam);
+  EXPECT_EQ(positions, (std::vector<LPARAM>{1, 999})) << "the newest in the place of those that waited";
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_SETTEXT, WM_SETTEXT, PM_REMOVE));
+  EXPECT_STREQ(static_cast<const char*>(ParamPointer(msg.lParam)), "97");
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 1251);
+  EXPECT_EQ(msg.lParam, 199);
+  ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 120);
+  EXPECT_FALSE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
 }
 
 struct PeekCase {

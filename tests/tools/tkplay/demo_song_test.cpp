@@ -78,7 +78,6 @@ class DemoSong : public ::testing::Test {
 };
 
 TEST_F(DemoSong, SoundsThroughTheBuiltInSynthesizer) {
-  if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
   testapi::useOfflineSynth(true);
   testapi::useSoundFont(nullptr);
   ASSERT_EQ(_OpenMidi(static_cast<int16_t>(testapi::synthDeviceId())), 0);

@@ -170,6 +170,47 @@ TEST(TkplayRealTimeProgram, ListsTheCaptureDeviceAfterTheMapper) {
   EXPECT_NE(run.out.find("  MIDI Capture\n"), std::string::npos) << run.out;
 }
 
+// The shared objects a run initialised, as the dynamic loader reports them
+// (those its modules brought in later included).
+std::vector<std::string> loadedObjects(const std::vector<std::string>& args) {
+  ChildSetup setup;
+  setup.environment = {"LD_DEBUG=files"};
+  const ChildRun run = runTkplay(args, setup);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> objects;
+  std::istringstream lines(run.err);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("calling init: ");
+    if (at != std::string::npos) objects.push_back(line.substr(at + 14));
+  }
+  return objects;
+}
+
+bool anyContains(const std::vector<std::string>& objects, const std::string& part) {
+  return std::any_of(objects.begin(), objects.end(),
+                     [&](const std::string& object) { return object.find(part) != std::string::npos; });
+}
+
+// What a run does not use it does not load: playing into the capture device
+// loads no port library (ALSA, RtMidi), no synthesizer and no audio file
+// library; listing the devices loads the ports' module.
+TEST(TkplayRealTimeProgram, CaptureLoadsNothingItDoesNotUse) {
+  ScratchFolder folder;
+  folder.write("song.mid", shortSong());
+  const std::vector<std::string> playing = loadedObjects({"--capture", folder.file("cap.txt"), folder.file("song.mid")});
+  ASSERT_TRUE(anyContains(playing, "libtonekit.so")) << "the loader's report was not read";
+  for (const char* unused : {"libasound", "librtmidi", "libvellato-alsa", "libvellato-synth", "libfluidsynth",
+                             "libsndfile", "libjack", "libpulse"}) {
+    EXPECT_FALSE(anyContains(playing, unused)) << unused;
+  }
+  EXPECT_EQ(readCapture(folder.read("cap.txt"), true).size(), 4u);
+
+  const std::vector<std::string> listing = loadedObjects({"--capture", folder.file("cap.txt"), "--list"});
+  EXPECT_TRUE(anyContains(listing, "libvellato-alsa.so"));
+  EXPECT_TRUE(anyContains(listing, "librtmidi"));
+  EXPECT_FALSE(anyContains(listing, "libsndfile"));
+}
+
 // A chord held for eight measures at 120 beats per minute: 16 s, never reached.
 std::string heldChord() {
   SmfBuilder smf(1, 96);
@@ -181,22 +222,23 @@ std::string heldChord() {
 }
 
 // One Ctrl-C stops in the program's loop; two in a row hurry the exit, which
-// still releases every note the library counted before the process ends.
+// still releases every note the library counted before the process ends, and
+// so does a third, however soon it follows.
 TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
-  std::vector<std::vector<int>> runs = {{SIGINT}, {SIGINT, SIGTERM}};
+  std::vector<std::vector<int>> runs = {{SIGINT}, {SIGINT, SIGTERM}, {SIGINT, SIGTERM, SIGHUP}};
 #ifdef __SANITIZE_THREAD__
   // ThreadSanitizer's own handler defers signals to a point the thread
-  // reaches later, and a pair sent back to back has been seen lost under load;
-  // the hurried exit is checked in the other builds.
-  runs.pop_back();
+  // reaches later, and signals sent back to back have been seen lost under
+  // load; the hurried exit is checked in the other builds.
+  runs.resize(1);
 #endif
   for (const std::vector<int>& signals : runs) {
     SCOPED_TRACE(signals.size());
     ScratchFolder folder;
     folder.write("long.mid", heldChord());
-    const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"),
-                                      folder.file("long.mid")},
-                                     {.interruptOn = "measure 1 of", .interruptSignals = signals});
+    const ChildRun run = runTkplay(
+        {"--capture", folder.file("cap.txt"), folder.file("long.mid"), folder.file("long.mid")},
+        {.interruptOn = "measure 1 of", .interruptSignals = signals, .interruptAtOnce = signals.size() > 2});
     EXPECT_EQ(run.status, 130) << run.err;
     // With two, the hurried exit normally wins; on a loaded machine the loop's
     // own stop may finish first. Either way every note is released.

@@ -11,13 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "library/tonekit.h"
+#include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
 #include "support/audio_reading.h"
 #include "support/playback_session.h"
@@ -26,6 +30,7 @@
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"
+#include "support/test_soundfont.h"
 
 namespace {
 
@@ -48,9 +53,6 @@ std::string text(const SmfBuilder& smf) {
 
 class TkplayRender : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (testapi::defaultSoundFont().empty()) GTEST_SKIP() << "no General MIDI SoundFont";
-  }
   // Renders with the options into `name`; the run must succeed.
   Audio render(const std::string& name, std::vector<std::string> args) {
     args.insert(args.begin(), {"--render", folder_.file(name)});
@@ -166,6 +168,123 @@ TEST_F(TkplayRender, TransposeTwelveMovesTheSpectralPeakAnOctave) {
       vellato::testing::strongestFrequency(render("12.wav", {"--transpose", "12", path}), 0.5, 1.5, 200, 2000);
   EXPECT_NEAR(low, 440, 440 * 0.02);
   EXPECT_NEAR(high / low, 2.0, 0.02);
+}
+
+// FNV-1a, 64 bits, of a file's bytes.
+uint64_t checksum(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  for (const char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3u;
+  return hash;
+}
+
+// The demo song stays well within full scale: the limiter leaves it as it
+// was. The checksums are of renders made with the tests' SoundFont by the
+// tkplay of the commit before the render had a limiter (3b602bb).
+TEST_F(TkplayRender, AQuietSongRendersToTheByteAsBeforeTheLimiter) {
+  struct Case {
+    std::vector<std::string> options;
+    std::size_t size;
+    uint64_t checksum;
+  };
+  const Case cases[] = {{{}, 3365756, 0xc9cc48ba643ee67eu},
+                        {{"--sample-rate", "48000", "--float"}, 7334488, 0xc46d571943699ce0u}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.push_back(kDemoSong);
+    render("quiet.wav", args);
+    const std::string bytes = folder_.read("quiet.wav");
+    EXPECT_EQ(bytes.size(), c.size) << ::testing::PrintToString(c.options);
+    EXPECT_EQ(checksum(bytes), c.checksum) << ::testing::PrintToString(c.options);
+  }
+}
+
+// Fifteen channels at full volume, each playing a four-note chord at full
+// velocity: far beyond full scale as the synthesizer sums it.
+constexpr uint8_t kChord[] = {48, 55, 64, 72};
+SmfBuilder loudSong() {
+  SmfBuilder smf(0, 96);
+  auto& track = smf.track();
+  track.tempo(0, 500000);
+  for (uint8_t channel = 0; channel < 16; ++channel) {
+    if (channel == 9) continue;
+    track.controller(0, channel, 7, 127).controller(0, channel, 11, 127).program(0, channel, 0);
+    for (const uint8_t key : kChord) track.noteOn(0, channel, key, 127);
+  }
+  for (uint8_t channel = 0; channel < 16; ++channel) {
+    if (channel == 9) continue;
+    for (const uint8_t key : kChord) track.noteOff(channel == 0 && key == kChord[0] ? 96 * 2 : 0, channel, key);
+  }
+  track.endOfTrack();
+  return smf;
+}
+
+// The loudest sample the synthesizer itself gives the loud song's messages.
+float loudSongPeakAsSynthesized() {
+  testapi::useOfflineSynth(true);
+  HMIDIOUT out = 0;
+  EXPECT_EQ(midiOutOpen(&out, testapi::synthDeviceId(), 0, 0, 0), MMSYSERR_NOERROR);
+  for (DWORD channel = 0; channel < 16; ++channel) {
+    if (channel == 9) continue;
+    midiOutShortMsg(out, 0x7F07B0 | channel);
+    midiOutShortMsg(out, 0x7F0BB0 | channel);
+    midiOutShortMsg(out, 0x0000C0 | channel);
+    for (const uint8_t key : kChord) midiOutShortMsg(out, 0x7F0090 | channel | (DWORD{key} << 8));
+  }
+  std::vector<float> samples(2 * 44100);
+  EXPECT_TRUE(testapi::renderSynth(samples.data(), 44100));
+  midiOutClose(out);
+  testapi::useOfflineSynth(false);
+  float peak = 0;
+  for (const float sample : samples) peak = std::max(peak, std::fabs(sample));
+  return peak;
+}
+
+TEST_F(TkplayRender, ALoudSongRendersWithoutASampleClipped) {
+  ASSERT_GT(loudSongPeakAsSynthesized(), 2.0f) << "the song must be loud enough to clip";
+  const std::string path = song("loud.mid", loudSong());
+  for (const char* name : {"loud.wav", "loud.flac"}) {
+    const Audio audio = render(name, {path});
+    float peak = 0;
+    std::size_t clipped = 0;
+    for (const float sample : audio.samples) {
+      peak = std::max(peak, std::fabs(sample));
+      if (std::fabs(sample) >= 32767.0f / 32768.0f) ++clipped;  // a 16-bit extreme
+    }
+    EXPECT_EQ(clipped, 0u) << name;
+    EXPECT_GT(peak, 0.9f) << name << ": limited, not made quiet";
+  }
+  const Audio floats = render("loud-float.wav", {"--float", path});
+  float peak = 0;
+  for (const float sample : floats.samples) peak = std::max(peak, std::fabs(sample));
+  EXPECT_LE(peak, 1.0f);
+}
+
+// The SoundFont chosen in the program (the profile's) is tkplay's too, and
+// --soundfont goes over it for the run.
+TEST_F(TkplayRender, TheProfilesSoundFontUnlessOneIsGivenForTheRun) {
+  const std::string path = song("rests.mid", restingSong());
+  std::filesystem::copy_file(vellato::testing::testSoundFont(), folder_.file("good.sf2"));
+  folder_.write("bad.sf2", "not a SoundFont");
+  struct Case {
+    const char* inProfile;
+    const char* given;  // null: no --soundfont
+    int status;
+  };
+  const Case cases[] = {{"good.sf2", nullptr, 0}, {"bad.sf2", nullptr, 3}, {"bad.sf2", "good.sf2", 0},
+                        {"good.sf2", "bad.sf2", 3}};
+  for (const Case& c : cases) {
+    folder_.write("vellato.ini", std::string("[Vellato]\nSoundFont=") + folder_.file(c.inProfile) + "\n");
+    std::vector<std::string> args = {"--render", folder_.file("out.wav")};
+    if (c.given != nullptr) args.insert(args.end(), {"--soundfont", folder_.file(c.given)});
+    args.push_back(path);
+    ChildSetup setup;
+    setup.environment = {"VELLATO_SOUNDFONT", "VELLATO_PROFILE=" + folder_.file("vellato.ini")};
+    const ChildRun run = runTkplay(args, setup);
+    EXPECT_EQ(run.status, c.status) << c.inProfile << " " << (c.given != nullptr ? c.given : "") << ": " << run.err;
+    if (c.status == 3) {
+      EXPECT_NE(run.err.find("no usable SoundFont"), std::string::npos) << run.err;
+    }
+  }
 }
 
 // Two tracks on channels 1 and 2, the second ending first. Muting channel 2

@@ -1,0 +1,12 @@
+// The classic MIDI output error numbers in words, for a line a person reads
+// ("error 0006: no driver").
+#pragma once
+#include <string>
+
+#include "platform/types.h"
+
+namespace vellato::platform {
+
+std::string midiOutErrorText(UINT code);
+
+}  // namespace vellato::platform
