@@ -35,11 +35,8 @@
 #include "bench/support/bench_player.h"
 #include "bench/support/bench_song.h"
 #include "bench/support/dense_song.h"
-<<<<<<< HEAD
-#include "platform/files/path_text.h"
-=======
 #include "bench/support/styled_song.h"
->>>>>>> main
+#include "platform/files/path_text.h"
 #include "platform/testing/test_api.h"
 #include "platform/timer/realtime_priority.h"
 
@@ -137,13 +134,6 @@ std::vector<uint8_t> readFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-<<<<<<< HEAD
-=======
-std::string baseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 struct Subject {
   std::string label;
   BenchSong song;
@@ -153,7 +143,6 @@ struct Subject {
   bool failed = false;
 };
 
->>>>>>> main
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,25 +175,9 @@ int main(int argc, char** argv) {
     for (const uint16_t division : {96, 480, 960}) {
       if (division % own.division != 0) continue;
       const auto factor = static_cast<uint16_t>(division / own.division);
-<<<<<<< HEAD
-      const BenchSong at = factor == 1 ? own : vellato::bench::songFromFile(vellato::bench::retimed(bytes, factor));
-      char label[256];
-      std::snprintf(label, sizeof label, "%s at division %u%s", vellato::files::nameOf(path).c_str(), division,
-                    factor == 1 ? "" : " (re-timed)");
-      const Timing t = play(at, label);
-      if (!t.played) {
-        allMet = false;
-        continue;
-      }
-      std::printf("%s: %zu messages, %.3f s exact: lateness ms min %.3f p50 %.3f p99 %.3f max %.3f, last %.3f; "
-                  "total-duration error %+.3f ms\n",
-                  label, t.messages, t.lengthSeconds, t.min, t.p50, t.p99, t.max, t.last, t.totalErrorMs);
-      allMet = allMet && t.p50 <= 2.5 && t.p99 <= 5.0 && t.totalErrorMs <= 1.0 && t.totalErrorMs >= -1.0;
-=======
-      subjects.push_back({baseName(argv[i]) + " at division " + std::to_string(division) + (factor == 1 ? "" : " (re-timed)"),
+      subjects.push_back({vellato::files::nameOf(argv[i]) + " at division " + std::to_string(division) + (factor == 1 ? "" : " (re-timed)"),
                           factor == 1 ? own : vellato::bench::songFromFile(vellato::bench::retimed(bytes, factor)),
                           false});
->>>>>>> main
     }
   }
 
