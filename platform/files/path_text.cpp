@@ -31,7 +31,9 @@ std::string nameOf(std::string_view path) { return std::string(path.substr(nameO
 
 std::string stemOf(std::string_view path) {
   const NameOffsets at = nameOffsets(path);
-  const size_t end = at.extension == path.size() ? path.size() : at.extension - 1;
+  // The extension's dot goes too, and so does a dot that ends the name.
+  const bool dotted = at.extension > at.name && path[at.extension - 1] == '.';
+  const size_t end = dotted ? at.extension - 1 : path.size();
   return std::string(path.substr(at.name, end - at.name));
 }
 

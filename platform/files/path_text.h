@@ -14,7 +14,7 @@ namespace vellato::files {
 std::string folderOf(std::string_view path);
 // The name after the last slash; the whole text when there is none.
 std::string nameOf(std::string_view path);
-// The name without its extension.
+// The name without its extension and its dot.
 std::string stemOf(std::string_view path);
 // The name's extension, without its dot; empty when it has none.
 std::string extensionOf(std::string_view path);
