@@ -1,5 +1,6 @@
-/* tonekit: the player library. 81 exports with C linkage. This is the only
- * library header the program includes. Widths are exact: 16-bit arguments and
+/* tonekit: the player library. 81 classic exports with C linkage, and one
+ * addition beyond them, _SetLoop. This is the only library header the program
+ * includes. Widths are exact: 16-bit arguments and
  * results, 32-bit ticks, microseconds and volumes, 16-bit window handles.
  *
  * Failures. No export throws or lets anything thrown through. The failures
@@ -139,6 +140,20 @@ int16_t _StopPlay(void);
 int16_t _ResumePlay(void);
 int16_t _EndPlay(void);
 int16_t _TermPlay(void);
+/* The one addition beyond the classic exports: a loop of the loaded song.
+ * When play reaches toTick (no event at or after it is sounded), then within
+ * the same timer run every sounding note is released (as _AllOff), the song is
+ * caught up silently to fromTick as a start there does (controllers,
+ * programs, pitch bends, tempo and time signature in force there are sent or
+ * set again; the text events before it are not listed again), and play goes
+ * on from fromTick with no gap: the first event at fromTick is due when
+ * toTick was. Play that starts at or after toTick plays on to the song's end.
+ * Track mutes hold through the return. The loop belongs to the song: loading
+ * or closing one clears it. _SetLoop(0, 0) clears it; 1 when set or cleared,
+ * 0 (and the loop in force kept) without a song, or for a range that is
+ * empty, starts below 0 or at the song's last event or later, or ends after
+ * the first tick past the song's last measure (as _GetNumMeasures counts). */
+int16_t _SetLoop(int32_t fromTick, int32_t toTick);
 
 /* Mixer */
 int16_t _SetVoice(int16_t channel, int16_t program);

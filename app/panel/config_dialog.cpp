@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/panel/channel_mutes.h"
 #include "app/panel/panel.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
@@ -109,23 +110,17 @@ BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void ApplyChannelMode() {
-  // Channels 0-9, 10-11 and 12-15: which of them each mode mutes.
   const int16_t mode = _GetConfigMode();
-  bool muteLow = false;
-  bool muteMiddle = false;
-  bool muteHigh = false;
-  if (mode == kBaseMode) {
-    muteLow = muteMiddle = true;
-  } else if (mode == kExtendedMode) {
-    muteMiddle = muteHigh = true;
-  } else if (mode != kAllChannelsMode) {
-    return;
-  }
+  // A mode the panel does not know leaves the mutes as they are.
+  if (mode != kBaseMode && mode != kExtendedMode && mode != kAllChannelsMode) return;
+  bool anyMuted = false;
   for (int16_t channel = 0; channel < 16; ++channel) {
-    const bool muted = channel < 10 ? muteLow : channel < 12 ? muteMiddle : muteHigh;
-    _SetChanMute(channel, muted ? 1 : 0);
+    const bool sounds = ChannelSounds(mode, channel, app.channelsMuted, app.channelsSoloed);
+    _SetChanMute(channel, sounds ? 0 : 1);
+    anyMuted = anyMuted || !sounds;
   }
-  if (mode != kAllChannelsMode) _AllOff();
+  // Notes of the channels now muted end, as a mute ends them.
+  if (anyMuted) _AllOff();
 }
 
 void ShowChannelModeStatus() {

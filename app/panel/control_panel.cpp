@@ -11,6 +11,7 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
+#include "app/views/views.h"
 #include "platform/files/profile.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
@@ -42,8 +43,16 @@ void Initialize(HWND panel) {
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
-  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
-  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kSoundFontCommand, kSoundFontItemText);
+  const HMENU menu = GetSystemMenu(panel, FALSE);
+  AppendMenu(menu, MF_STRING, kRenderCommand, kRenderItemText);
+  AppendMenu(menu, MF_STRING, kSoundFontCommand, kSoundFontItemText);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendPlayModeItems(menu);
+  AppendMenu(menu, MF_STRING, kLoopCommand, kLoopItemText);
+  ShowLoopCheck(false);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, kLyricsCommand, kLyricsItemText);
+  AppendMenu(menu, MF_STRING, kChannelsCommand, kChannelsItemText);
   AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
@@ -89,7 +98,7 @@ BOOL PaintIcon(HWND panel) {
 // The running window becomes the program's icon; the dialogs go out of sight.
 BOOL Minimize() {
   ShowWindow(app.hRunningWnd, SW_MINIMIZE);
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
     if (dialog != 0) ShowWindow(dialog, SW_HIDE);
   }
   return TRUE;
@@ -108,6 +117,23 @@ void SavePlace(HWND window, const char* leftKey, const char* topKey) {
   RECT r{};
   GetWindowRect(window, &r);
   for (const auto& [key, value] : {std::pair{leftKey, r.left}, std::pair{topKey, r.top}}) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    WriteProfileString(kProfileSection, key, text);
+  }
+}
+
+void RestoreSize(HWND window, const char* widthKey, const char* heightKey) {
+  const auto width = static_cast<int16_t>(GetProfileInt(kProfileSection, widthKey, 0));
+  const auto height = static_cast<int16_t>(GetProfileInt(kProfileSection, heightKey, 0));
+  if (width > 0 && height > 0) SetWindowPos(window, 0, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void SaveSize(HWND window, const char* widthKey, const char* heightKey) {
+  if (IsIconic(window)) return;
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (const auto& [key, value] : {std::pair{widthKey, r.right - r.left}, std::pair{heightKey, r.bottom - r.top}}) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     WriteProfileString(kProfileSection, key, text);
@@ -158,7 +184,7 @@ void EndProgram() {
     if (window != 0) SavePlace(window, left, top);
   }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
-  for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
+  for (HWND* dialog : {&app.hLyricsWnd, &app.hChannelsWnd, &app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
     if (*dialog != 0) DestroyWindow(*dialog);
     *dialog = 0;
   }
@@ -201,6 +227,13 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SoundFontCommand();
         return TRUE;
       }
+      if (PlayModeCommand(wParam)) return TRUE;
+      if (wParam == kLoopCommand) {
+        LoopCommand();
+        return TRUE;
+      }
+      if (wParam == kLyricsCommand) return ShowLyricsWindow();
+      if (wParam == kChannelsCommand) return ShowChannelsWindow();
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
     case WM_CLOSE:
       _TermPlay();
@@ -210,8 +243,9 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DROPFILES:
       return DropFiles(wParam);
-    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
+    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop and the views still hear of changes
       PublishPlayerState();
+      FollowSongInViews();
       return FALSE;
     case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
       if (wParam != 0) DesktopPanelFree();

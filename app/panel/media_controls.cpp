@@ -7,6 +7,7 @@
 #include "app/panel/panel.h"
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
+#include "app/views/views.h"
 #include "platform/files/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -41,15 +42,9 @@ PublishedSong published;
 
 const PublishedSong& PublishedSongOf(int16_t entry) {
   if (published.entry != entry) {
-    published = PublishedSong{entry, vellato::files::nameOf(EntryPath(entry)), SongTiming::OfLoadedSong()};
+    published = PublishedSong{entry, vellato::files::nameOf(EntryPath(entry)), LoadedSongTiming()};
   }
   return published;
-}
-
-int32_t PositionTick(PlaybackStatus status) {
-  if (status != PlaybackStatus::Stopped) return _GetTicks();
-  const int16_t measure = _GetCurrMeasure();
-  return measure == 0 ? 0 : _MeasureToTicks(measure);
 }
 
 }  // namespace
@@ -70,7 +65,7 @@ PlayerState PlayerStateNow() {
   state.trackNumber = entry + 1;
   state.title = song.title;
   state.lengthMicroseconds = song.timing.LengthMicroseconds();
-  state.positionMicroseconds = song.timing.MicrosecondsAt(PositionTick(state.status));
+  state.positionMicroseconds = song.timing.MicrosecondsAt(PanelPositionTick());
   return state;
 }
 

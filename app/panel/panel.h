@@ -25,6 +25,10 @@ void EndProgram();
 // there when it opens, written at every move while it is not iconic.
 void RestorePlace(HWND window, const char* leftKey, const char* topKey);
 void SavePlace(HWND window, const char* leftKey, const char* topKey);
+// The same for the size of a window the user may size: given it when it
+// opens (none saved: the template's), written at every size change.
+void RestoreSize(HWND window, const char* widthKey, const char* heightKey);
+void SaveSize(HWND window, const char* widthKey, const char* heightKey);
 
 // _OpenMidi, and where the device cannot be opened a line on standard error
 // that says which and why: the library's result.
@@ -92,9 +96,48 @@ bool PlayWhenReady();
 // The loading thread's notice.
 void SynthNotice();
 
+// The context menu's play modes (play_modes.cpp): items with a check mark,
+// kept in the profile, and Loop Measures… for the loaded entry.
+inline constexpr UINT kRepeatSongCommand = 0x0120;
+inline constexpr UINT kRepeatListCommand = 0x0130;
+inline constexpr UINT kShuffleCommand = 0x0140;
+inline constexpr UINT kLoopCommand = 0x0150;
+// The play modes' items, checked as the profile says.
+void AppendPlayModeItems(HMENU menu);
+// A play mode's item picked: TRUE when `command` was one.
+BOOL PlayModeCommand(UINT command);
+// Where the list goes from the entry playing: the entry chosen while a song
+// played, else the next (in the shuffled order when the list shuffles); -1
+// past the list's end (or the round's).
+int16_t NextEntry();
+// Where the list starts again after its end: the first entry, or the first
+// of a new shuffled round.
+int16_t FirstEntry();
+// The entry before the one playing (in the order played when the list
+// shuffles); -1 at the first.
+int16_t PreviousEntry();
+// A song starts playing from entry n; the shuffle counts it as played.
+void EntryStarted(int16_t entry);
+// The play list was emptied.
+void PlayOrderCleared();
+
+// "Loop Measures…" (loop_command.cpp): the loaded entry's loop in a dialog.
+inline constexpr const char* kLoopItemText = "Loop &Measures\xE2\x80\xA6";
+void LoopCommand();
+// Checks the item while the loaded song loops; greys it while none is loaded.
+void ShowLoopCheck(bool looping);
+
+// The context menu's windows beside the panel (app/views/): the lyrics and
+// the channels.
+inline constexpr UINT kLyricsCommand = 0x0160;
+inline constexpr const char* kLyricsItemText = "&Lyrics";
+inline constexpr UINT kChannelsCommand = 0x0170;
+inline constexpr const char* kChannelsItemText = "&Channels";
+
 // Configuration dialog.
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-// Mutes the channels the library's channel mode leaves out.
+// Mutes the channels the library's channel mode leaves out, and those the
+// channels window mutes or leaves out of a solo; ends their notes.
 void ApplyChannelMode();
 void ShowChannelModeStatus();
 

@@ -78,6 +78,7 @@ void ClearPlayList() {
   }
   playList(CB_RESETCONTENT, 0, 0);
   app.playListCount = 0;
+  PlayOrderCleared();
 }
 
 LockedEntry::LockedEntry(int16_t entry)
@@ -118,7 +119,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   ApplyEntrySettings(entry);
   RefreshTrackDialog(-1);
   EnableRenderCommand();
-  PlayerSongLoaded();
+  LoadedSongChanged();
   return 1;
 }
 

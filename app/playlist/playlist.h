@@ -44,6 +44,10 @@ struct EntrySettings {
   uint8_t savedChunkMute[kChunkSlots];
   int16_t entryCount;
   ChannelEntry entries[kMaxChannelEntries];
+  // The entry's loop, first and last measure; both 0: none. Set by the loop
+  // dialog and the sequence file, whether or not the rest is saved.
+  int16_t loopFrom;
+  int16_t loopTo;
   bool operator==(const EntrySettings&) const = default;
 };
 
@@ -53,6 +57,9 @@ int16_t CaptureEntrySettings(int16_t entry);
 // Entry n's saved settings into the library and the panel; always 1. A saved
 // value that the panel could not have set is not applied.
 int16_t ApplyEntrySettings(int16_t entry);
+// Entry n's loop into the library for the loaded song: false when the entry
+// has none or the song cannot hold it (then the song has no loop).
+bool ApplyEntryLoop(int16_t entry);
 
 // --- The play list --------------------------------------------------------
 // Its entries are the items of the panel's combo box 112, each item's data
@@ -131,28 +138,59 @@ class AddedFiles {
 
 // --- Song timing ----------------------------------------------------------
 
-// The loaded song's times on its tempo map: the file's tempo events (120
-// beats a minute before the first), or the frame rate of an SMPTE division.
+// A text of the song as the file holds it: a text event (type 1), the
+// first track's name (3), a lyric (5) or a marker (6), with its tick.
+struct SongText {
+  int32_t tick;
+  uint8_t type;
+  int16_t chunk;
+  std::string text;
+  bool operator==(const SongText&) const = default;
+};
+inline constexpr uint8_t kTextEvent = 0x01;
+inline constexpr uint8_t kTrackName = 0x03;
+inline constexpr uint8_t kLyricEvent = 0x05;
+inline constexpr uint8_t kMarkerEvent = 0x06;
+
+// The loaded song's times on its tempo map (the file's tempo events, 120
+// beats a minute before the first, or the frame rate of an SMPTE division)
+// and its texts, read in one walk of its tracks.
 class SongTiming {
  public:
   // From the loaded song's chunks; a song of no length when none is loaded.
   static SongTiming OfLoadedSong();
   // From the song's start, in microseconds.
   int64_t MicrosecondsAt(int32_t tick) const;
+  // The first tick at or after a time from the song's start (0 for a time
+  // at or before it, the end for one at or beyond the end).
+  int32_t TickAt(int64_t microseconds) const;
   // To the end of its last track.
   int64_t LengthMicroseconds() const { return MicrosecondsAt(endTick_); }
+  int32_t EndTick() const { return endTick_; }
+  // Text events, lyrics and markers in tick order (equal ticks in chunk
+  // order), and the name of the first track (empty when it has none).
+  const std::vector<SongText>& Texts() const { return texts_; }
+  const std::string& Title() const { return title_; }
 
  private:
   struct TempoChange {
     int32_t tick;
     uint32_t microsPerQuarter;
   };
-  void ReadTrack(const uint8_t* data, const uint8_t* end);
+  void ReadTrack(int16_t chunk, const uint8_t* data, const uint8_t* end, bool firstTrack);
 
   int16_t division_ = 0;
   int32_t endTick_ = 0;
   std::vector<TempoChange> tempo_;  // by tick; equal ticks in track order
+  std::vector<SongText> texts_;
+  std::string title_;
 };
+
+// The loaded song's, read at the first call after a load.
+const SongTiming& LoadedSongTiming();
+// A song was loaded or closed: its timing is read afresh, and what shows the
+// song (the desktop's player controls, the views) hears of it.
+void LoadedSongChanged();
 
 // --- File choosers --------------------------------------------------------
 

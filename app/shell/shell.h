@@ -12,8 +12,8 @@ inline constexpr WPARAM kShowPanelCommand = 120;  // show the control panel
 inline constexpr const char* kRunningClass = "MidiRunningClass";
 
 int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR commandLine, int16_t showState);
-// Offers one message to the modeless dialogs (panel, track, voice, in that
-// order), else translates and dispatches it.
+// Offers one message to the modeless dialogs (panel, track, voice, lyrics,
+// channels, in that order), else translates and dispatches it.
 LRESULT RouteMessage(MSG* msg);
 
 BOOL RegisterRunningClass(HINSTANCE instance);

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/panel/panel.h"
 #include "app/shell/shell.h"
+#include "app/views/views.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/module.h"
 #include "platform/ui/window.h"
@@ -25,6 +26,7 @@ void RunMessageLoop(MSG& msg) {
     if (!GetMessage(&msg, 0, 0, 0)) return;
     RouteMessage(&msg);
     PublishPlayerState();
+    FollowSongInViews();
     // One pending text line per turn; the posted empty message keeps the
     // loop turning until every line is shown.
     if (_DisplayMessage() != 0 && app.hPanel != 0) PostMessage(app.hPanel, WM_NULL, 0, 0);
@@ -34,7 +36,7 @@ void RunMessageLoop(MSG& msg) {
 }  // namespace
 
 LRESULT RouteMessage(MSG* msg) {
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
     if (dialog != 0 && IsDialogMessage(dialog, msg)) return TRUE;
   }
   TranslateMessage(msg);
@@ -53,6 +55,8 @@ int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int16_t) {
   app.loadedChunks = 0;
   app.hVoiceDlg = 0;
   app.hTrackDlg = 0;
+  app.hLyricsWnd = 0;
+  app.hChannelsWnd = 0;
   app.hPanel = 0;
   _InitMessageBuf();
   // The library, the output and the panel all start from this command, once the loop runs.

@@ -95,7 +95,8 @@ TEST(Exports, EveryDeclaredNameIsDefinedWithCLinkage) {
   const std::set<std::string> declared = declaredFunctions(readFile(VELLATO_SOURCE_DIR "/library/tonekit.h"));
   const std::set<std::string> defined = definedFunctions(readFile(TONEKIT_LIBRARY_PATH));
   ASSERT_FALSE(defined.empty()) << "no dynamic symbols read from " << TONEKIT_LIBRARY_PATH;
-  EXPECT_EQ(declared.size(), 81u) << "tonekit.h declares 81 exports";
+  EXPECT_EQ(declared.size(), 82u) << "tonekit.h declares the 81 classic exports and _SetLoop";
+  EXPECT_EQ(declared.count("_SetLoop"), 1u);
   for (const std::string& name : declared) {
     EXPECT_EQ(defined.count(name), 1u) << name << " is declared in tonekit.h but not exported with C linkage";
   }
