@@ -10,6 +10,7 @@
 #include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
 #include "app/views/views.h"
+#include "platform/files/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
@@ -48,7 +49,7 @@ const PublishedSong& PublishedSongOf(int16_t entry) {
     const std::string path = EntryPath(entry);
     const SongTiming& timing = LoadedSongTiming();
     // The song's own title where its file has one, else the file's name.
-    std::string title = timing.Title().empty() ? path.substr(path.rfind('/') + 1) : timing.Title();
+    std::string title = timing.Title().empty() ? vellato::files::nameOf(path) : timing.Title();
     published = PublishedSong{entry, std::move(title), timing};
   }
   return published;

@@ -11,6 +11,7 @@
 #include "app/resources/resources.h"
 #include "app/shell/shell.h"
 #include "platform/base/text.h"
+#include "platform/files/path_text.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/painting.h"
@@ -94,10 +95,7 @@ void OpenCommand() {
 // With one entry, its file name with ".vlq" for its extension; else a pattern.
 std::string ProposedSequenceName() {
   if (app.playListCount != 1) return "*.vlq";
-  std::string name = EntryPath(0);
-  name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  return name + ".vlq";
+  return vellato::files::stemOf(EntryPath(0)) + ".vlq";
 }
 
 void SaveCommand() {

@@ -4,7 +4,7 @@
 
 #include "app/playlist/playlist.h"
 #include "platform/base/text.h"
-#include "platform/choosers/path_text.h"
+#include "platform/files/path_text.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -57,8 +57,7 @@ bool AddedFiles::addEntry(const char* path) {
 }
 
 bool AddedFiles::addFile(const char* path) {
-  const size_t extension = vellato::choosers::nameOffsets(path).extension;
-  if (vellato::base::sameName(path + extension, "vlq")) {
+  if (vellato::base::sameName(vellato::files::extensionOf(path), "vlq")) {
     ReadSequenceFile(path, this);
     return true;
   }

@@ -2,9 +2,7 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <memory>
@@ -13,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/monotonic_clock.h"
 #include "platform/desktop/file_uri.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/window.h"
@@ -77,9 +76,7 @@ std::vector<const char*> changedProperties(const PlayerState& before, const Play
 int pollTimeout(sd_bus* bus) {
   uint64_t until = 0;
   if (sd_bus_get_timeout(bus, &until) < 0 || until == UINT64_MAX) return -1;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t nowMicros = static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  const uint64_t nowMicros = base::monotonicMicroseconds();
   if (until <= nowMicros) return 0;
   const uint64_t ms = (until - nowMicros + 999) / 1000;
   return ms > 60000 ? 60000 : static_cast<int>(ms);
@@ -380,16 +377,24 @@ bool MediaPlayerBus::start(const char* name, const char* identity, const char* d
     wellKnown += ".instance" + std::to_string(getpid());
     r = sd_bus_request_name(bus->bus, wellKnown.c_str(), 0);
   }
-  wakeFd_ = r < 0 ? -1 : eventfd(0, EFD_CLOEXEC);
-  if (wakeFd_ < 0) return false;
+  if (r < 0) return false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    busName_ = wellKnown;
-    stopping_ = false;
     bus->announced = state_;
   }
   bus_ = bus.release();
-  thread_ = std::thread([this] { serve(); });
+  const bool started = thread_.start([this](std::vector<pollfd>& fds, int& timeout) { return prepare(fds, timeout); },
+                                     [this](std::span<const pollfd>, bool woken) {
+                                       if (woken) replyAnswers();
+                                       return true;
+                                     });
+  if (!started) {
+    delete bus_;
+    bus_ = nullptr;
+    return false;
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  busName_ = wellKnown;
   return true;
 }
 
@@ -397,19 +402,14 @@ void MediaPlayerBus::stop() {
   if (!serving()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
     busName_.clear();
     state_ = PlayerState{};  // a later start shows nothing of this one
     answers_.clear();
   }
   waiting_.clear();  // their callers hear that the player ended
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
-  thread_.join();
+  thread_.stop();
   delete bus_;
   bus_ = nullptr;
-  close(wakeFd_);
-  wakeFd_ = -1;
 }
 
 std::string MediaPlayerBus::busName() const {
@@ -434,8 +434,7 @@ void MediaPlayerBus::answer(MediaCommand command, bool done) {
     if (!serving()) return;
     answers_.emplace_back(command, done);
   }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  thread_.wake();
 }
 
 void MediaPlayerBus::replyAnswers() {
@@ -457,9 +456,7 @@ void MediaPlayerBus::publish(const PlayerState& state) {
     state_ = state;
     if (!announced) return;  // only the position moved: it is read when asked
   }
-  if (wakeFd_ < 0) return;
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  thread_.wake();
 }
 
 PlayerState MediaPlayerBus::current() {
@@ -467,34 +464,24 @@ PlayerState MediaPlayerBus::current() {
   return state_;
 }
 
-void MediaPlayerBus::serve() {
+bool MediaPlayerBus::prepare(std::vector<pollfd>& fds, int& timeout) {
   sd_bus* bus = bus_->bus;
-  for (;;) {
-    int r = 0;
-    do {
-      r = sd_bus_process(bus, nullptr);
-    } while (r > 0);
-    if (r < 0) return;  // the bus went away: the desktop shows nothing more
-    const PlayerState now = current();
-    std::vector<const char*> names = changedProperties(bus_->announced, now);
-    if (!names.empty()) {
-      names.push_back(nullptr);
-      sd_bus_emit_properties_changed_strv(bus, kObjectPath, kPlayerInterface, const_cast<char**>(names.data()));
-      bus_->announced = now;
-      continue;  // the signal waits to be written
-    }
-    pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, pollTimeout(bus)) < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) {
-      uint64_t count = 0;
-      [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) return;
-      }
-      replyAnswers();
-    }
+  int r = 0;
+  do {
+    r = sd_bus_process(bus, nullptr);
+  } while (r > 0);
+  if (r < 0) return false;  // the bus went away: the desktop shows nothing more
+  const PlayerState now = current();
+  std::vector<const char*> names = changedProperties(bus_->announced, now);
+  timeout = pollTimeout(bus);
+  if (!names.empty()) {
+    names.push_back(nullptr);
+    sd_bus_emit_properties_changed_strv(bus, kObjectPath, kPlayerInterface, const_cast<char**>(names.data()));
+    bus_->announced = now;
+    timeout = 0;  // the signal waits to be written: the next turn writes it
   }
+  fds.push_back({sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0});
+  return true;
 }
 
 MediaPlayerBus& mediaPlayerBus() {

@@ -11,11 +11,11 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/announced_items.h"
+#include "platform/desktop/polling_thread.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -74,7 +74,7 @@ class MediaPlayerBus {
   // where there is no session bus.
   bool start(const char* name, const char* identity, const char* desktopEntry);
   void stop();
-  bool serving() const { return thread_.joinable(); }
+  bool serving() const { return thread_.running(); }
   // The well-known name taken on the bus; empty while not serving.
   std::string busName() const;
   // When commands wait, `message` (wParam and lParam 0) is posted to
@@ -96,16 +96,16 @@ class MediaPlayerBus {
  private:
   struct Bus;
   friend struct Bus;
-  void serve();
+  // The bus thread's turn: the bus served as far as it goes, then what to
+  // wait for.
+  bool prepare(std::vector<pollfd>& fds, int& timeout);
   void replyAnswers();
   PlayerState current();
 
-  std::thread thread_;
+  PollingThread thread_;  // woken when the state changed or an answer came
   Bus* bus_ = nullptr;  // the bus thread's, once started
-  int wakeFd_ = -1;     // an eventfd: the state changed, an answer came, or stop
   mutable std::mutex mutex_;  // guards what follows
   PlayerState state_;
-  bool stopping_ = false;
   std::string busName_;
   MediaArguments arguments_[kMediaCommandKinds];
   std::vector<std::pair<MediaCommand, bool>> answers_;  // done or not, for the bus thread to reply
