@@ -4,7 +4,10 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/config_dialog.h"
+#include "app/panel/output_device.h"
+#include "app/panel/panel_settings.h"
+#include "app/panel/synth_status.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
 #include "platform/midi/midiout.h"

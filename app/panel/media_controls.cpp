@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/given_files.h"
+#include "app/panel/media_controls.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/song_timing.h"
 #include "app/resources/resources.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_sink.h"
+#include "app/playlist/sequence_file.h"
+#include "app/playlist/song_views.h"
 #include "app/resources/resources.h"
 #include "platform/files/file.h"
 #include "platform/files/user_file.h"
@@ -26,6 +28,10 @@ void ShowFileCaption() {
   const std::string caption = std::string(kCaptionPrefix) + app.fileNameBuffer;
   SetWindowText(app.hPanel, caption.c_str());
   SetWindowText(app.hRunningWnd, caption.c_str());
+}
+
+void Tell(void (*view)()) {
+  if (view != nullptr) view();
 }
 
 EntryRefusal RefusalOf(const char* path) {
@@ -110,15 +116,13 @@ int16_t SelectPlayListEntry(int16_t entry) {
   app.currentEntry = entry;
   ShowFileCaption();
   app.loadedChunks = ReadSongFile(app.fileNameBuffer);
-  if (app.loadedChunks < 2) ClearSongDisplay();  // the header at most: no song
+  if (app.loadedChunks < 2) Tell(SongViewsNow().noSong);  // the header at most: no song
   SetDlgItemText(app.hPanel, kCloseButton, "C&lose");
   for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
   _CopyChunkTable(app.chunkTableCopy);
   app.settingsEntry = entry;
   ApplyEntrySettings(entry);
-  RefreshTrackDialog(-1);
-  EnableRenderCommand();
-  PlayerSongLoaded();
+  Tell(SongViewsNow().entryLoaded);
   return 1;
 }
 
@@ -135,6 +139,6 @@ int16_t ReadSongFile(char* path) {
   }
   const int16_t chunks = _ReadMid(file);
   _lclose(file);
-  ResetSongDisplay();
+  Tell(SongViewsNow().songRead);
   return chunks;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/song_timing.h"
 
 namespace {
 
