@@ -21,6 +21,8 @@ struct AppState {
   HWND hPanel;
   HWND hTrackDlg;
   HWND hVoiceDlg;
+  HWND hLyricsWnd;
+  HWND hChannelsWnd;
   uint16_t midiTimerMsg;
   int16_t exitCode;  // what the running window quits with: 0, or 2 when the panel could not be made
 
@@ -60,6 +62,20 @@ struct AppState {
   int16_t testNoteChannel;
   int16_t testNoteKey;
   uint16_t moveMode;
+
+  // Play modes of the context menu, kept in the profile: at the end of a
+  // song it plays again (repeatSong); after the last entry the list plays on
+  // from the first (repeatList); the list plays in a random order (shuffle).
+  // choiceWaits: an entry chosen while a song plays waits to be next.
+  uint16_t repeatSong;
+  uint16_t repeatList;
+  uint16_t shuffle;
+  uint16_t choiceWaits;
+
+  // Channels window: bit n set mutes, or solos, channel n; with any solo
+  // on, only the soloed channels sound (as far as the channel mode lets them).
+  uint16_t channelsMuted;
+  uint16_t channelsSoloed;
 
   // File choosers. Any path Linux allows fits the buffer.
   char fileNameBuffer[PATH_MAX];

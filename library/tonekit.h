@@ -1,5 +1,6 @@
-/* tonekit: the player library. 81 exports with C linkage. This is the only
- * library header the program includes. Widths are exact: 16-bit arguments and
+/* tonekit: the player library. 81 classic exports with C linkage, and one
+ * addition beyond them, _SetLoop. This is the only library header the program
+ * includes. Widths are exact: 16-bit arguments and
  * results, 32-bit ticks, microseconds and volumes, 16-bit window handles.
  *
  * Failures. No export throws or lets anything thrown through. The failures
@@ -19,6 +20,7 @@
 #include <stdint.h>
 
 #include "platform/types.h"
+#include "tonekit_config.h"
 
 VELLATO_BEGIN_C
 
@@ -87,110 +89,124 @@ typedef struct ChunkRecord {
 } ChunkRecord;
 
 /* Song and file */
-int16_t _ReadMid(HFILE file);
-int16_t _OpenChunk(int16_t chunk);
-void _CloseMid(void);
-void _CopyChunkTable(ChunkRecord** table); /* 75 slots */
-HWND _SetControlWnd(HWND window);
+TONEKIT_API int16_t _ReadMid(HFILE file);
+TONEKIT_API int16_t _OpenChunk(int16_t chunk);
+TONEKIT_API void _CloseMid(void);
+TONEKIT_API void _CopyChunkTable(ChunkRecord** table); /* 75 slots */
+TONEKIT_API HWND _SetControlWnd(HWND window);
 
 /* Measures and time signatures */
-void _ResetMeasures(void);
-int16_t _SetMeasureLength(int16_t beats, int16_t unitPower);
-int16_t _GetMeasureLength(void);
-int16_t _GetNumMeasures(void);
-int16_t _TicksToMeasure(int32_t tick);
-int32_t _MeasureToTicks(int16_t measure);
-int16_t _GetCurrMeasure(void);
-int16_t _SetCurrMeasure(int16_t measure);
-int16_t _GetBeatsMeasure(void);
-int16_t _SetBeatsMeasure(int16_t beats);
+TONEKIT_API void _ResetMeasures(void);
+TONEKIT_API int16_t _SetMeasureLength(int16_t beats, int16_t unitPower);
+TONEKIT_API int16_t _GetMeasureLength(void);
+TONEKIT_API int16_t _GetNumMeasures(void);
+TONEKIT_API int16_t _TicksToMeasure(int32_t tick);
+TONEKIT_API int32_t _MeasureToTicks(int16_t measure);
+TONEKIT_API int16_t _GetCurrMeasure(void);
+TONEKIT_API int16_t _SetCurrMeasure(int16_t measure);
+TONEKIT_API int16_t _GetBeatsMeasure(void);
+TONEKIT_API int16_t _SetBeatsMeasure(int16_t beats);
 
 /* Tick counter */
-int32_t _GetTicks(void);
-int32_t _SetTicks(int32_t tick);
-int32_t _GetTicklen(void);
-int32_t _SetTicklen(int32_t microseconds);
+TONEKIT_API int32_t _GetTicks(void);
+TONEKIT_API int32_t _SetTicks(int32_t tick);
+TONEKIT_API int32_t _GetTicklen(void);
+TONEKIT_API int32_t _SetTicklen(int32_t microseconds);
 
 /* Tempo */
-int32_t _BPMtouSec(int16_t bpm);
-int16_t _SetBeatInterval(int32_t microsecondsPerQuarter);
-int16_t _SetTempo(int16_t bpm);
-int16_t _GetTempo(void);
-int16_t _GetTempoPercent(void);
-int16_t _SetTempoPercent(int16_t percent);
+TONEKIT_API int32_t _BPMtouSec(int16_t bpm);
+TONEKIT_API int16_t _SetBeatInterval(int32_t microsecondsPerQuarter);
+TONEKIT_API int16_t _SetTempo(int16_t bpm);
+TONEKIT_API int16_t _GetTempo(void);
+TONEKIT_API int16_t _GetTempoPercent(void);
+TONEKIT_API int16_t _SetTempoPercent(int16_t percent);
 
 /* Timer */
-int16_t _MMDllStart(void);
-int16_t _MMDllEnd(void);
-uint16_t _SetupTimer(void);
-int16_t _RemoveTimer(void);
-uint16_t _GetTimerSpeed(void);
-int16_t _StartTimer(uint16_t periodMs);
-int16_t _SetEvent(HWND window, int32_t wakeTick);
-int16_t _StopTimer(void);
-void TIMER(UINT timerId, UINT msg, DWORD user, DWORD dw1, DWORD dw2);
+TONEKIT_API int16_t _MMDllStart(void);
+TONEKIT_API int16_t _MMDllEnd(void);
+TONEKIT_API uint16_t _SetupTimer(void);
+TONEKIT_API int16_t _RemoveTimer(void);
+TONEKIT_API uint16_t _GetTimerSpeed(void);
+TONEKIT_API int16_t _StartTimer(uint16_t periodMs);
+TONEKIT_API int16_t _SetEvent(HWND window, int32_t wakeTick);
+TONEKIT_API int16_t _StopTimer(void);
+TONEKIT_API void TIMER(UINT timerId, UINT msg, DWORD user, DWORD dw1, DWORD dw2);
 
 /* Play control */
-int16_t _Play(int32_t startTick);
-int32_t _InitPlay(int32_t startTick);
-int16_t _TestPlay(void);
-int16_t _IsPaused(void);
-int16_t _StopPlay(void);
-int16_t _ResumePlay(void);
-int16_t _EndPlay(void);
-int16_t _TermPlay(void);
+TONEKIT_API int16_t _Play(int32_t startTick);
+TONEKIT_API int32_t _InitPlay(int32_t startTick);
+TONEKIT_API int16_t _TestPlay(void);
+TONEKIT_API int16_t _IsPaused(void);
+TONEKIT_API int16_t _StopPlay(void);
+TONEKIT_API int16_t _ResumePlay(void);
+TONEKIT_API int16_t _EndPlay(void);
+TONEKIT_API int16_t _TermPlay(void);
+/* The one addition beyond the classic exports: a loop of the loaded song.
+ * When play reaches toTick (no event at or after it is sounded), then within
+ * the same timer run every sounding note is released (as _AllOff), the song is
+ * caught up silently to fromTick as a start there does (controllers,
+ * programs, pitch bends, tempo and time signature in force there are sent or
+ * set again; the text events before it are not listed again), and play goes
+ * on from fromTick with no gap: the first event at fromTick is due when
+ * toTick was. Play that starts at or after toTick plays on to the song's end.
+ * Track mutes hold through the return. The loop belongs to the song: loading
+ * or closing one clears it. _SetLoop(0, 0) clears it; 1 when set or cleared,
+ * 0 (and the loop in force kept) without a song, or for a range that is
+ * empty, starts below 0 or at the song's last event or later, or ends after
+ * the first tick past the song's last measure (as _GetNumMeasures counts). */
+TONEKIT_API int16_t _SetLoop(int32_t fromTick, int32_t toTick);
 
 /* Mixer */
-int16_t _SetVoice(int16_t channel, int16_t program);
-int16_t _SetMasterVolume(int16_t volume);
-int16_t _SetChanVolume(int16_t channel, int16_t value);
-int16_t _GetAbsVolume(void);
-int16_t _SetAbsVolume(int16_t flag);
-int16_t _SetChanMute(int16_t channel, int16_t flag);
-int16_t _GetTranspose(void);
-int16_t _SetTranspose(int16_t semitones);
-int16_t _GetConfigMode(void);
-int16_t _SetConfigMode(int16_t mode);
+TONEKIT_API int16_t _SetVoice(int16_t channel, int16_t program);
+TONEKIT_API int16_t _SetMasterVolume(int16_t volume);
+TONEKIT_API int16_t _SetChanVolume(int16_t channel, int16_t value);
+TONEKIT_API int16_t _GetAbsVolume(void);
+TONEKIT_API int16_t _SetAbsVolume(int16_t flag);
+TONEKIT_API int16_t _SetChanMute(int16_t channel, int16_t flag);
+TONEKIT_API int16_t _GetTranspose(void);
+TONEKIT_API int16_t _SetTranspose(int16_t semitones);
+TONEKIT_API int16_t _GetConfigMode(void);
+TONEKIT_API int16_t _SetConfigMode(int16_t mode);
 
 /* Sounding notes */
-void _InitNoteMap(void);
-void _AllOff(void);
+TONEKIT_API void _InitNoteMap(void);
+TONEKIT_API void _AllOff(void);
 
 /* Output port */
-int16_t _OpenMidi(int16_t device); /* -1: the MIDI mapper */
-int16_t _CloseMidi(void);
-int16_t _PutMidiMessage(int16_t status, int16_t data1, int16_t data2);
-int16_t _GetMidiMessage(void);
-int16_t _GetNumberMidiOut(void);
-int16_t _GetMidiOutDevCaps(int16_t device, char* name); /* name: at least 32 bytes */
-uint32_t _GetMidiVolume(void);
-int16_t _SetMidiVolume(uint32_t volume);
+TONEKIT_API int16_t _OpenMidi(int16_t device); /* -1: the MIDI mapper */
+TONEKIT_API int16_t _CloseMidi(void);
+TONEKIT_API int16_t _PutMidiMessage(int16_t status, int16_t data1, int16_t data2);
+TONEKIT_API int16_t _GetMidiMessage(void);
+TONEKIT_API int16_t _GetNumberMidiOut(void);
+TONEKIT_API int16_t _GetMidiOutDevCaps(int16_t device, char* name); /* name: at least 32 bytes */
+TONEKIT_API uint32_t _GetMidiVolume(void);
+TONEKIT_API int16_t _SetMidiVolume(uint32_t volume);
 
 /* Frame */
-int16_t WEP(int16_t exitType);
+TONEKIT_API int16_t WEP(int16_t exitType);
 
 /* Text lines */
-void _InitMessageBuf(void);
-void _TermMessageBuf(void);
-int16_t _SetChunkMessage(int16_t chunk, const char* text, int16_t length);
-int16_t _SetDebugMessage(int16_t chunk, const char* text);
-int16_t _DisplayMessage(void);
-int16_t _GetDebugFlag(void);
-int16_t _SetDebugFlag(int16_t flag);
+TONEKIT_API void _InitMessageBuf(void);
+TONEKIT_API void _TermMessageBuf(void);
+TONEKIT_API int16_t _SetChunkMessage(int16_t chunk, const char* text, int16_t length);
+TONEKIT_API int16_t _SetDebugMessage(int16_t chunk, const char* text);
+TONEKIT_API int16_t _DisplayMessage(void);
+TONEKIT_API int16_t _GetDebugFlag(void);
+TONEKIT_API int16_t _SetDebugFlag(int16_t flag);
 
 /* Debug kit */
-void _newWinDebugFile(void);
-void _writeWinDebugFile(const char* bytes, int16_t count);
-BOOL _WritePrivateProfileInt(const char* section, const char* key, int16_t value, const char* file);
-int16_t _GetNum(const char* text, int16_t* target);
-int16_t _GetFilename(char* path, HWND owner); /* path: at least 128 bytes */
-int16_t _GetString(const char* prompt, char* answer, HWND parent); /* answer: at least 32 bytes */
-HWND _statusBox(HWND owner, const char* text);
+TONEKIT_API void _newWinDebugFile(void);
+TONEKIT_API void _writeWinDebugFile(const char* bytes, int16_t count);
+TONEKIT_API BOOL _WritePrivateProfileInt(const char* section, const char* key, int16_t value, const char* file);
+TONEKIT_API int16_t _GetNum(const char* text, int16_t* target);
+TONEKIT_API int16_t _GetFilename(char* path, HWND owner); /* path: at least 128 bytes */
+TONEKIT_API int16_t _GetString(const char* prompt, char* answer, HWND parent); /* answer: at least 32 bytes */
+TONEKIT_API HWND _statusBox(HWND owner, const char* text);
 
 /* Failure message boxes */
-int16_t _winDebug(const char* caption, const char* text);
-int16_t _winDebugS(const char* caption, const char* format, ...);
-int16_t _winDebugX(const char* caption, uint16_t value);
-int16_t _winDebuglX(const char* caption, uint32_t value);
+TONEKIT_API int16_t _winDebug(const char* caption, const char* text);
+TONEKIT_API int16_t _winDebugS(const char* caption, const char* format, ...);
+TONEKIT_API int16_t _winDebugX(const char* caption, uint16_t value);
+TONEKIT_API int16_t _winDebuglX(const char* caption, uint32_t value);
 
 VELLATO_END_C

@@ -14,15 +14,18 @@ if [ "${1:-}" = --programs ]; then
 fi
 jobs=${VELLATO_JOBS:-$(nproc)}
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLATO_WERROR=${VELLATO_WERROR:-ON} -DVELLATO_TESTS=ON -DVELLATO_BENCH=ON)
+# Each sanitizer flavour builds only what its run needs: asan the tests,
+# tsan the files of the tests labelled tsan, fuzz the fuzzers.
+targets=()
 case "$flavour" in
   release) ;;
-  asan) args+=(-DVELLATO_ASAN=ON -DVELLATO_BENCH=OFF) ;;
-  tsan) args+=(-DVELLATO_TSAN=ON -DVELLATO_BENCH=OFF -DVELLATO_QT=OFF) ;;
-  fuzz) args+=(-DVELLATO_FUZZ=ON -DVELLATO_BENCH=OFF -DVELLATO_QT=OFF -DVELLATO_TESTS=OFF
-               -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14) ;;
+  asan) args+=(-DVELLATO_ASAN=ON -DVELLATO_BENCH=OFF -DVELLATO_EXAMPLES=OFF) ;;
+  tsan) args+=(-DVELLATO_TSAN=ON -DVELLATO_BENCH=OFF -DVELLATO_QT=OFF -DVELLATO_EXAMPLES=OFF) ;;
+  fuzz) args+=(-DVELLATO_FUZZ=ON -DVELLATO_BENCH=OFF -DVELLATO_QT=OFF -DVELLATO_TESTS=OFF -DVELLATO_EXAMPLES=OFF
+               -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+        targets=(--target fuzzers) ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
-targets=()
 if [ "$programs" = 1 ]; then
   args+=(-DVELLATO_TESTS=OFF -DVELLATO_BENCH=OFF)
   targets=(--target vellato tkplay)

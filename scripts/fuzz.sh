@@ -19,21 +19,48 @@ corpus_dir() {
     *) echo "" ;;
   esac
 }
-status=0
-for fuzzer in "$out"/fuzz/*_fuzz; do
-  [ -x "$fuzzer" ] || continue
+# One fuzzer per core at a time: each still runs its full time on a core of
+# its own. Each fuzzer's output is shown whole once it ends.
+jobs=${VELLATO_JOBS:-$(nproc)}
+run_fuzzer() {
+  local fuzzer=$1 name seeds work
   name=$(basename "$fuzzer")
   seeds=$(corpus_dir "$name")
   # New inputs go to a scratch folder; the seeds stay read-only.
   work="$out/fuzz-work/$name"
   mkdir -p "$work"
-  echo "== $name for ${seconds}s"
-  args=(-max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1
-        -artifact_prefix="$out/fuzz-work/$name-")
+  local args=(-max_total_time="$seconds" -rss_limit_mb=1024 -timeout=10 -print_final_stats=1
+              -artifact_prefix="$out/fuzz-work/$name-")
   if [ -n "$seeds" ] && [ -d "$seeds" ]; then
-    "$fuzzer" "${args[@]}" "$work" "$seeds" || status=1
+    "$fuzzer" "${args[@]}" "$work" "$seeds"
   else
-    "$fuzzer" "${args[@]}" "$work" || status=1
+    "$fuzzer" "${args[@]}" "$work"
   fi
+}
+status=0
+pids=()
+names=()
+finish_oldest() {
+  local pid=${pids[0]} name=${names[0]}
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+  local result=0
+  wait "$pid" || result=$?
+  echo "== $name for ${seconds}s"
+  cat "$out/fuzz-work/$name.log"
+  if [ "$result" -ne 0 ]; then
+    status=1
+    echo "== $name FAILED (status $result)"
+  fi
+}
+mkdir -p "$out/fuzz-work"
+for fuzzer in "$out"/fuzz/*_fuzz; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  run_fuzzer "$fuzzer" > "$out/fuzz-work/$name.log" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+  if [ ${#pids[@]} -ge "$jobs" ]; then finish_oldest; fi
 done
+while [ ${#pids[@]} -gt 0 ]; do finish_oldest; done
 exit $status

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test.
 #   scripts/test.sh            release build, all tests
 #   scripts/test.sh asan       AddressSanitizer + UndefinedBehaviorSanitizer, all tests
-#   scripts/test.sh tsan       ThreadSanitizer, the tests labelled for it (threads and playback)
+#   scripts/test.sh tsan       ThreadSanitizer, the tests labelled tsan (threads and playback)
 # Needs no display, sound card or JACK server.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +17,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 ctest_args=(--test-dir "$here/build/$flavour" --output-on-failure -j "$(nproc)" --timeout 300)
 if [ "$flavour" = tsan ]; then
-  ctest_args+=(-R "${VELLATO_TSAN_TESTS:-Thread|Tsan|Concurren|Stress|RealTime|Playback}")
+  ctest_args+=(-L tsan)
 fi
 ctest "${ctest_args[@]}"

@@ -8,6 +8,7 @@
 #include "app/panel/output_device.h"
 #include "app/panel/panel_settings.h"
 #include "app/panel/synth_status.h"
+#include "app/records/channel_mutes.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
 #include "platform/midi/midiout.h"
@@ -109,26 +110,6 @@ BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) Open(dialog);
   if (msg == WM_COMMAND) Command(dialog, static_cast<WORD>(wParam), HIWORD(static_cast<DWORD>(lParam)));
   return FALSE;
-}
-
-void ApplyChannelMode() {
-  // Channels 0-9, 10-11 and 12-15: which of them each mode mutes.
-  const int16_t mode = _GetConfigMode();
-  bool muteLow = false;
-  bool muteMiddle = false;
-  bool muteHigh = false;
-  if (mode == kBaseMode) {
-    muteLow = muteMiddle = true;
-  } else if (mode == kExtendedMode) {
-    muteMiddle = muteHigh = true;
-  } else if (mode != kAllChannelsMode) {
-    return;
-  }
-  for (int16_t channel = 0; channel < 16; ++channel) {
-    const bool muted = channel < 10 ? muteLow : channel < 12 ? muteMiddle : muteHigh;
-    _SetChanMute(channel, muted ? 1 : 0);
-  }
-  if (mode != kAllChannelsMode) _AllOff();
 }
 
 void ShowChannelModeStatus() {

@@ -3,6 +3,4 @@
 #include "platform/types.h"
 
 BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-// Mutes the channels the library's channel mode leaves out.
-void ApplyChannelMode();
 void ShowChannelModeStatus();

@@ -8,15 +8,20 @@
 #include "app/panel/config_dialog.h"
 #include "app/panel/control_panel.h"
 #include "app/panel/given_files.h"
+#include "app/panel/loop_command.h"
 #include "app/panel/media_controls.h"
 #include "app/panel/panel_commands.h"
 #include "app/panel/panel_settings.h"
+#include "app/panel/play_modes.h"
 #include "app/panel/render_command.h"
 #include "app/panel/soundfont_command.h"
 #include "app/panel/synth_status.h"
 #include "app/playlist/play_list.h"
 #include "app/playlist/song_views.h"
+#include "app/records/channel_mutes.h"
 #include "app/resources/resources.h"
+#include "app/views/channels_window.h"
+#include "app/views/lyrics_window.h"
 #include "app/windows/window_places.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
@@ -46,16 +51,22 @@ void ShowAppliedSettings() {
   ApplyChannelMode();
 }
 
-// An entry was loaded: the track dialog, the render item and the desktop's
-// player controls follow it.
+// An entry was loaded: the track dialog and the render item follow it.
 void ShowLoadedEntry() {
   RefreshTrackDialog(-1);
   EnableRenderCommand();
+}
+
+// A song was loaded or closed: the desktop's player controls and the views
+// read it afresh.
+void ShowSongChange() {
   PlayerSongLoaded();
+  ViewsSongLoaded();
 }
 
 void Initialize(HWND panel) {
-  ShowSongsIn({[] { ResetSongDisplay(); }, ClearSongDisplay, ShowAppliedSettings, ShowLoadedEntry});
+  ShowSongsIn({[] { ResetSongDisplay(); }, ClearSongDisplay, ShowAppliedSettings, ShowLoadedEntry, ShowSongChange,
+               ShowLoopCheck, PlayOrderCleared});
   const int16_t tempo = _GetTempo();
   SetDlgItemInt(panel, kTempoField, static_cast<UINT>(tempo), FALSE);
   app.tempoSpinValue = tempo;
@@ -73,8 +84,16 @@ void Initialize(HWND panel) {
   ShowChannelModeStatus();
   app.playListCount = 0;
   app.currentEntry = -1;
-  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kRenderCommand, kRenderItemText);
-  AppendMenu(GetSystemMenu(panel, FALSE), MF_STRING, kSoundFontCommand, kSoundFontItemText);
+  const HMENU menu = GetSystemMenu(panel, FALSE);
+  AppendMenu(menu, MF_STRING, kRenderCommand, kRenderItemText);
+  AppendMenu(menu, MF_STRING, kSoundFontCommand, kSoundFontItemText);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendPlayModeItems(menu);
+  AppendMenu(menu, MF_STRING, kLoopCommand, kLoopItemText);
+  ShowLoopCheck(false);
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, kLyricsCommand, kLyricsItemText);
+  AppendMenu(menu, MF_STRING, kChannelsCommand, kChannelsItemText);
   AcceptDroppedFiles(panel);
   UpdateTransportButtons();
   SetFocus(GetDlgItem(panel, kOpenButton));
@@ -120,7 +139,7 @@ BOOL PaintIcon(HWND panel) {
 // The running window becomes the program's icon; the dialogs go out of sight.
 BOOL Minimize() {
   ShowWindow(app.hRunningWnd, SW_MINIMIZE);
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
     if (dialog != 0) ShowWindow(dialog, SW_HIDE);
   }
   return TRUE;
@@ -174,7 +193,7 @@ void EndProgram() {
     if (window != 0) SavePlace(window, left, top);
   }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);
-  for (HWND* dialog : {&app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
+  for (HWND* dialog : {&app.hLyricsWnd, &app.hChannelsWnd, &app.hVoiceDlg, &app.hTrackDlg, &app.hPanel}) {
     if (*dialog != 0) DestroyWindow(*dialog);
     *dialog = 0;
   }
@@ -217,6 +236,13 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SoundFontCommand();
         return TRUE;
       }
+      if (PlayModeCommand(wParam)) return TRUE;
+      if (wParam == kLoopCommand) {
+        LoopCommand();
+        return TRUE;
+      }
+      if (wParam == kLyricsCommand) return ShowLyricsWindow();
+      if (wParam == kChannelsCommand) return ShowChannelsWindow();
       return (wParam & 0xFFF0) == SC_MINIMIZE ? Minimize() : FALSE;
     case WM_CLOSE:
       _TermPlay();
@@ -226,8 +252,9 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DROPFILES:
       return DropFiles(wParam);
-    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop still hears of changes
+    case WM_ENTERIDLE:  // a modal dialog runs its own loop: the desktop and the views still hear of changes
       PublishPlayerState();
+      FollowSongInViews();
       return FALSE;
     case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
       if (wParam != 0 && panelFreed != nullptr) panelFreed();

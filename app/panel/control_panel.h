@@ -17,3 +17,10 @@ void EndProgram();
 // What runs each time the panel is free again after a modal dialog (its
 // owner enabled again); nothing until it is set.
 void WhenPanelFree(void (*freed)());
+
+// The context menu's windows beside the panel (app/views/): the lyrics and
+// the channels.
+inline constexpr UINT kLyricsCommand = 0x0160;
+inline constexpr const char* kLyricsItemText = "&Lyrics";
+inline constexpr UINT kChannelsCommand = 0x0170;
+inline constexpr const char* kChannelsItemText = "&Channels";

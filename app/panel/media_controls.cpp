@@ -6,9 +6,11 @@
 #include "app/app.h"
 #include "app/panel/given_files.h"
 #include "app/panel/media_controls.h"
+#include "app/playlist/loaded_song.h"
 #include "app/playlist/play_list.h"
 #include "app/playlist/song_timing.h"
 #include "app/resources/resources.h"
+#include "app/views/song_position.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
 
@@ -43,15 +45,9 @@ PublishedSong published;
 const PublishedSong& PublishedSongOf(int16_t entry) {
   if (published.entry != entry) {
     const std::string path = EntryPath(entry);
-    published = PublishedSong{entry, path.substr(path.rfind('/') + 1), SongTiming::OfLoadedSong()};
+    published = PublishedSong{entry, path.substr(path.rfind('/') + 1), LoadedSongTiming()};
   }
   return published;
-}
-
-int32_t PositionTick(PlaybackStatus status) {
-  if (status != PlaybackStatus::Stopped) return _GetTicks();
-  const int16_t measure = _GetCurrMeasure();
-  return measure == 0 ? 0 : _MeasureToTicks(measure);
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ PlayerState PlayerStateNow() {
   state.trackNumber = entry + 1;
   state.title = song.title;
   state.lengthMicroseconds = song.timing.LengthMicroseconds();
-  state.positionMicroseconds = song.timing.MicrosecondsAt(PositionTick(state.status));
+  state.positionMicroseconds = song.timing.MicrosecondsAt(PanelPositionTick());
   return state;
 }
 

@@ -11,10 +11,12 @@
 #include "app/panel/output_device.h"
 #include "app/panel/panel_commands.h"
 #include "app/panel/panel_settings.h"
+#include "app/panel/play_modes.h"
 #include "app/panel/render_command.h"
 #include "app/panel/soundfont_command.h"
 #include "app/panel/synth_status.h"
 #include "app/playlist/file_choosers.h"
+#include "app/playlist/loaded_song.h"
 #include "app/playlist/play_list.h"
 #include "app/playlist/play_list_file.h"
 #include "app/resources/resources.h"
@@ -79,6 +81,7 @@ void CloseCommand() {
   }
   _CloseMid();
   app.loadedChunks = 0;
+  LoadedSongChanged();
   SetWindowText(app.hPanel, kNoFileCaption);
   SetWindowText(app.hRunningWnd, kNoFileCaption);
   ClearPlayList();
@@ -127,6 +130,7 @@ void PlayListChoice(WORD code) {
   if (app.currentEntry == before) return;
   if (_TestPlay() != 0) {
     --app.currentEntry;
+    app.choiceWaits = 1;
   } else {
     SelectPlayListEntry(app.currentEntry);
   }
@@ -151,6 +155,7 @@ void PlayCommand(WORD code, LPARAM lParam) {
   } else {
     for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, 100);
     const int16_t measure = _GetCurrMeasure();
+    EntryStarted(app.settingsEntry);
     _Play(measure == 0 ? 0 : _MeasureToTicks(measure));
   }
   if (_TestPlay() != 0) {
@@ -186,21 +191,32 @@ void DrainQueue() {
   }
 }
 
+void PlayAfterQueue(bool play) {
+  DrainQueue();
+  if (play && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
+}
+
 // lParam 0: the step after the end of a song, which always plays the next
-// entry and stops after the last; otherwise the button.
+// entry and stops after the last (unless the list repeats); otherwise the button.
 void SkipCommand(LPARAM lParam) {
   const bool automatic = lParam == 0;
   const bool playNext = automatic || _TestPlay() != 0;
   EndSong();
   Rewind();
-  if (app.playListCount <= 1) return;
-  if (SelectPlayListEntry(static_cast<int16_t>(app.currentEntry + 1)) == 0) {
-    app.currentEntry = -1;
-    SelectPlayListEntry(0);
-    if (automatic) return;
+  // The song that ended plays again, unless another entry was chosen meanwhile.
+  const bool again = app.repeatSong != 0 || (app.repeatList != 0 && app.playListCount == 1);
+  if (automatic && again && app.choiceWaits == 0) {
+    PlayAfterQueue(true);
+    return;
   }
-  DrainQueue();
-  if (playNext && app.hPanel != 0) PostMessage(app.hPanel, WM_COMMAND, kPlayButton, 0);
+  if (app.playListCount <= 1) return;
+  const int16_t next = NextEntry();
+  if (next < 0 || SelectPlayListEntry(next) == 0) {
+    app.currentEntry = -1;
+    SelectPlayListEntry(FirstEntry());
+    if (automatic && app.repeatList == 0) return;
+  }
+  PlayAfterQueue(playNext);
 }
 
 void ToggleDebugLines() {

@@ -107,7 +107,20 @@ int16_t CaptureEntrySettings(int16_t entry) {
   return 1;
 }
 
+bool ApplyEntryLoop(int16_t entry) {
+  const LockedEntry saved(entry);
+  _SetLoop(0, 0);
+  // From the loop's first measure's first tick to the first tick after its last.
+  const bool looping = saved && app.loadedChunks > 0 && saved->loopFrom >= 1 && saved->loopTo >= saved->loopFrom &&
+                       saved->loopTo < INT16_MAX &&
+                       _SetLoop(_MeasureToTicks(saved->loopFrom),
+                                _MeasureToTicks(static_cast<int16_t>(saved->loopTo + 1))) == 1;
+  if (const auto shown = SongViewsNow().loopShown; shown != nullptr) shown(looping);
+  return looping;
+}
+
 int16_t ApplyEntrySettings(int16_t entry) {
+  ApplyEntryLoop(entry);
   const LockedEntry saved(entry);
   if (!saved || saved->savedFlag != 1) return 1;
   if (saved->savedChunks == app.loadedChunks) RestoreSettings(*saved);

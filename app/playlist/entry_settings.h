@@ -33,6 +33,10 @@ struct EntrySettings {
   uint8_t savedChunkMute[kChunkSlots];
   int16_t entryCount;
   ChannelEntry entries[kMaxChannelEntries];
+  // The entry's loop, first and last measure; both 0: none. Set by the loop
+  // dialog and the sequence file, whether or not the rest is saved.
+  int16_t loopFrom;
+  int16_t loopTo;
   bool operator==(const EntrySettings&) const = default;
 };
 
@@ -42,3 +46,6 @@ int16_t CaptureEntrySettings(int16_t entry);
 // Entry n's saved settings into the library and the panel; always 1. A saved
 // value that the panel could not have set is not applied.
 int16_t ApplyEntrySettings(int16_t entry);
+// Entry n's loop into the library for the loaded song: false when the entry
+// has none or the song cannot hold it (then the song has no loop).
+bool ApplyEntryLoop(int16_t entry);

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/playlist/entry_settings.h"
+#include "app/playlist/loaded_song.h"
 #include "app/playlist/play_list.h"
 #include "app/playlist/play_list_sink.h"
 #include "app/playlist/sequence_file.h"
@@ -84,6 +85,7 @@ void ClearPlayList() {
   }
   playList(CB_RESETCONTENT, 0, 0);
   app.playListCount = 0;
+  Tell(SongViewsNow().listCleared);
 }
 
 LockedEntry::LockedEntry(int16_t entry)
@@ -123,6 +125,7 @@ int16_t SelectPlayListEntry(int16_t entry) {
   app.settingsEntry = entry;
   ApplyEntrySettings(entry);
   Tell(SongViewsNow().entryLoaded);
+  LoadedSongChanged();
   return 1;
 }
 

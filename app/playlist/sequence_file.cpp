@@ -69,6 +69,8 @@ constexpr SectionField kSectionFields[] = {
     {"Volume", [](EntrySettings& s, uint16_t v) { s.savedVolume = static_cast<int16_t>(v); }},
     {"VolumeMode", [](EntrySettings& s, uint16_t v) { s.savedVolumeMode = v; }},
     {"SeqMode", [](EntrySettings& s, uint16_t v) { s.savedSeqMode = v; }},
+    {"LoopFrom", [](EntrySettings& s, uint16_t v) { s.loopFrom = static_cast<int16_t>(v); }},
+    {"LoopTo", [](EntrySettings& s, uint16_t v) { s.loopTo = static_cast<int16_t>(v); }},
     // More entries than the record holds cannot count.
     {"NumberEntries",
      [](EntrySettings& s, uint16_t v) {
@@ -210,6 +212,11 @@ bool AppendSequenceSection(std::string& text, const char* path, const EntrySetti
   AppendLine(text, "Volume=%d\r\n", s.savedVolume);
   AppendLine(text, "VolumeMode=%d\r\n", s.savedVolumeMode);
   AppendLine(text, "SeqMode=%d\r\n", s.savedSeqMode);
+  // Only an entry with a loop has these keys; older readers skip them.
+  if (s.loopFrom > 0 && s.loopTo >= s.loopFrom) {
+    AppendLine(text, "LoopFrom=%d\r\n", s.loopFrom);
+    AppendLine(text, "LoopTo=%d\r\n", s.loopTo);
+  }
   for (int k = 0; k < kChunkSlots; ++k) {
     if (s.savedChunkMute[k] != 0) AppendLine(text, "Chunk%02dMute=1\r\n", k);
   }

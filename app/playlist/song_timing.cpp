@@ -1,5 +1,6 @@
-// The times of the loaded song, read from its chunks in memory: the tempo
-// events of every track and the tick where the last track ends.
+// The times and texts of the loaded song, read from its chunks in memory:
+// the tempo events of every track, the tick where the last track ends, and
+// the text events, lyrics, markers and the first track's name.
 #include <algorithm>
 
 #include "app/app.h"
@@ -9,6 +10,9 @@ namespace {
 
 constexpr uint32_t kStartTempo = 500000;  // a quarter note at 120 beats a minute
 constexpr int16_t kNoDivision = 120;      // what the library counts with when the header gives 0
+
+// The texts a view of the song shows.
+bool KeptText(uint8_t type) { return type == kTextEvent || type == kLyricEvent || type == kMarkerEvent; }
 
 // A variable-length number; false when it runs past the end.
 bool ReadNumber(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
@@ -30,19 +34,24 @@ SongTiming SongTiming::OfLoadedSong() {
   if (header != nullptr && header->dataStart != nullptr && header->dataLength >= 6) {
     timing.division_ = static_cast<int16_t>((header->dataStart[4] << 8) | header->dataStart[5]);
   }
+  bool firstTrack = true;
   for (int16_t chunk = 1; chunk < app.loadedChunks && chunk < TONEKIT_CHUNK_SLOTS; ++chunk) {
     const ChunkRecord* track = app.chunkTableCopy[chunk];
     if (track != nullptr && track->kind == 'T' && track->dataStart != nullptr) {
-      timing.ReadTrack(track->dataStart, track->dataEnd);
+      timing.ReadTrack(chunk, track->dataStart, track->dataEnd, firstTrack);
+      firstTrack = false;
     }
   }
   std::stable_sort(timing.tempo_.begin(), timing.tempo_.end(),
                    [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+  std::stable_sort(timing.texts_.begin(), timing.texts_.end(),
+                   [](const SongText& a, const SongText& b) { return a.tick < b.tick; });
   return timing;
 }
 
 // Walks the track's events up to its end (or to the first that is cut off).
-void SongTiming::ReadTrack(const uint8_t* p, const uint8_t* end) {
+void SongTiming::ReadTrack(int16_t chunk, const uint8_t* p, const uint8_t* end, bool firstTrack) {
+  bool named = !firstTrack;
   int64_t tick = 0;
   uint8_t running = 0;
   while (p < end) {
@@ -65,6 +74,13 @@ void SongTiming::ReadTrack(const uint8_t* p, const uint8_t* end) {
       if (!ReadNumber(p, end, length) || length > static_cast<size_t>(end - p)) break;
       const uint32_t microsPerQuarter = length >= 3 ? static_cast<uint32_t>((p[0] << 16) | (p[1] << 8) | p[2]) : 0;
       if (type == 0x51 && microsPerQuarter > 0) tempo_.push_back({static_cast<int32_t>(tick), microsPerQuarter});
+      const char* text = reinterpret_cast<const char*>(p);
+      if (KeptText(type)) texts_.push_back({static_cast<int32_t>(tick), type, chunk, std::string(text, length)});
+      // The first track's first name is the song's title.
+      if (type == kTrackName && !named) {
+        named = true;
+        title_.assign(text, length);
+      }
       ends = type == 0x2F;
     } else if (lead == 0xF0 || lead == 0xF7) {
       if (!ReadNumber(p, end, length) || length > static_cast<size_t>(end - p)) break;
@@ -77,6 +93,23 @@ void SongTiming::ReadTrack(const uint8_t* p, const uint8_t* end) {
     if (ends) break;
     p += length;
   }
+}
+
+int32_t SongTiming::TickAt(int64_t microseconds) const {
+  if (microseconds <= 0) return 0;
+  if (microseconds >= LengthMicroseconds()) return endTick_;
+  // The times grow with the ticks: the first tick whose time reaches it.
+  int32_t low = 0;
+  int32_t high = endTick_;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (MicrosecondsAt(middle) < microseconds) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
 }
 
 int64_t SongTiming::MicrosecondsAt(int32_t tick) const {

@@ -8,6 +8,9 @@ struct SongViews {
   void (*noSong)() = nullptr;           // the entry holds no song
   void (*settingsApplied)() = nullptr;  // an entry's saved settings are in the library
   void (*entryLoaded)() = nullptr;      // the entry is loaded, its settings applied
+  void (*songChanged)() = nullptr;      // a song was loaded or closed
+  void (*loopShown)(bool looping) = nullptr;  // the loaded song loops, or not
+  void (*listCleared)() = nullptr;      // the play list was emptied
 };
 
 // The views that loads tell from now on.

@@ -9,6 +9,9 @@ void RegisterResources(HINSTANCE instance) {
   RegisterDialogTemplate(instance, kConfigTemplate, &kConfigDialog);
   RegisterDialogTemplate(instance, kChooserTemplate, &kChooserDialog);
   RegisterDialogTemplate(instance, kRenderTemplate, &kRenderDialog);
+  RegisterDialogTemplate(instance, kLyricsTemplate, &kLyricsDialog);
+  RegisterDialogTemplate(instance, kChannelsTemplate, &kChannelsDialog);
+  RegisterDialogTemplate(instance, kLoopTemplate, &kLoopDialog);
   RegisterStringTable(instance, kStringTable, kStringTableSize);
   RegisterIcon(instance, kProgramIcon, kProgramIconImage, kProgramIconImageSize);
   RegisterHelpFile(instance, kHelpFile, "Vellato Help", kHelpPage);

@@ -13,6 +13,9 @@ inline constexpr UINT kTrackTemplate = 1002;
 inline constexpr UINT kVoiceTemplate = 1003;
 inline constexpr UINT kConfigTemplate = 1004;
 inline constexpr UINT kRenderTemplate = 1005;
+inline constexpr UINT kLyricsTemplate = 1006;
+inline constexpr UINT kChannelsTemplate = 1007;
+inline constexpr UINT kLoopTemplate = 1008;
 inline constexpr UINT kChooserTemplate = 1536;
 inline constexpr UINT kProgramIcon = 3000;
 inline constexpr const char* kHelpFile = "vellato.hlp";
@@ -100,6 +103,27 @@ inline constexpr UINT kGroupNames = 2200;
 // Status box of a render (template 1005): its progress line; IDCANCEL stops it.
 inline constexpr int16_t kRenderProgress = 101;
 
+// Lyrics window (template 1006): one view of the program's own class fills it.
+inline constexpr int16_t kLyricsView = 101;
+inline constexpr const char* kLyricsViewClass = "VellatoLyricsView";
+
+// Channels window (template 1007): row k (channel k + 1) holds its number,
+// the instrument sounding, a level meter of the program's own class, and
+// the Mute and Solo boxes.
+inline constexpr int16_t kChannelRows = 16;
+inline constexpr int16_t kFirstChannelNumber = 3001;
+inline constexpr int16_t kFirstChannelInstrument = 3101;
+inline constexpr int16_t kFirstChannelMeter = 3201;
+inline constexpr int16_t kFirstChannelMute = 3301;
+inline constexpr int16_t kFirstChannelSolo = 3401;
+inline constexpr const char* kLevelMeterClass = "VellatoLevelMeter";
+
+// Loop dialog (template 1008): the first and last measure looped.
+inline constexpr int16_t kLoopFromField = 101;
+inline constexpr int16_t kLoopToField = 102;
+inline constexpr int16_t kLoopSongLength = 103;
+inline constexpr int16_t kNoLoopButton = 104;
+
 // MIDI file chooser (template 1536): the files added while it is open.
 inline constexpr int16_t kSelectedFiles = 1039;
 
@@ -110,6 +134,9 @@ extern const DLGTEMPLATE kTrackDialog;
 extern const DLGTEMPLATE kVoiceDialog;
 extern const DLGTEMPLATE kChooserDialog;
 extern const DLGTEMPLATE kRenderDialog;
+extern const DLGTEMPLATE kLyricsDialog;
+extern const DLGTEMPLATE kChannelsDialog;
+extern const DLGTEMPLATE kLoopDialog;
 extern const unsigned char kProgramIconImage[];
 extern const unsigned kProgramIconImageSize;
 extern const char kHelpPage[];

@@ -55,7 +55,7 @@ void CloseProgram(HWND hwnd) {
 
 // Opening the icon brings the dialogs back; the window itself stays hidden.
 void ShowDialogsInstead(HWND hwnd) {
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
     if (dialog != 0) ShowWindow(dialog, SW_SHOW);
   }
   ShowWindow(hwnd, SW_HIDE);

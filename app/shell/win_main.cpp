@@ -4,6 +4,7 @@
 #include "app/panel/media_controls.h"
 #include "app/shell/running_window.h"
 #include "app/shell/win_main.h"
+#include "app/views/lyrics_window.h"
 #include "app/windows/route_message.h"
 #include "platform/ui/module.h"
 #include "platform/ui/window.h"
@@ -24,6 +25,7 @@ void RunMessageLoop(MSG& msg) {
     if (!GetMessage(&msg, 0, 0, 0)) return;
     RouteMessage(&msg);
     PublishPlayerState();
+    FollowSongInViews();
     // One pending text line per turn; the posted empty message keeps the
     // loop turning until every line is shown.
     if (_DisplayMessage() != 0 && app.hPanel != 0) PostMessage(app.hPanel, WM_NULL, 0, 0);
@@ -44,6 +46,8 @@ int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int16_t) {
   app.loadedChunks = 0;
   app.hVoiceDlg = 0;
   app.hTrackDlg = 0;
+  app.hLyricsWnd = 0;
+  app.hChannelsWnd = 0;
   app.hPanel = 0;
   _InitMessageBuf();
   // The library, the output and the panel all start from this command, once the loop runs.

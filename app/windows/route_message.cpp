@@ -7,7 +7,7 @@
 #include "platform/ui/window.h"
 
 LRESULT RouteMessage(MSG* msg) {
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg}) {
+  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
     if (dialog != 0 && IsDialogMessage(dialog, msg)) return TRUE;
   }
   TranslateMessage(msg);

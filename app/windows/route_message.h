@@ -3,6 +3,6 @@
 #pragma once
 #include "platform/types.h"
 
-// Offers one message to the modeless dialogs (panel, track, voice, in that
-// order), else translates and dispatches it.
+// Offers one message to the modeless dialogs (panel, track, voice, lyrics,
+// channels, in that order), else translates and dispatches it.
 LRESULT RouteMessage(MSG* msg);

@@ -92,25 +92,35 @@ void setTickLength(int32_t whole, ExactTickLength exact) {
   useLength(whole, exact);
 }
 
-void changeTickLengthAt(int32_t tick, int32_t whole, ExactTickLength exact) {
-  const ExactTickLength old = tickClock.exact;
+CountedTime timeSince(int32_t tick) {
+  const uint32_t length = tickClock.exact.numerator;
   const uint32_t behind = static_cast<uint32_t>(currentTick()) - static_cast<uint32_t>(tick);
-  if (old.numerator == 0 || exact.numerator == 0 || behind > kLongestCarryTicks) {
-    setTickLength(whole, exact);
-    return;
-  }
-  // The time since `tick`, exact in the old length's unit, then in the new one's
-  // (exact too while the denominator stays, as it does between tempo events).
-  const uint64_t since = uint64_t{behind} * old.numerator + tickFraction();
-  const Wide converted = Wide{since} * exact.denominator / old.denominator;
-  if (converted / exact.numerator > kLongestCarryTicks) {
-    setTickLength(whole, exact);
-    return;
-  }
+  if (length == 0 || behind > kLongestCarryTicks) return {0, 1};
+  return {uint64_t{behind} * length + tickFraction(), tickClock.exact.denominator};
+}
+
+bool carryFrom(int32_t tick, CountedTime counted) {
+  const ExactTickLength exact = tickClock.exact;
+  if (exact.numerator == 0 || counted.denominator == 0) return false;
+  // Exact while the denominator stays, as it does between tempo events.
+  const Wide converted = Wide{counted.time} * exact.denominator / counted.denominator;
+  if (converted / exact.numerator > kLongestCarryTicks) return false;
   restartClockAt(tick);
-  useLength(whole, exact);
   tickClock.elapsedTime = static_cast<uint64_t>(converted);
   tickClock.elapsedTicks = static_cast<uint32_t>(tickClock.elapsedTime / exact.numerator);
+  return true;
+}
+
+void changeTickLengthAt(int32_t tick, int32_t whole, ExactTickLength exact) {
+  const uint32_t behind = static_cast<uint32_t>(currentTick()) - static_cast<uint32_t>(tick);
+  if (tickClock.exact.numerator == 0 || exact.numerator == 0 || behind > kLongestCarryTicks) {
+    setTickLength(whole, exact);
+    return;
+  }
+  // The time since `tick`, exact in the old length's unit, counted on in the new one's.
+  const CountedTime since = timeSince(tick);
+  useLength(whole, exact);
+  if (!carryFrom(tick, since)) restartClockAt(currentTick());
 }
 
 }  // namespace tonekit

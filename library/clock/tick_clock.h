@@ -64,6 +64,18 @@ void setTickLength(int32_t whole, ExactTickLength exact);
 // counted past `tick` counts at the new length too (the clock may move back
 // or forward). Otherwise it is setTickLength.
 void changeTickLengthAt(int32_t tick, int32_t whole, ExactTickLength exact);
+// Time the clock counted since `tick` (at or behind the current tick), in
+// 1/denominator microseconds of the tick length then in force.
+struct CountedTime {
+  uint64_t time;
+  uint32_t denominator;
+};
+CountedTime timeSince(int32_t tick);
+// Counts on from `tick` at the tick length in force, with `counted` already
+// behind it: the clock's tick is as far past `tick` as that time makes. False,
+// and the clock untouched, where that time cannot be carried (no tick length,
+// or more than about a million ticks).
+bool carryFrom(int32_t tick, CountedTime counted);
 // The current tick, without taking the lock.
 int32_t currentTick();
 // The tick length in force in whole microseconds, without taking the lock.

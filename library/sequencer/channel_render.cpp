@@ -46,7 +46,7 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
   const MixerSettings& m = mixer();
 
   if (LoadShared(record.chunkMute) != 0 || m.channelMute[src] != 0 || LoadShared(s.mute) != 0) return;
-  const bool catchUp = mode == DispatchMode::CatchUp;
+  const bool catchUp = mode != DispatchMode::Sounding;
   if (catchUp && (type == 0x80 || type == 0x90 || type == 0xA0 || type == 0xD0)) return;
 
   // The decoder keeps eventLength (1 or 2) bytes inside the chunk; an unused

@@ -7,7 +7,9 @@
 
 namespace tonekit {
 
-enum class DispatchMode { Sounding, CatchUp };
+// LoopCatchUp is CatchUp at a loop's return, where the texts before the loop
+// were listed already.
+enum class DispatchMode { Sounding, CatchUp, LoopCatchUp };
 
 // The velocity (or, with `pressure`, the key pressure) to send for data byte
 // `value`: master then channel scaling in signed 16-bit products, each divided

@@ -45,6 +45,7 @@ void DispatchEvent(int16_t chunk, DispatchMode mode) {
   if (status != 0xFF) return;
   switch (record->metaType) {
     case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
+      if (mode == DispatchMode::LoopCatchUp) return;
       // A text longer than 16 bits can count is cut rather than lost.
       _SetChunkMessage(chunk, reinterpret_cast<const char*>(record->eventData),
                        static_cast<int16_t>(record->eventLength > INT16_MAX ? INT16_MAX : record->eventLength));

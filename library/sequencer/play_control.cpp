@@ -29,35 +29,12 @@ int32_t startPlay(int32_t start, bool playedAtStart) {
   }
   preparePanelForPlay();
   state.startTick = start;
-  state.openChunks = 0;
+  state.startBpm = _GetTempo();
   // The clock never runs below tick 0: a wake tick of 0 would be no request.
   const int32_t from = start < 0 ? 0 : start;
-
-  const int16_t count = song().chunkCount;
-  for (int16_t chunk = 0; chunk < count; ++chunk) {
-    if (_OpenChunk(chunk) == 1 && AdvanceChunk(chunk) == 1 && chunk >= 1) ++state.openChunks;
-  }
-  _SetTicks(0);
-  _ResetMeasures();
-
-  int16_t next = 0;
-  for (;;) {
-    next = SelectNextChunk();
-    if (next == 0) break;
-    const int32_t due = song().chunkTable[next]->eventTick;
-    if (due > from || (due == from && !playedAtStart)) break;
-    _SetTicks(due);
-    DispatchEvent(next, DispatchMode::CatchUp);
-    if (StepChunk(next) == 0) return 0;
-  }
-  if (next == 0) {
-    // Chunks still open hold only events beyond the tick limit: the song ended.
-    if (state.openChunks > 0) _EndPlay();
-    return 0;
-  }
+  if (CatchUpTo(from, playedAtStart, DispatchMode::CatchUp) == 0) return 0;
   _SetTicks(from);
-  // Without a tempo ever set the clock would count no ticks and play nothing.
-  if (currentTickLength() < 1) _SetTempo(kFallbackBpm);
+  EnsureTempo();
   setScheduler(PlayDueEvents);
   if (_StartTimer(kTimerPeriodMs) != static_cast<int16_t>(kTimerPeriodMs)) {
     _winDebug("PLAY", "Start Timer failed");
@@ -65,6 +42,7 @@ int32_t startPlay(int32_t start, bool playedAtStart) {
   }
   state.started = 1;
   state.playing = 1;
+  ArmLoop(from);
   PlayDueEvents(from);
   return _GetTicks();
 }
@@ -72,6 +50,37 @@ int32_t startPlay(int32_t start, bool playedAtStart) {
 }  // namespace
 
 PlayState& playState() { return state; }
+
+int16_t CatchUpTo(int32_t from, bool playedAtStart, DispatchMode mode) {
+  // Chunks that end here end the song, whatever loop lies ahead.
+  state.loopArmed = 0;
+  state.openChunks = 0;
+  const int16_t count = song().chunkCount;
+  for (int16_t chunk = 0; chunk < count; ++chunk) {
+    if (_OpenChunk(chunk) == 1 && AdvanceChunk(chunk) == 1 && chunk >= 1) ++state.openChunks;
+  }
+  _SetTicks(0);
+  _ResetMeasures();
+
+  for (;;) {
+    const int16_t next = SelectNextChunk();
+    if (next == 0) {
+      // Chunks still open hold only events beyond the tick limit: the song ended.
+      if (state.openChunks > 0) _EndPlay();
+      return 0;
+    }
+    const int32_t due = song().chunkTable[next]->eventTick;
+    if (due > from || (due == from && !playedAtStart)) return next;
+    _SetTicks(due);
+    DispatchEvent(next, mode);
+    if (StepChunk(next) == 0) return 0;
+  }
+}
+
+void EnsureTempo() {
+  // Without a tempo ever set the clock would count no ticks and play nothing.
+  if (currentTickLength() < 1) _SetTempo(kFallbackBpm);
+}
 
 }  // namespace tonekit
 

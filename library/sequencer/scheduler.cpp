@@ -1,5 +1,6 @@
 // Merging the tracks by time: the choice of the next chunk, the step after a
-// dispatch, and the scheduler that the timer runs at every due wake-up.
+// dispatch, and the scheduler that the timer runs at every due wake-up (which
+// returns to the song's loop when play reaches its end).
 #include "library/clock/tick_clock.h"
 #include "library/clock/timer.h"
 #include "library/frame/control_window.h"
@@ -30,7 +31,8 @@ int16_t StepChunk(int16_t chunk) {
   if (record == nullptr || record->position == nullptr) {
     PlayState& state = playState();
     if (state.openChunks > 0) --state.openChunks;
-    if (state.openChunks == 0) {
+    // With a loop ahead, play goes on to the loop's end.
+    if (state.openChunks == 0 && state.loopArmed == 0) {
       _EndPlay();
       return 0;
     }
@@ -41,19 +43,31 @@ int16_t StepChunk(int16_t chunk) {
 void PlayDueEvents(int32_t now) {
   PlayState& state = playState();
   if (state.playing == 0) return;
-  if (state.openChunks == 0) {
+  if (state.openChunks == 0 && state.loopArmed == 0) {
     _EndPlay();
     return;
   }
   for (;;) {
     RebaseClockAt(now);
     const int16_t chunk = SelectNextChunk();
+    const int32_t due = chunk != 0 ? song().chunkTable[chunk]->eventTick : kTickLimit;
+    const int32_t loopEnd = song().loopTo;
+    if (state.loopArmed != 0 && due >= loopEnd) {
+      // The loop's end comes first: no event at or after it is sounded. Its
+      // wake posts nothing: the panel hears of the tick after the return.
+      if (now < loopEnd) {
+        requestWake(0, loopEnd);
+        return;
+      }
+      if (LoopBack() == 0) return;
+      now = currentTick();
+      continue;
+    }
     if (chunk == 0) {
       // Every event left lies at or beyond the tick limit: the song is over.
       _EndPlay();
       return;
     }
-    const int32_t due = song().chunkTable[chunk]->eventTick;
     if (due > now) {
       requestWake(controlWindow(), due);
       return;

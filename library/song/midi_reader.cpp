@@ -124,6 +124,7 @@ void releaseSong() {
     model.chunkTable[i] = nullptr;
   }
   model.chunkCount = 0;
+  model.loopFrom = model.loopTo = 0;
 }
 
 }  // namespace
@@ -136,6 +137,7 @@ extern "C" int16_t _ReadMid(HFILE file) {
     releaseSong();
     SongModel& model = song();
     model.songEndTick = 0;
+    model.loopFrom = model.loopTo = 0;
     model.format = model.trackCount = model.division = 0;
     resetTimeSignatures();
 

@@ -23,6 +23,10 @@ struct SongModel {
   int16_t division;  // ticks per quarter note; the tempo code turns 0 into 120
   // The largest absolute tick of any event the load scan met; 0 before the first.
   int32_t songEndTick;
+  // The loop _SetLoop set on this song: play that reaches loopTo goes on from
+  // loopFrom. Both 0: none; otherwise 0 <= loopFrom < loopTo.
+  int32_t loopFrom;
+  int32_t loopTo;
 };
 
 SongModel& song();

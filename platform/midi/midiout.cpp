@@ -7,8 +7,10 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
+#include "platform/midi/channel_activity.h"
 #include "platform/midi/midi_device_list.h"
 #include "platform/midi/midi_handle_table.h"
+#include "platform/timer/mmtimer.h"
 
 namespace {
 
@@ -135,7 +137,11 @@ UINT midiOutShortMsg(HMIDIOUT handle, DWORD message) {
     if (device == nullptr) return MMSYSERR_INVALHANDLE;
     ShortMessage unpacked = ShortMessage::unpack(message);
     if (unpacked.length() == 0) return MMSYSERR_INVALPARAM;
-    return device->send(unpacked);
+    const UINT result = device->send(unpacked);
+    if (result == MMSYSERR_NOERROR && vellato::midi::channelActivityWatched()) {
+      vellato::midi::recordChannelActivity(unpacked, timeGetTime());
+    }
+    return result;
   });
 }
 
@@ -153,6 +159,22 @@ UINT midiOutSetVolume(UINT deviceId, DWORD volume) {
     MidiOutDevice* device = volumeDevice(deviceId);
     if (device == nullptr) return deviceId == MIDI_MAPPER ? MIDIERR_NODEVICE : MMSYSERR_BADDEVICEID;
     return device->setVolume(volume);
+  });
+}
+
+UINT midiOutWatchChannels(BOOL watch) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    vellato::midi::watchChannelActivity(watch != FALSE);
+    return MMSYSERR_NOERROR;
+  });
+}
+
+UINT midiOutGetChannelActivity(UINT channel, MIDICHANNELACTIVITY* activity) {
+  return vellato::base::guarded(MMSYSERR_NOMEM, [&]() -> UINT {
+    if (activity == nullptr || channel > 15) return MMSYSERR_INVALPARAM;
+    const vellato::midi::ChannelActivity a = vellato::midi::channelActivity(static_cast<uint8_t>(channel));
+    *activity = MIDICHANNELACTIVITY{a.velocity, a.noteOnTime, a.program};
+    return MMSYSERR_NOERROR;
   });
 }
 

@@ -73,6 +73,19 @@ UINT midiOutShortMsg(HMIDIOUT handle, DWORD message);
 UINT midiOutGetVolume(UINT deviceId, DWORD* volume);
 UINT midiOutSetVolume(UINT deviceId, DWORD volume);
 
+// What each channel's output did last, for a view of the channels. While
+// watched (from midiOutWatchChannels(TRUE), which forgets what was recorded,
+// to midiOutWatchChannels(FALSE)), every message midiOutShortMsg sends
+// notes its channel's last note-on and program change; unwatched, nothing
+// is recorded. Channels 0 to 15, as sent.
+typedef struct MIDICHANNELACTIVITY {
+  BYTE velocity;     // of the last note-on with a velocity; 0 before any
+  DWORD noteOnTime;  // its time (timeGetTime)
+  int16_t program;   // the last program sent; -1 before any
+} MIDICHANNELACTIVITY;
+UINT midiOutWatchChannels(BOOL watch);
+UINT midiOutGetChannelActivity(UINT channel, MIDICHANNELACTIVITY* activity);
+
 // The capture device (VELLATO_MIDI_CAPTURE=FILE) writes every message to its
 // file as it goes. 0 while that works (and when there is no capture device),
 // else the system's error number (errno) of the first failure to make or

@@ -15,11 +15,19 @@
 
 namespace vellato::platform::qt {
 
-// A child window of a program class (or a child dialog): a plain area.
+// A child window of a program class (or a child dialog): a plain area, or
+// what the program drew into it at its last paint.
 class ChildWindowWidget final : public Mirrored<QWidget> {
  public:
   using Mirrored::Mirrored;
+  void mirror(const WindowModel& model, WindowChange what) override;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
 };
+
+// A font a program chose, as Qt draws and measures it.
+QFont programFont(const FontSpec& font);
 
 class PushButtonWidget final : public Mirrored<QPushButton> {
  public:

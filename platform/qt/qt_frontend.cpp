@@ -141,6 +141,12 @@ POINT QtFrontEnd::textExtent(const char* text, int16_t count) const {
   return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
 }
 
+POINT QtFrontEnd::textExtentInFont(const char* text, int16_t count, const FontSpec& font) const {
+  const QFontMetrics fm(programFont(font));
+  const int width = fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
+  return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
+}
+
 std::string QtFrontEnd::clipboardText() const { return QGuiApplication::clipboard()->text().toStdString(); }
 
 void QtFrontEnd::setClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(shownText(text)); }

@@ -51,6 +51,7 @@ class QtFrontEnd final : public FrontEnd {
   POINT dialogCharSize(const ::DLGTEMPLATE& t) const override;
   const QFont& dialogFont() const { return dialogFont_; }
   POINT textExtent(const char* text, int16_t count) const override;
+  POINT textExtentInFont(const char* text, int16_t count, const FontSpec& font) const override;
   // The desktop's clipboard.
   std::string clipboardText() const override;
   void setClipboardText(const std::string& text) override;

@@ -9,7 +9,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <QResizeEvent>
 #include <QWindow>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,7 @@
 namespace vellato::platform::qt {
 namespace {
 
-Qt::WindowFlags flagsFor(DWORD style) {
+Qt::WindowFlags flagsFor(DWORD style, bool sizable) {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
   if ((style & WS_CAPTION) == WS_CAPTION) {
     flags |= Qt::WindowTitleHint;
@@ -29,6 +31,7 @@ Qt::WindowFlags flagsFor(DWORD style) {
   }
   if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if ((style & WS_MINIMIZEBOX) != 0 && (style & WS_CHILD) == 0) flags |= Qt::WindowMinimizeButtonHint;
+  if (sizable) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
 }
 
@@ -41,6 +44,9 @@ std::vector<std::string> draggedFiles(const QMimeData* data) {
   }
   return paths;
 }
+
+// Smaller than this a sized window shows nothing useful.
+const QSize kSmallestSizable(160, 80);
 
 struct Guard {
   bool& flag;
@@ -57,7 +63,7 @@ TopLevelWidget::TopLevelWidget(HWND hwnd, const WindowModel& model, QtFrontEnd& 
       framed_((model.style() & WS_CAPTION) != WS_CAPTION && (model.style() & (WS_DLGFRAME | WS_BORDER)) != 0) {
   // Dialog styles give a caption and a close box; a program window's
   // overlapped style gives the same, and its minimize box.
-  setWindowFlags(flagsFor(model.style()));
+  setWindowFlags(flagsFor(model.style(), model.userSizable()));
   setWindowIcon(frontEnd.iconFor(model.icon()));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAcceptDrops(true);  // the model decides, drag by drag
@@ -106,9 +112,14 @@ void TopLevelWidget::mirror(const WindowModel& model, WindowChange what) {
       mirrorWindowState(model);
       break;
     case WindowChange::Moved: {
-      // The user cannot resize: there is no gesture for it in the model.
+      // Only a window the model lets the user size takes the size gesture.
       const RECT r = model.rect();
-      setFixedSize(r.right - r.left, r.bottom - r.top);
+      if (model.userSizable()) {
+        setMinimumSize(kSmallestSizable);
+        resize(r.right - r.left, r.bottom - r.top);
+      } else {
+        setFixedSize(r.right - r.left, r.bottom - r.top);
+      }
       move(r.left, r.top);
       break;
     }
@@ -175,6 +186,16 @@ void TopLevelWidget::moveEvent(QMoveEvent* e) {
   input::move(hwnd(), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
 }
 
+void TopLevelWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (mirroring_ || !isVisible() || isMinimized()) return;
+  const WindowModel* model = WindowModel::find(hwnd());
+  if (model == nullptr || !model->userSizable()) return;
+  const RECT r = model->rect();
+  if (r.right - r.left == width() && r.bottom - r.top == height()) return;
+  input::resize(hwnd(), static_cast<int16_t>(std::min(width(), 0x7FFF)), static_cast<int16_t>(std::min(height(), 0x7FFF)));
+}
+
 void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
   forwardKey(hwnd(), e);
   e->accept();
@@ -197,6 +218,8 @@ bool TopLevelWidget::showSystemMenu(const QPoint& at) {
     }
     QAction* action = menu->addAction(shownText(item.text));
     action->setEnabled(!item.grayed);
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
     const HWND window = hwnd();
     const UINT id = item.id;
     connect(action, &QAction::triggered, menu, [window, id] { input::systemMenuCommand(window, id); });

@@ -1,7 +1,8 @@
 // A top-level window (a program window or a dialog). The window manager's
 // gestures go to the platform as the caption bar's commands: the close box
 // (SC_CLOSE, then WM_CLOSE), minimize and opening the icon (SC_MINIMIZE,
-// SC_RESTORE, which asks the window with WM_QUERYOPEN), moves (SC_MOVE).
+// SC_RESTORE, which asks the window with WM_QUERYOPEN), moves (SC_MOVE) and,
+// for a window the user may size, its new sizes (SC_SIZE).
 // The items the program appended to the system menu, which the window
 // manager's own menu cannot show, make the window's context menu.
 // Files dropped on it go to the platform as a drop.
@@ -31,6 +32,8 @@ class TopLevelWidget final : public Mirrored<QWidget> {
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  // A window the user may size tells the model its new size.
+  void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void contextMenuEvent(QContextMenuEvent* e) override;

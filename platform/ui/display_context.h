@@ -1,5 +1,6 @@
 // Display contexts, with C linkage: what a window's text measures in the
-// front-end's dialog font (the headless front-end: a fixed cell per byte).
+// front-end's dialog font, or the font selected into the context
+// (platform/ui/drawing.h; the headless front-end: a fixed cell per byte).
 // Program's thread only. Failure: GetDC returns 0, ReleaseDC 0 and
 // GetTextExtent 0 (no width, no height).
 #pragma once

@@ -46,6 +46,12 @@ POINT FrontEnd::textExtent(const char*, int16_t count) const {
   return POINT{static_cast<int16_t>(width), cell.y};
 }
 
+POINT FrontEnd::textExtentInFont(const char* text, int16_t count, const FontSpec& font) const {
+  if (font.height <= 0) return textExtent(text, count);
+  const int width = std::clamp(count * std::max(1, font.height / 2), 0, 0x7FFF);
+  return POINT{static_cast<int16_t>(width), font.height};
+}
+
 namespace {
 // The process's own clipboard, for front-ends without the desktop's.
 std::string& ownClipboard() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/types.h"
+#include "platform/ui/window_model.h"
 
 struct DLGTEMPLATE;  // platform/ui/dialog.h
 
@@ -29,6 +30,7 @@ enum class WindowChange {
   Focus,
   ZOrder,     // brought to top
   SystemMenu, // the program's items of the system menu
+  Drawing,    // what the program drew into the window
 };
 
 class FrontEnd {
@@ -54,6 +56,9 @@ class FrontEnd {
   // The width and height in pixels of `count` bytes of text in the dialog
   // font; by default each byte is one average character.
   virtual POINT textExtent(const char* text, int16_t count) const;
+  // The same in a font a program chose; by default each byte is half the
+  // font's height wide (the dialog font's cell for its own size).
+  virtual POINT textExtentInFont(const char* text, int16_t count, const FontSpec& font) const;
   // On the program's thread: the desktop's clipboard, as text (the bytes of
   // the model). By default a clipboard of the process's own.
   virtual std::string clipboardText() const;

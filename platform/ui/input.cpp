@@ -150,6 +150,11 @@ bool systemCommand(HWND window, WORD command, LPARAM lParam, bool whileDisabled)
 }  // namespace
 
 bool move(HWND window, int16_t x, int16_t y) { return systemCommand(window, SC_MOVE, MAKELPARAM(x, y), true); }
+bool resize(HWND window, int16_t width, int16_t height) {
+  const Window* w = findWindow(window);
+  if (w == nullptr || !w->userSizable() || width < 1 || height < 1) return false;
+  return systemCommand(window, SC_SIZE, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)), true);
+}
 bool minimize(HWND window) { return systemCommand(window, SC_MINIMIZE, 0, true); }
 bool restore(HWND window) { return systemCommand(window, SC_RESTORE, 0, true); }
 bool close(HWND window) { return systemCommand(window, SC_CLOSE, 0, false); }

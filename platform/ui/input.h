@@ -43,6 +43,8 @@ bool holdArrow(HWND scrollBar, WORD code, int repeats);
 bool dragThumb(HWND scrollBar, int16_t position);
 // Window gestures, through WM_SYSCOMMAND as the caption bar sends them.
 bool move(HWND window, int16_t x, int16_t y);
+// A new size, for a window the user may size (WindowModel::userSizable).
+bool resize(HWND window, int16_t width, int16_t height);
 bool minimize(HWND window);
 bool restore(HWND window);
 bool close(HWND window);

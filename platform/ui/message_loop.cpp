@@ -170,6 +170,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
       showRequestedMessageBoxes();
       if (messageQueue().take(msg, hwnd, filterMin, filterMax, true) && delivered(msg)) {
         noteKey(*msg);
+        windowTimerMessageTaken(*msg);
         return msg->message != WM_QUIT ? TRUE : FALSE;
       }
       int16_t code = 0;
@@ -189,7 +190,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
     const bool remove = (removeFlags & PM_REMOVE) != 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (messageQueue().take(msg, hwnd, filterMin, filterMax, remove) && delivered(msg)) {
-        if (remove) noteKey(*msg);
+        if (remove) {
+          noteKey(*msg);
+          windowTimerMessageTaken(*msg);
+        }
         return TRUE;
       }
       int16_t code = 0;

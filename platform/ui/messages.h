@@ -69,7 +69,8 @@
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
 
-// WM_SYSCOMMAND codes
+// WM_SYSCOMMAND codes (SC_SIZE: lParam the new width and height)
+#define SC_SIZE 0xF000
 #define SC_MOVE 0xF010
 #define SC_MINIMIZE 0xF020
 #define SC_CLOSE 0xF060

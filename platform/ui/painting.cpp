@@ -3,38 +3,12 @@
 #include <vector>
 
 #include "platform/base/guarded.h"
+#include "platform/ui/device_context.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_object.h"
 
 namespace vellato::platform {
 namespace {
-
-// Device contexts in use, between BeginPaint and EndPaint.
-struct DeviceContext {
-  HDC handle;
-  HWND window;
-  int16_t mapMode;
-};
-
-std::vector<DeviceContext>& contexts() {
-  static std::vector<DeviceContext> list;
-  return list;
-}
-
-DeviceContext* findContext(HDC dc) {
-  for (DeviceContext& c : contexts()) {
-    if (c.handle == dc) return &c;
-  }
-  return nullptr;
-}
-
-HDC nextContextHandle() {
-  static HDC next = 0;
-  do {
-    next = static_cast<HDC>(next + 1);
-  } while (next == 0 || findContext(next) != nullptr);
-  return next;
-}
 
 void markWindow(HWND hwnd, UINT flags, bool withChildren) {
   Window* w = findWindow(hwnd);
@@ -76,10 +50,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     const bool erase = w->erasePending;
     w->paintPending = w->erasePending = false;
     *paint = PAINTSTRUCT{};
-    paint->hdc = nextContextHandle();
+    paint->hdc = openContext(hwnd, true);
+    if (paint->hdc == 0) return 0;
     const RECT r = w->rect();
     paint->rcPaint = RECT{0, 0, static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top)};
-    contexts().push_back(DeviceContext{paint->hdc, hwnd, MM_TEXT});
     if (erase) {
       const UINT message = IsIconic(hwnd) ? WM_ICONERASEBKGND : WM_ERASEBKGND;
       paint->fErase = SendMessage(hwnd, message, paint->hdc, 0) == 0 ? TRUE : FALSE;
@@ -90,16 +64,25 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
   return guarded(FALSE, [&]() -> BOOL {
-    if (paint == nullptr) return FALSE;
-    return std::erase_if(contexts(), [&](const DeviceContext& c) { return c.handle == paint->hdc; }) != 0 ? TRUE
-                                                                                                       : FALSE;
+    const DeviceContext* c = paint != nullptr ? findContext(paint->hdc) : nullptr;
+    if (c == nullptr || !c->painting) return FALSE;
+    const HWND hwnd = c->window;
+    std::vector<DrawnItem> drawn;
+    closeContext(paint->hdc, &drawn);
+    // The window shows what this paint drew, until the next paint.
+    Window* w = findWindow(hwnd);
+    if (w != nullptr && w->state().drawing != drawn) {
+      w->state().drawing = std::move(drawn);
+      notifyChange(*w, WindowChange::Drawing);
+    }
+    return TRUE;
   });
 }
 
 int16_t SetMapMode(HDC dc, int16_t mode) {
   return guarded(0, [&]() -> int16_t {
     DeviceContext* c = findContext(dc);
-    if (c == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+    if (c == nullptr || !c->painting || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
     const int16_t old = c->mapMode;
     c->mapMode = mode;
     return old;
@@ -109,14 +92,14 @@ int16_t SetMapMode(HDC dc, int16_t mode) {
 int16_t GetMapMode(HDC dc) {
   return guarded(0, [&]() -> int16_t {
     const DeviceContext* c = findContext(dc);
-    return c != nullptr ? c->mapMode : 0;
+    return c != nullptr && c->painting ? c->mapMode : 0;
   });
 }
 
 BOOL DrawIcon(HDC dc, int16_t, int16_t, HICON icon) {
   return guarded(FALSE, [&]() -> BOOL {
     const DeviceContext* c = findContext(dc);
-    Window* w = c != nullptr ? findWindow(c->window) : nullptr;
+    Window* w = c != nullptr && c->painting ? findWindow(c->window) : nullptr;
     if (w == nullptr || icon == 0) return FALSE;
     w->drawnIcon = DrawnIcon{icon, c->mapMode};
     return TRUE;

@@ -44,6 +44,7 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text) {
       item.id = id;
       item.text = text;
       item.grayed = (flags & MF_GRAYED) != 0;
+      item.checked = (flags & MF_CHECKED) != 0;
     }
     w->state().systemMenu.push_back(item);
     notifyChange(*w, WindowChange::SystemMenu);
@@ -51,20 +52,38 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text) {
   });
 }
 
+namespace vellato::platform {
+namespace {
+
+// Sets one flag of the item with that ID: its state before, -1 when there is no such item.
+int16_t setItemFlag(HMENU menu, UINT id, bool MenuItem::*flag, bool value) {
+  Window* w = menuWindow(menu);
+  if (w == nullptr) return -1;
+  for (MenuItem& item : w->state().systemMenu) {
+    if (item.separator || item.id != id) continue;
+    const bool before = item.*flag;
+    if (before != value) {
+      item.*flag = value;
+      notifyChange(*w, WindowChange::SystemMenu);
+    }
+    return before ? 1 : 0;
+  }
+  return -1;
+}
+
+}  // namespace
+}  // namespace vellato::platform
+
 int16_t EnableMenuItem(HMENU menu, UINT id, UINT enable) {
   return vellato::base::guarded(int16_t{-1}, [&]() -> int16_t {
-    Window* w = vellato::platform::menuWindow(menu);
-    if (w == nullptr) return -1;
-    for (MenuItem& item : w->state().systemMenu) {
-      if (item.separator || item.id != id) continue;
-      const int16_t before = item.grayed ? MF_GRAYED : MF_ENABLED;
-      const bool grayed = (enable & MF_GRAYED) != 0;
-      if (grayed != item.grayed) {
-        item.grayed = grayed;
-        notifyChange(*w, WindowChange::SystemMenu);
-      }
-      return before;
-    }
-    return -1;
+    const int16_t before = vellato::platform::setItemFlag(menu, id, &MenuItem::grayed, (enable & MF_GRAYED) != 0);
+    return before < 0 ? before : before != 0 ? MF_GRAYED : MF_ENABLED;
+  });
+}
+
+int16_t CheckMenuItem(HMENU menu, UINT id, UINT check) {
+  return vellato::base::guarded(int16_t{-1}, [&]() -> int16_t {
+    const int16_t before = vellato::platform::setItemFlag(menu, id, &MenuItem::checked, (check & MF_CHECKED) != 0);
+    return before < 0 ? before : before != 0 ? MF_CHECKED : MF_UNCHECKED;
   });
 }

@@ -33,6 +33,10 @@ bool onProgramThread() {
 
 bool WindowModel::focused() const { return state_.handle != 0 && state_.handle == focusWindow; }
 
+bool WindowModel::userSizable() const {
+  return state_.parent == 0 && (state_.style & WS_THICKFRAME) != 0 && (state_.style & WS_MAXIMIZEBOX) != 0;
+}
+
 const WindowModel* WindowModel::find(HWND hwnd) { return findWindow(hwnd); }
 
 std::vector<HWND> WindowModel::topLevelWindows() {
@@ -113,6 +117,7 @@ BOOL DestroyWindow(HWND hwnd) {
     notifyChange(*w, WindowChange::Destroyed);
     if (Window* parent = findWindow(w->parent())) std::erase(parent->state().children, hwnd);
     w->dialogEnded = true;  // a modal loop waiting on it ends
+    killWindowTimers(hwnd);
     messageQueue().purge(hwnd);
     releaseWindow(hwnd);
     return TRUE;
@@ -389,6 +394,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           case SC_MOVE:
             SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
                          0, SWP_NOSIZE | SWP_NOZORDER);
+            break;
+          case SC_SIZE:
+            if (w->userSizable()) {
+              SetWindowPos(hwnd, 0, 0, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)),
+                           SWP_NOMOVE | SWP_NOZORDER);
+            }
             break;
           default:
             break;

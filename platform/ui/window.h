@@ -113,6 +113,15 @@ LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int16_t exitCode);
 UINT RegisterWindowMessage(LPCSTR name);
 
+// Window timers: while one runs, WM_TIMER (wParam: its ID, lParam 0) is
+// posted to its window every `elapse` milliseconds of the timer's clock
+// (virtual in tests), never a second one while one waits unread. SetTimer
+// returns the ID (a running timer of the same window and ID starts again),
+// 0 when no timer is left or the elapse is 0; the procedure argument is
+// unused (WM_TIMER goes to the window). A window's timers end with it.
+typedef void (*TIMERPROC)(HWND, UINT, UINT, DWORD);
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC unused);
+BOOL KillTimer(HWND hwnd, UINT id);
 // Message boxes are platform dialogs; from another thread the request is
 // handed to the program's thread and the caller gets IDOK without waiting.
 int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -22,7 +22,34 @@ struct MenuItem {
   UINT id = 0;
   std::string text;
   bool grayed = false;
+  bool checked = false;
   bool separator = false;
+};
+
+// A font as a program asks for it: its height in pixels (0: the dialog
+// font's), its weight (FW_NORMAL 400, FW_BOLD 700) and its face (empty: the
+// dialog font's).
+struct FontSpec {
+  int16_t height = 0;
+  int16_t weight = 400;
+  std::string face;
+  bool operator==(const FontSpec&) const = default;
+};
+
+// What a program drew into a window while it painted it, in order: filled
+// rectangles and texts, in the window's own pixels. Colours as RGB(r, g, b).
+struct DrawnItem {
+  enum class Kind { Fill, Text };
+  Kind kind = Kind::Fill;
+  RECT rect{0, 0, 0, 0};
+  DWORD color = 0;
+  std::string text;  // Text: its bytes
+  UINT format = 0;   // Text: DT_ alignment
+  FontSpec font;     // Text
+  bool operator==(const DrawnItem& o) const {
+    return kind == o.kind && rect.left == o.rect.left && rect.top == o.rect.top && rect.right == o.rect.right &&
+           rect.bottom == o.rect.bottom && color == o.color && text == o.text && format == o.format && font == o.font;
+  }
 };
 
 // Everything the model knows of one window. The platform keeps it; front-ends
@@ -65,6 +92,7 @@ struct WindowState {
   UINT messageBoxType = 0;
   HICON icon = 0;  // top-level windows: their class's icon
   std::vector<MenuItem> systemMenu;  // the program's items, in order
+  std::vector<DrawnItem> drawing;    // what the program drew at its last paint
 };
 
 class WindowModel {
@@ -121,6 +149,12 @@ class WindowModel {
   HICON icon() const { return state_.icon; }
   // Top-level windows: the items the program appended to the system menu.
   const std::vector<MenuItem>& systemMenu() const { return state_.systemMenu; }
+  // What the program drew into the window at its last WM_PAINT (empty when
+  // it drew nothing: the front-end's own look stands).
+  const std::vector<DrawnItem>& drawing() const { return state_.drawing; }
+  // A top-level window with a sizing border and a maximize box: the user may
+  // give it any size (input::resize); others keep the size the program gives.
+  bool userSizable() const;
 
  protected:
   WindowState state_;

@@ -65,6 +65,11 @@ std::vector<std::string> acceptedFiles(const Window& target, const std::vector<s
 // A drop handle holding the paths; 0 when there are none or no block is left.
 HGLOBAL makeDrop(const std::vector<std::string>& paths);
 
+// Window timers (window_timer.cpp): a WM_TIMER taken from the queue lets its
+// timer post the next; a window destroyed ends its timers.
+void windowTimerMessageTaken(const MSG& msg);
+void killWindowTimers(HWND hwnd);
+
 // Notifies the front-end of a change; on the program's thread.
 void notifyChange(const Window& w, WindowChange what);
 

@@ -1,6 +1,6 @@
-// The library's exports against its chief header: every function that
-// tonekit.h declares is in libtonekit.so's dynamic symbol table, defined and
-// with C linkage (its plain name), and the library exports no other C function.
+// The library's exports against its chief header: libtonekit.so's dynamic
+// symbol table defines exactly the functions tonekit.h declares, with C
+// linkage (their plain names), and nothing else (no C++ internals).
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -64,9 +64,10 @@ std::set<std::string> declaredFunctions(const std::string& header) {
   return names;
 }
 
-// The functions a 64-bit ELF shared library defines in its dynamic symbol
-// table with global or weak binding and default visibility.
-std::set<std::string> definedFunctions(const std::string& image) {
+// The symbols a 64-bit ELF shared library defines in its dynamic symbol
+// table with global or weak binding and default visibility, with whether
+// each is a function.
+std::set<std::string> definedSymbols(const std::string& image, bool functionsOnly) {
   std::set<std::string> names;
   if (image.size() < sizeof(Elf64_Ehdr) || image.compare(0, SELFMAG, ELFMAG) != 0) return names;
   const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
@@ -82,7 +83,7 @@ std::set<std::string> definedFunctions(const std::string& image) {
     for (size_t k = 0; k < count; ++k) {
       const Elf64_Sym& s = symbols[k];
       const unsigned bind = ELF64_ST_BIND(s.st_info);
-      if (ELF64_ST_TYPE(s.st_info) != STT_FUNC || s.st_shndx == SHN_UNDEF) continue;
+      if ((functionsOnly && ELF64_ST_TYPE(s.st_info) != STT_FUNC) || s.st_shndx == SHN_UNDEF) continue;
       if ((bind != STB_GLOBAL && bind != STB_WEAK) || ELF64_ST_VISIBILITY(s.st_other) != STV_DEFAULT) continue;
       if (strings.sh_offset + s.st_name >= image.size()) continue;
       names.insert(image.c_str() + strings.sh_offset + s.st_name);
@@ -91,18 +92,32 @@ std::set<std::string> definedFunctions(const std::string& image) {
   return names;
 }
 
-TEST(Exports, EveryDeclaredNameIsDefinedWithCLinkage) {
+TEST(Exports, ExactlyTheDeclaredFunctionsWithCLinkage) {
   const std::set<std::string> declared = declaredFunctions(readFile(VELLATO_SOURCE_DIR "/library/tonekit.h"));
-  const std::set<std::string> defined = definedFunctions(readFile(TONEKIT_LIBRARY_PATH));
+  const std::string image = readFile(TONEKIT_LIBRARY_PATH);
+  const std::set<std::string> defined = definedSymbols(image, false);
+  const std::set<std::string> functions = definedSymbols(image, true);
   ASSERT_FALSE(defined.empty()) << "no dynamic symbols read from " << TONEKIT_LIBRARY_PATH;
-  EXPECT_EQ(declared.size(), 81u) << "tonekit.h declares 81 exports";
+  EXPECT_EQ(declared.size(), 82u) << "tonekit.h declares the 81 classic exports and _SetLoop";
+  EXPECT_EQ(declared.count("_SetLoop"), 1u);
   for (const std::string& name : declared) {
-    EXPECT_EQ(defined.count(name), 1u) << name << " is declared in tonekit.h but not exported with C linkage";
+    EXPECT_EQ(functions.count(name), 1u)
+        << name << " is declared in tonekit.h but not exported as a function with C linkage";
   }
-  // C++ names are mangled ("_Z..."); any other defined function is a C export.
   for (const std::string& name : defined) {
-    if (name.rfind("_Z", 0) == 0 || name == "_init" || name == "_fini") continue;
     EXPECT_EQ(declared.count(name), 1u) << name << " is exported but not declared in tonekit.h";
+  }
+}
+
+// The headless front-end and the test hooks live in a static library of
+// their own, never installed: the shared platform library defines none of them.
+TEST(Exports, PlatformLibraryCarriesNoTestCode) {
+  const std::set<std::string> defined = definedSymbols(readFile(PLATFORM_LIBRARY_PATH), false);
+  ASSERT_FALSE(defined.empty()) << "no dynamic symbols read from " << PLATFORM_LIBRARY_PATH;
+  for (const std::string& name : defined) {
+    EXPECT_EQ(name.find("7testapi"), std::string::npos) << name;
+    EXPECT_EQ(name.find("HeadlessFrontEnd"), std::string::npos) << name;
+    EXPECT_EQ(name.find("headlessFrontEnd"), std::string::npos) << name;
   }
 }
 

@@ -27,6 +27,16 @@ double monotonicSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+namespace {
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+}  // namespace
+
 ChildRun runChild(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   return runChild(argv, ChildSetup{.environment = environment});
 }
@@ -101,7 +111,7 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
         --open;
       }
     }
-    if (!setup.interruptOn.empty() && !interrupted && run.out.find(setup.interruptOn) != std::string::npos) {
+    if (!setup.interruptOn.empty() && !interrupted && occurrences(run.out, setup.interruptOn) >= setup.interruptOnCount) {
       int stopped = 0;
       if (setup.interruptAtOnce && kill(pid, SIGSTOP) == 0) waitpid(pid, &stopped, WUNTRACED);
       for (int signal : setup.interruptSignals) kill(pid, signal);

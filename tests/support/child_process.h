@@ -36,6 +36,8 @@ struct ChildSetup {
   // Sent while the child is stopped, so that they arrive all at once when it
   // goes on (its handlers run back to back before any of its threads acts).
   bool interruptAtOnce = false;
+  // How many times `interruptOn` must show first.
+  int interruptOnCount = 1;
   // Runs in the child just before the program starts (to drop privileges or
   // set limits: only calls that are safe after fork).
   std::function<void()> inChild{};

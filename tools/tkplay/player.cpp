@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <random>
 
 #include "library/tonekit.h"
 #include "platform/files/file.h"
@@ -176,6 +178,15 @@ std::string Player::play(const std::string& path) {
     startTick = _MeasureToTicks(static_cast<int16_t>(options_.fromMeasure));
     if (startTick < 0) startTick = 0;
   }
+  if (options_.loopTo > 0) {
+    if (options_.loopTo > measures) {
+      return "has " + std::to_string(measures) + " measure" + (measures == 1 ? "" : "s") + ", so it cannot loop measures " +
+             std::to_string(options_.loopFrom) + "-" + std::to_string(options_.loopTo);
+    }
+    // From A's first tick to the first tick after B.
+    _SetLoop(_MeasureToTicks(static_cast<int16_t>(options_.loopFrom)),
+             _MeasureToTicks(static_cast<int16_t>(options_.loopTo + 1)));
+  }
   _SetCurrMeasure(static_cast<int16_t>(options_.fromMeasure > 0 ? options_.fromMeasure : 1));
   for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, kChannelVolume);
 
@@ -307,13 +318,25 @@ int Player::run() {
     return status;
   }
   int failed = 0;
-  for (const std::string& path : options_.files) {
-    if (interrupted_ || renderFailed_ || Interrupts::requested()) break;
-    const std::string why = play(path);
-    if (!why.empty()) {
-      console_.error(path + ": " + why);
-      ++failed;
+  std::vector<size_t> order(options_.files.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::mt19937 random{std::random_device{}()};
+  for (bool again = true; again;) {
+    if (options_.shuffle) std::shuffle(order.begin(), order.end(), random);
+    int failedInRound = 0;
+    for (const size_t index : order) {
+      if (interrupted_ || renderFailed_ || Interrupts::requested()) break;
+      const std::string& path = options_.files[index];
+      const std::string why = play(path);
+      if (!why.empty()) {
+        console_.error(path + ": " + why);
+        ++failedInRound;
+      }
     }
+    failed += failedInRound;
+    // A round in which nothing could play would only spin.
+    again = options_.repeat && failedInRound < static_cast<int>(order.size()) && !interrupted_ && !renderFailed_ &&
+            !Interrupts::requested();
   }
   const bool stopped = interrupted_ || Interrupts::requested();
   shutdown();

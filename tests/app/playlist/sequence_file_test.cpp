@@ -97,6 +97,21 @@ TEST_F(SequenceText, TheWorkedExampleIsWrittenByteForByteAndReadBack) {
   EXPECT_TRUE(back.sections[0]->settings == DemoSettings());
 }
 
+// The loop's keys follow SeqMode, only in an entry that has a loop.
+TEST_F(SequenceText, AnEntrysLoopIsWrittenAsTwoKeysAndReadBack) {
+  EntrySettings looped = DemoSettings();
+  looped.loopFrom = 3;
+  looped.loopTo = 40;
+  std::string text;
+  AppendSequenceSection(text, "/m/a.mid", looped);
+  EXPECT_NE(text.find("SeqMode=114\r\nLoopFrom=3\r\nLoopTo=40\r\nChunk02Mute=1\r\n"), std::string::npos) << text;
+  const Collected back = read(text + "[/m/b.mid]\r\nloopto=5\r\nLoopFrom=2\r\n");
+  ASSERT_EQ(back.sections.size(), 2u);
+  EXPECT_TRUE(back.sections[0]->settings == looped);
+  EXPECT_EQ(back.sections[1]->settings.loopFrom, 2);
+  EXPECT_EQ(back.sections[1]->settings.loopTo, 5);
+}
+
 TEST_F(SequenceText, PathsAsLongAsThePlayListTakesReadBack) {
   std::string text;
   const std::string longer = "/home/ana/" + std::string(300, 'm') + "/song.mid";

@@ -2,6 +2,7 @@
 // length must be the time the player takes to play them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -91,6 +92,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"Smpte30DropFrame", smpte(29, 10, 2997), 9999990, 300, 1001000},
                       TimingCase{"CutOffEventEndsTheTrack", cutOff(), 0, 96, 500000}),
     [](const ::testing::TestParamInfo<TimingCase>& c) { return c.param.name; });
+
+// A time turns back into the first tick that reaches it, across tempo changes.
+TEST_F(SongTimingTest, TicksOfTimesUndoTheTimesOfTicks) {
+  const SongTiming timing = load(loadSong(tempoChanges()));
+  const int32_t end = timing.EndTick();
+  ASSERT_EQ(end, 768);
+  for (int32_t tick = 0; tick <= end; ++tick) {
+    ASSERT_EQ(timing.TickAt(timing.MicrosecondsAt(tick)), tick) << tick;
+    ASSERT_EQ(timing.TickAt(timing.MicrosecondsAt(tick) + 1), std::min(tick + 1, end)) << tick;
+  }
+  EXPECT_EQ(timing.TickAt(-5), 0);
+  EXPECT_EQ(timing.TickAt(timing.LengthMicroseconds() + 1000000), end);
+}
+
+// The texts a view shows, in tick order across tracks, and the first track's name.
+TEST_F(SongTimingTest, TextsAndTitleComeWithTheTimes) {
+  SmfBuilder smf(1, 96);
+  smf.track().meta(0, 0x03, {'S', 'o', 'n', 'g'}).text(0, "first").text(96, "mark", 0x06).meta(0, 0x03, {'x'}).endOfTrack();
+  smf.track().meta(0, 0x03, {'B', 'a', 's', 's'}).text(48, "la", 0x05).text(0, "copyright", 0x02).text(96, "ti", 0x05)
+      .endOfTrack();
+  const SongTiming timing = load(loadSong(smf.bytes()));
+  EXPECT_EQ(timing.Title(), "Song");
+  EXPECT_EQ(timing.Texts(), (std::vector<SongText>{{0, kTextEvent, 1, "first"},
+                                                   {48, kLyricEvent, 2, "la"},
+                                                   {96, kMarkerEvent, 1, "mark"},
+                                                   {144, kLyricEvent, 2, "ti"}}));
+  EXPECT_TRUE(load(0).Texts().empty());
+  EXPECT_TRUE(load(0).Title().empty());
+}
 
 TEST_F(SongTimingTest, NoSongHasNoLength) {
   EXPECT_EQ(load(0).LengthMicroseconds(), 0);

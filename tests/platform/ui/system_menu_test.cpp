@@ -44,6 +44,7 @@ TEST_F(SystemMenu, OnlyTopLevelWindowsWithASystemMenuHaveOne) {
     EXPECT_EQ(GetSystemMenu(none, FALSE), 0) << none;
     EXPECT_FALSE(AppendMenu(none, MF_STRING, kRender, "x")) << none;
     EXPECT_EQ(EnableMenuItem(none, kRender, MF_GRAYED), -1) << none;
+    EXPECT_EQ(CheckMenuItem(none, kRender, MF_CHECKED), -1) << none;
   }
 }
 
@@ -64,6 +65,28 @@ TEST_F(SystemMenu, ItemsKeepTheirOrderAndState) {
   EXPECT_EQ(EnableMenuItem(menu, kOther, MF_ENABLED), MF_GRAYED);
   EXPECT_EQ(EnableMenuItem(menu, kOther, MF_ENABLED), MF_ENABLED);
   EXPECT_EQ(EnableMenuItem(menu, 0x0120, MF_GRAYED), -1);
+  EXPECT_EQ(GetSystemMenu(w.hwnd(), TRUE), 0);
+  EXPECT_TRUE(WindowModel::find(w.hwnd())->systemMenu().empty());
+}
+
+// A check mark is the item's own state, set at the start or later and kept
+// apart from the greying.
+TEST_F(SystemMenu, CheckMarksFollowTheProgram) {
+  RecordingWindow w(0, 0, WS_SYSMENU);
+  const HMENU menu = GetSystemMenu(w.hwnd(), FALSE);
+  EXPECT_TRUE(AppendMenu(menu, MF_STRING | MF_CHECKED, kRender, "Repeat"));
+  EXPECT_TRUE(AppendMenu(menu, MF_STRING | MF_GRAYED, kOther, "Shuffle"));
+  const std::vector<MenuItem>& items = WindowModel::find(w.hwnd())->systemMenu();
+  EXPECT_TRUE(items[0].checked);
+  EXPECT_FALSE(items[1].checked);
+  EXPECT_EQ(CheckMenuItem(menu, kRender, MF_UNCHECKED), MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(menu, kRender, MF_UNCHECKED), MF_UNCHECKED);
+  EXPECT_EQ(CheckMenuItem(menu, kOther, MF_CHECKED), MF_UNCHECKED);
+  EXPECT_TRUE(items[1].checked);
+  EXPECT_TRUE(items[1].grayed) << "the check leaves the greying";
+  EXPECT_EQ(EnableMenuItem(menu, kOther, MF_ENABLED), MF_GRAYED);
+  EXPECT_TRUE(items[1].checked) << "the greying leaves the check";
+  EXPECT_EQ(CheckMenuItem(menu, 0x0120, MF_CHECKED), -1);
   EXPECT_EQ(GetSystemMenu(w.hwnd(), TRUE), 0);
   EXPECT_TRUE(WindowModel::find(w.hwnd())->systemMenu().empty());
 }

@@ -60,6 +60,13 @@ TEST(TkplayOptions, AcceptsEveryOptionInBothForms) {
       {{"--volume=127", "a.mid"}, with([](Options& o) { o.volume = 127; o.files = {"a.mid"}; })},
       {{"--from-measure", "3", "a.mid"}, with([](Options& o) { o.fromMeasure = 3; o.files = {"a.mid"}; })},
       {{"--debug", "a.mid"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
+      {{"--loop", "3-4", "a.mid"}, with([](Options& o) { o.loopFrom = 3; o.loopTo = 4; o.files = {"a.mid"}; })},
+      {{"--loop=7-7", "a.mid"}, with([](Options& o) { o.loopFrom = 7; o.loopTo = 7; o.files = {"a.mid"}; })},
+      {{"--repeat", "--shuffle", "a.mid", "b.mid"}, with([](Options& o) {
+         o.repeat = true;
+         o.shuffle = true;
+         o.files = {"a.mid", "b.mid"};
+       })},
       {{"--mute", "1", "--mute=16", "--mute", "10", "a.mid"},
        with([](Options& o) { o.mutedChannels = 0x8201; o.files = {"a.mid"}; })},
       {{"--soundfont", "gm.sf2", "a.mid"}, with([](Options& o) { o.soundFont = "gm.sf2"; o.files = {"a.mid"}; })},
@@ -92,6 +99,16 @@ TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
       {{}, "no MIDI file given"},
       {{"--debug"}, "no MIDI file given"},
       {{"--bogus", "a.mid"}, "unknown option --bogus"},
+      {{"a.mid", "--loop"}, "--loop needs measures A-B"},
+      {{"--loop", "4-3", "a.mid"}, "--loop wants measures A-B, 1 <= A <= B <= 32767, not \"4-3\""},
+      {{"--loop", "0-3", "a.mid"}, "--loop wants measures A-B, 1 <= A <= B <= 32767, not \"0-3\""},
+      {{"--loop", "3", "a.mid"}, "--loop wants measures A-B, 1 <= A <= B <= 32767, not \"3\""},
+      {{"--loop", "3-", "a.mid"}, "--loop wants measures A-B, 1 <= A <= B <= 32767, not \"3-\""},
+      {{"--loop", "-3-4", "a.mid"}, "--loop wants measures A-B, 1 <= A <= B <= 32767, not \"-3-4\""},
+      {{"--loop", "1-40000", "a.mid"}, "--loop wants measures A-B, 1 <= A <= B <= 32767, not \"1-40000\""},
+      {{"--repeat=1", "a.mid"}, "--repeat takes no value"},
+      {{"--render", "a.wav", "--loop", "1-2", "a.mid"}, "--loop and --repeat play until Ctrl-C: not with --render"},
+      {{"--render", "a.wav", "--repeat", "a.mid"}, "--loop and --repeat play until Ctrl-C: not with --render"},
       {{"-x", "a.mid"}, "unknown option -x"},
       {{"a.mid", "--device"}, "--device needs a device number or name"},
       {{"--device=", "a.mid"}, "--device needs a device number or name"},

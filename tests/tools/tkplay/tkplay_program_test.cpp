@@ -133,6 +133,56 @@ TEST(TkplayRealTimeProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
   EXPECT_EQ(readCapture(folder.read("cap.txt"), true).size(), 4u);
 }
 
+// --loop 2-2 plays measure 2 round and round (its text each time) until
+// Ctrl-C; the note sounding at the loop's end is released at each return.
+TEST(TkplayRealTimeProgram, LoopsMeasuresUntilCtrlC) {
+  ScratchFolder folder;
+  SmfBuilder smf(1, 96);
+  smf.track().tempo(0, 100000).text(384, "round").endOfTrack(768);
+  smf.track().noteOn(0, 1, 50, 80).noteOff(384, 1, 50).noteOn(0, 1, 52, 80).noteOff(384, 1, 52)
+      .noteOn(0, 1, 53, 80).noteOff(384, 1, 53).endOfTrack();
+  const auto bytes = smf.bytes();
+  folder.write("song.mid", std::string(bytes.begin(), bytes.end()));
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--loop", "2-2", folder.file("song.mid")},
+                                 {.interruptOn = "] round", .interruptSignals = {SIGINT}, .interruptOnCount = 3});
+  EXPECT_EQ(run.status, 130) << run.err;
+  const std::vector<Captured> notes = readCapture(folder.read("cap.txt"), true);
+  ASSERT_GE(notes.size(), 1u + 3 * 3);
+  EXPECT_EQ(notes[0], (Captured{0x91, 50, 80}));
+  for (size_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(notes[1 + round * 3], (Captured{0x81, 50, 0})) << "the loop's first tick holds this release";
+    EXPECT_EQ(notes[2 + round * 3], (Captured{0x91, 52, 80}));
+    EXPECT_EQ(notes[3 + round * 3], (Captured{0x81, 52, 0}));
+  }
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), Captured{0x91, 53, 80}), 0) << "measure 3 never plays";
+  EXPECT_TRUE(nothingSounding(notes));
+
+  const ChildRun beyond = runTkplay({"--capture", folder.file("cap.txt"), "--loop", "2-9", folder.file("song.mid")});
+  EXPECT_EQ(beyond.status, 1);
+  EXPECT_NE(beyond.err.find("song.mid: has 4 measures, so it cannot loop measures 2-9\n"), std::string::npos)
+      << beyond.err;
+}
+
+// --repeat --shuffle: each round plays every file once, in some order, until Ctrl-C.
+TEST(TkplayRealTimeProgram, RepeatsTheFilesShuffledEachRound) {
+  ScratchFolder folder;
+  folder.write("a.mid", shortSong());
+  folder.write("b.mid", threeMeasures());
+  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--repeat", "--shuffle", folder.file("a.mid"),
+                                  folder.file("b.mid")},
+                                 {.interruptOn = "Playing ", .interruptSignals = {SIGINT}, .interruptOnCount = 5});
+  EXPECT_EQ(run.status, 130) << run.err;
+  std::vector<char> played;
+  for (size_t at = run.out.find("Playing "); at != std::string::npos; at = run.out.find("Playing ", at + 1)) {
+    played.push_back(run.out[at + 8]);
+  }
+  ASSERT_GE(played.size(), 5u) << run.out;
+  for (size_t round = 0; round < 2; ++round) {
+    EXPECT_NE(played[round * 2], played[round * 2 + 1]) << "round " << round << ": each file once";
+  }
+}
+
 TEST(TkplayRealTimeProgram, RefusesAStartBeyondTheSong) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());

@@ -94,6 +94,18 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
       if (!takeValue(o.renderFile) || o.renderFile.empty()) return failure("--render needs a file name");
     } else if (name == "--soundfont") {
       if (!takeValue(o.soundFont) || o.soundFont.empty()) return failure("--soundfont needs a file name");
+    } else if (name == "--repeat") {
+      if (!flag(o.repeat)) return failure(name + " takes no value");
+    } else if (name == "--shuffle") {
+      if (!flag(o.shuffle)) return failure(name + " takes no value");
+    } else if (name == "--loop") {
+      std::string text;
+      if (!takeValue(text)) return failure("--loop needs measures A-B");
+      const size_t dash = text.find('-', 1);
+      if (dash == std::string::npos || !parseInt(text.substr(0, dash), 1, kMaxMeasure, o.loopFrom) ||
+          !parseInt(text.substr(dash + 1), 1, kMaxMeasure, o.loopTo) || o.loopTo < o.loopFrom) {
+        return failure("--loop wants measures A-B, 1 <= A <= B <= 32767, not \"" + text + "\"");
+      }
     } else if (name == "--float") {
       if (!flag(o.floatSamples)) return failure(name + " takes no value");
     } else if (name == "--sample-rate") {
@@ -127,6 +139,9 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
   if (!o.renderFile.empty() && (!o.device.empty() || !o.captureFile.empty())) {
     return failure("--render plays through the built-in synthesizer: no --device or --capture with it");
   }
+  if (!o.renderFile.empty() && (o.loopTo > 0 || o.repeat)) {
+    return failure("--loop and --repeat play until Ctrl-C: not with --render");
+  }
   if (o.renderFile.empty() && (o.floatSamples || o.sampleRate != Options{}.sampleRate)) {
     return failure("--float and --sample-rate go with --render");
   }
@@ -149,6 +164,9 @@ std::string usageText(const std::string& programName) {
          "  --volume V           master volume 0..127 (default 100)\n"
          "  --from-measure M     start at measure M\n"
          "  --mute C             mute channel C (1..16); may be given again\n"
+         "  --loop A-B           play measures A to B round and round, until Ctrl-C\n"
+         "  --repeat             play the files again and again, until Ctrl-C\n"
+         "  --shuffle            play the files in a random order (each once a round)\n"
          "  --soundfont FILE     the SoundFont of the built-in synthesizer\n"
          "  --debug              also show the library's debug lines\n"
          "\n"

@@ -17,6 +17,10 @@ struct Options {
   int transpose = 0;          // semitones, every channel but percussion
   int volume = 100;           // 0..127, as the panel's volume control
   int fromMeasure = 0;        // 0: the start of the song
+  int loopFrom = 0;           // with loopTo: measures loopFrom..loopTo played round; 0: no loop
+  int loopTo = 0;
+  bool repeat = false;        // the files play again and again, until Ctrl-C
+  bool shuffle = false;       // the files play in a random order, each once a round
   bool debug = false;         // the library's debug lines as well as the text events
   uint16_t mutedChannels = 0; // bit n: channel n + 1 is muted, as the panel's channel mutes
   std::string soundFont;      // non-empty: the built-in synthesizer loads this SoundFont
