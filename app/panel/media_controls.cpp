@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/given_files.h"
+#include "app/panel/media_controls.h"
+#include "app/playlist/loaded_song.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/song_timing.h"
 #include "app/resources/resources.h"
-#include "app/views/views.h"
+#include "app/views/song_position.h"
 #include "platform/files/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"

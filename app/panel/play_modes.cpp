@@ -3,7 +3,7 @@
 #include <random>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/play_modes.h"
 #include "app/playlist/shuffle_round.h"
 #include "platform/files/profile.h"
 #include "platform/ui/system_menu.h"

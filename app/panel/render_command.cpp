@@ -11,10 +11,13 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/panel_settings.h"
+#include "app/panel/render_command.h"
+#include "app/playlist/file_choosers.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/windows/route_message.h"
 #include "platform/base/text.h"
 #include "platform/files/path_text.h"
 #include "platform/render/audio_render.h"

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/soundfont_command.h"
+#include "app/panel/synth_status.h"
+#include "app/playlist/file_choosers.h"
 #include "platform/base/text.h"
 #include "platform/choosers/folder_access.h"
 #include "platform/files/path_text.h"

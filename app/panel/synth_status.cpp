@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/soundfont_command.h"
+#include "app/panel/synth_status.h"
 #include "app/resources/resources.h"
 #include "platform/base/text.h"
 #include "platform/files/path_text.h"

@@ -1,8 +1,12 @@
 // Files added to the play list in one operation, and the one message that
 // tells what the play list refused.
+#include <limits.h>
+
 #include <string>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/added_files.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
 #include "platform/base/text.h"
 #include "platform/files/path_text.h"
 #include "platform/ui/window.h"

@@ -3,7 +3,7 @@
 // mean the same to a copy that already runs elsewhere.
 #include <string_view>
 
-#include "app/shell/shell.h"
+#include "app/shell/command_line.h"
 #include "platform/files/path_text.h"
 
 const char kUsage[] =

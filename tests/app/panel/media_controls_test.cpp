@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/media_controls.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/command_line.h"
+#include "app/shell/desktop_session.h"
 #include "app/support/program_fixture.h"
+#include "app/windows/route_message.h"
 #include "platform/desktop/media_player_bus.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/input.h"

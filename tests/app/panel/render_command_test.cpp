@@ -11,14 +11,14 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/render_command.h"
 #include "app/resources/resources.h"
 #include "app/support/dialogs_fixture.h"
 #include "platform/choosers/file_chooser.h"
+#include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frontend.h"
-#include "platform/headless/headless_frontend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"

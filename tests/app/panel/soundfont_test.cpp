@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/soundfont_command.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/choosers/file_chooser.h"
