@@ -23,7 +23,7 @@
 #include <functional>
 #include <tuple>
 
-include "app/panel/control_panel.h"
+#include "app/panel/control_panel.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/qt/control_widgets.h"
