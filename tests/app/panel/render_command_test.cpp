@@ -79,7 +79,7 @@ class RenderToWav : public DialogsTest {
 TEST_F(RenderToWav, TheItemIsGreyedWithoutASongAndWhileOnePlays) {
   then([&] {
     const std::vector<platform::MenuItem>& items = WindowModel::find(app.hPanel)->systemMenu();
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_GE(items.size(), 2u) << "Render to WAV… first, SoundFont… beside it, then the play modes and views";
     EXPECT_EQ(items[0].text, "Render to WAV\xE2\x80\xA6");
     EXPECT_TRUE(itemGreyed()) << "no song";
     EXPECT_FALSE(input::systemMenuCommand(app.hPanel, kRenderCommand));
