@@ -22,6 +22,7 @@
 #include "library/song/chunk_stream.h"
 #include "library/song/event_decoder.h"
 #include "library/tonekit.h"
+#include "platform/files/path_text.h"
 #include "support/song_loading.h"
 
 extern char** environ;
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
   unlink(big.c_str());
 
   std::vector<std::string> paths;
-  for (const std::string& name : vellato::testing::midiFilesIn(corpusDir)) paths.push_back(corpusDir + "/" + name);
+  for (const std::string& name : vellato::testing::midiFilesIn(corpusDir)) paths.push_back(vellato::files::joinPath(corpusDir, name));
   if (paths.empty()) {
     fprintf(stderr, "load_bench: no MIDI files in %s\n", corpusDir.c_str());
     return 1;

@@ -36,6 +36,7 @@
 #include "bench/support/bench_song.h"
 #include "bench/support/dense_song.h"
 #include "bench/support/styled_song.h"
+#include "platform/files/path_text.h"
 #include "platform/testing/test_api.h"
 #include "platform/timer/realtime_priority.h"
 
@@ -133,11 +134,6 @@ std::vector<uint8_t> readFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string baseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 struct Subject {
   std::string label;
   BenchSong song;
@@ -179,7 +175,7 @@ int main(int argc, char** argv) {
     for (const uint16_t division : {96, 480, 960}) {
       if (division % own.division != 0) continue;
       const auto factor = static_cast<uint16_t>(division / own.division);
-      subjects.push_back({baseName(argv[i]) + " at division " + std::to_string(division) + (factor == 1 ? "" : " (re-timed)"),
+      subjects.push_back({vellato::files::nameOf(argv[i]) + " at division " + std::to_string(division) + (factor == 1 ? "" : " (re-timed)"),
                           factor == 1 ? own : vellato::bench::songFromFile(vellato::bench::retimed(bytes, factor)),
                           false});
     }

@@ -34,9 +34,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/control_panel.h"
+#include "app/panel/panel_commands.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/win_main.h"
 #include "bench/support/dense_song.h"
 #include "platform/files/file.h"
 #include "platform/headless/headless_frontend.h"

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/given_files.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/sequence_file.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/win_main.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/qt/qt_session.h"
 #include "platform/testing/test_api.h"

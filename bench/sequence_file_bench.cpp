@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
+#include "app/playlist/sequence_file.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/win_main.h"
 #include "platform/files/file.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"

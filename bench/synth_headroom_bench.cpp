@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "library/tonekit.h"
+#include "platform/files/path_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/midi/synth_backend.h"
 #include "platform/testing/test_api.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"test-all-gm-sounds.mid", "test-all-gs-sounds.mid", "test-all-gm-percussion.mid",
                              "test-multichannel-chords-0.mid", "test-multichannel-chords-1.mid",
                              "test-multichannel-chords-2.mid", "test-multichannel-chords-3.mid"}) {
-      songs.push_back(corpus + "/" + name);
+      songs.push_back(vellato::files::joinPath(corpus, name));
     }
     songs.push_back(VELLATO_SOURCE_DIR "/examples/demo-song.mid");
   }
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     }
     const float live = static_cast<float>(loudness.peak * liveScale);
     loudestLive = std::max(loudestLive, live);
-    std::printf("%-34s %7.1f  %+12.2f %8.1f %12llu  %+12.2f\n", song.substr(song.rfind('/') + 1).c_str(),
+    std::printf("%-34s %7.1f  %+12.2f %8.1f %12llu  %+12.2f\n", vellato::files::nameOf(song).c_str(),
                 loudness.seconds, decibels(loudness.peak), loudness.peakAt,
                 static_cast<unsigned long long>(loudness.beyond), decibels(live));
   }

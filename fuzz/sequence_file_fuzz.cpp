@@ -4,7 +4,8 @@
 // the records the format can carry.
 #include <string>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/sequence_file.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/sequence_records.h"
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/sequence_file.h"
 #include "fuzz/support/sequence_records.h"
 
 namespace {

@@ -22,6 +22,8 @@ test_pkgs=(
   dbus-daemon dbus libglib2.0-bin
   # A JACK server of the tests' own and JACK's example clients (jack_lsp, jack_midi_dump, jack_rec).
   jackd2
+  # The desktop's player controls, as a desktop applet drives them.
+  playerctl
   # The fuzzers, and the load benchmark's comparison.
   clang-14 libclang-rt-14-dev midicsv
 )

@@ -2,14 +2,16 @@
 // chunks), each track's channels in the rows of the output channels they
 // play on, and the settings of the selected channel. Its changes go straight
 // into the library's records while the song may be playing.
-#include <atomic>
-
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
+#include "app/dialogs/track_dialog.h"
+#include "app/dialogs/voice_dialog.h"
+#include "app/records/instrument_name.h"
+#include "app/records/song_records.h"
 #include "app/resources/resources.h"
+#include "app/windows/panel_dialogs.h"
+#include "app/windows/window_places.h"
+#include "platform/base/shared_field.h"
 #include "platform/ui/dialog.h"
-#include "platform/ui/string_table.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -22,7 +24,8 @@ constexpr int16_t kTestKey = 60;  // middle C
 constexpr int16_t kTestVelocity = 64;
 constexpr int16_t kNoteOn = 0x90;
 
-int16_t LoadShared(int16_t& field) { return std::atomic_ref<int16_t>(field).load(std::memory_order_relaxed); }
+using vellato::base::LoadShared;
+using vellato::base::StoreShared;
 
 // The current record's selected channel's settings, or null (no song, or
 // no channel selected).
@@ -227,41 +230,6 @@ BOOL Command(HWND dialog, ChunkRecord* record, int16_t id) {
 }
 
 }  // namespace
-
-ChunkRecord* SongRecord(int16_t chunk) {
-  if (app.loadedChunks <= 0 || chunk < 0 || chunk >= app.loadedChunks || chunk >= TONEKIT_CHUNK_SLOTS) {
-    return nullptr;
-  }
-  return app.chunkTableCopy[chunk];
-}
-
-int16_t SelectedChannel(ChunkRecord& record) {
-  const int16_t channel = LoadShared(record.lastChannel);
-  return channel >= 0 && channel < kChannels ? channel : -1;
-}
-
-int16_t OutputChannel(const ChannelSettings& settings, int16_t channel) {
-  return settings.xlate >= 0 && settings.xlate < kChannels ? settings.xlate : channel;
-}
-
-void StoreShared(int16_t& field, int16_t value) {
-  std::atomic_ref<int16_t>(field).store(value, std::memory_order_relaxed);
-}
-
-void InstrumentName(int16_t program, char (&name)[kNameBuffer]) {
-  name[0] = '\0';
-  if (program >= 0) LoadString(app.hInstance, static_cast<UINT>(kInstrumentNames + program), name, kNameBuffer);
-}
-
-BOOL ShowPanelDialog(HWND& handle, UINT resource, DLGPROC procedure) {
-  if (handle != 0) {
-    ShowWindow(handle, SW_RESTORE);
-    BringWindowToTop(handle);
-    return TRUE;
-  }
-  handle = CreateDialog(app.hInstance, MAKEINTRESOURCE(resource), app.hPanel, procedure);
-  return handle != 0 ? TRUE : FALSE;
-}
 
 BOOL ShowTrackDialog() { return ShowPanelDialog(app.hTrackDlg, kTrackTemplate, TrackDlgProc); }
 

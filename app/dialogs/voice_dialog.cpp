@@ -2,14 +2,20 @@
 // groups of eight, for the channel selected in the track dialog; it follows
 // the track dialog's channel and gives that channel the program chosen.
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
+#include "app/dialogs/voice_dialog.h"
+#include "app/records/instrument_name.h"
+#include "app/records/song_records.h"
 #include "app/resources/resources.h"
+#include "app/windows/panel_dialogs.h"
+#include "app/windows/window_places.h"
+#include "platform/base/shared_field.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/string_table.h"
 #include "platform/ui/window.h"
 
 namespace {
+
+using vellato::base::StoreShared;
 
 constexpr int16_t kGroups = 16;
 constexpr int16_t kGroupSize = 8;

@@ -4,8 +4,11 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/channel_mutes.h"
-#include "app/panel/panel.h"
+#include "app/panel/config_dialog.h"
+#include "app/panel/output_device.h"
+#include "app/panel/panel_settings.h"
+#include "app/panel/synth_status.h"
+#include "app/records/channel_mutes.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
 #include "platform/midi/midiout.h"
@@ -107,20 +110,6 @@ BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) Open(dialog);
   if (msg == WM_COMMAND) Command(dialog, static_cast<WORD>(wParam), HIWORD(static_cast<DWORD>(lParam)));
   return FALSE;
-}
-
-void ApplyChannelMode() {
-  const int16_t mode = _GetConfigMode();
-  // A mode the panel does not know leaves the mutes as they are.
-  if (mode != kBaseMode && mode != kExtendedMode && mode != kAllChannelsMode) return;
-  bool anyMuted = false;
-  for (int16_t channel = 0; channel < 16; ++channel) {
-    const bool sounds = ChannelSounds(mode, channel, app.channelsMuted, app.channelsSoloed);
-    _SetChanMute(channel, sounds ? 0 : 1);
-    anyMuted = anyMuted || !sounds;
-  }
-  // Notes of the channels now muted end, as a mute ends them.
-  if (anyMuted) _AllOff();
 }
 
 void ShowChannelModeStatus() {

@@ -1,18 +1,29 @@
 // The control panel window: creation, the position that follows the library,
 // its place on the screen, minimizing to the program's icon, and closing.
-#include <cstdio>
 #include <initializer_list>
 #include <tuple>
-#include <utility>
 
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/dialogs/track_dialog.h"
+#include "app/panel/config_dialog.h"
+#include "app/panel/control_panel.h"
+#include "app/panel/device_status.h"
+#include "app/panel/given_files.h"
+#include "app/panel/loop_command.h"
+#include "app/panel/media_controls.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/panel_settings.h"
+#include "app/panel/play_modes.h"
+#include "app/panel/render_command.h"
+#include "app/panel/soundfont_command.h"
+#include "app/panel/synth_status.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/song_views.h"
+#include "app/records/channel_mutes.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
-#include "app/views/views.h"
-#include "platform/files/profile.h"
+#include "app/views/channels_window.h"
+#include "app/views/lyrics_window.h"
+#include "app/windows/window_places.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -24,8 +35,39 @@ namespace {
 
 // Kept for the life of the process once loaded.
 HICON panelIcon = 0;
+// What runs when a modal dialog has let the panel go (WhenPanelFree).
+void (*panelFreed)() = nullptr;
+
+// An entry's settings were applied: the panel shows them.
+void ShowAppliedSettings() {
+  SetDlgItemInt(app.hPanel, kTempoField, static_cast<UINT>(_GetTempo()), FALSE);
+  SetDlgItemInt(app.hPanel, kTempoPercentField, static_cast<UINT>(_GetTempoPercent()), FALSE);
+  SetDlgItemInt(app.hPanel, kTransposeText, static_cast<UINT>(_GetTranspose()), TRUE);
+  CheckDlgButton(app.hPanel, kNormalPreset, BST_CHECKED);
+  CheckDlgButton(app.hPanel, kSoftPreset, BST_UNCHECKED);
+  CheckDlgButton(app.hPanel, kMutePreset, BST_UNCHECKED);
+  SetPanelVolume(app.panelVolume);
+  ShowVolumeModeStatus();
+  ShowChannelModeStatus();
+  ApplyChannelMode();
+}
+
+// An entry was loaded: the track dialog and the render item follow it.
+void ShowLoadedEntry() {
+  RefreshTrackDialog(-1);
+  EnableRenderCommand();
+}
+
+// A song was loaded or closed: the desktop's player controls and the views
+// read it afresh.
+void ShowSongChange() {
+  PlayerSongLoaded();
+  ViewsSongLoaded();
+}
 
 void Initialize(HWND panel) {
+  ShowSongsIn({[] { ResetSongDisplay(); }, ClearSongDisplay, ShowAppliedSettings, ShowLoadedEntry, ShowSongChange,
+               ShowLoopCheck, PlayOrderCleared});
   const int16_t tempo = _GetTempo();
   SetDlgItemInt(panel, kTempoField, static_cast<UINT>(tempo), FALSE);
   app.tempoSpinValue = tempo;
@@ -107,39 +149,7 @@ BOOL Minimize() {
 
 }  // namespace
 
-void RestorePlace(HWND window, const char* leftKey, const char* topKey) {
-  const auto left = static_cast<int16_t>(GetProfileInt(kProfileSection, leftKey, 0));
-  const auto top = static_cast<int16_t>(GetProfileInt(kProfileSection, topKey, 0));
-  SetWindowPos(window, 0, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
-void SavePlace(HWND window, const char* leftKey, const char* topKey) {
-  if (IsIconic(window)) return;
-  RECT r{};
-  GetWindowRect(window, &r);
-  for (const auto& [key, value] : {std::pair{leftKey, r.left}, std::pair{topKey, r.top}}) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    WriteProfileString(kProfileSection, key, text);
-  }
-}
-
-void RestoreSize(HWND window, const char* widthKey, const char* heightKey) {
-  const auto width = static_cast<int16_t>(GetProfileInt(kProfileSection, widthKey, 0));
-  const auto height = static_cast<int16_t>(GetProfileInt(kProfileSection, heightKey, 0));
-  if (width > 0 && height > 0) SetWindowPos(window, 0, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
-}
-
-void SaveSize(HWND window, const char* widthKey, const char* heightKey) {
-  if (IsIconic(window)) return;
-  RECT r{};
-  GetWindowRect(window, &r);
-  for (const auto& [key, value] : {std::pair{widthKey, r.right - r.left}, std::pair{heightKey, r.bottom - r.top}}) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    WriteProfileString(kProfileSection, key, text);
-  }
-}
+void WhenPanelFree(void (*freed)()) { panelFreed = freed; }
 
 BOOL ShowControlPanel() {
   if (app.hPanel != 0) {
@@ -249,7 +259,7 @@ BOOL MIDICONTROLDLGPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       FollowSongInViews();
       return FALSE;
     case WM_ENABLE:  // a modal dialog ended: what waited meanwhile comes in
-      if (wParam != 0) DesktopPanelFree();
+      if (wParam != 0 && panelFreed != nullptr) panelFreed();
       return FALSE;
     case WM_DESTROY:
       _SetControlWnd(0);

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/device_status.h"
+#include "app/panel/synth_status.h"
 #include "app/resources/resources.h"
 #include "platform/midi/midiout.h"
 #include "platform/ui/dialog.h"

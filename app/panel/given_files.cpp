@@ -5,8 +5,11 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/given_files.h"
+#include "app/panel/panel_commands.h"
+#include "app/playlist/added_files.h"
+#include "app/playlist/file_choosers.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/drop_files.h"

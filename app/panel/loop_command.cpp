@@ -4,8 +4,9 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/loop_command.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/system_menu.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/output_device.h"
 #include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
 

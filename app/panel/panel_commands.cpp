@@ -5,12 +5,25 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/dialogs/track_dialog.h"
+#include "app/panel/config_dialog.h"
+#include "app/panel/control_panel.h"
+#include "app/panel/device_status.h"
+#include "app/panel/output_device.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/panel_settings.h"
+#include "app/panel/play_modes.h"
+#include "app/panel/render_command.h"
+#include "app/panel/soundfont_command.h"
+#include "app/panel/synth_status.h"
+#include "app/playlist/file_choosers.h"
+#include "app/playlist/loaded_song.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/windows/route_message.h"
 #include "platform/base/text.h"
+#include "platform/files/path_text.h"
 #include "platform/help/help.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/painting.h"
@@ -94,10 +107,7 @@ void OpenCommand() {
 // With one entry, its file name with ".vlq" for its extension; else a pattern.
 std::string ProposedSequenceName() {
   if (app.playListCount != 1) return "*.vlq";
-  std::string name = EntryPath(0);
-  name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  return name + ".vlq";
+  return vellato::files::stemOf(EntryPath(0)) + ".vlq";
 }
 
 void SaveCommand() {
@@ -219,6 +229,18 @@ bool ChangesTransport(WORD id) {
 }
 
 }  // namespace
+
+bool PreviousCommand() {
+  if (app.playListCount < 1 || app.settingsEntry < 0) return false;
+  const bool playing = _TestPlay() != 0;
+  const int16_t previous = PreviousEntry();
+  app.choiceWaits = 0;  // a choice made during play gives way to the one asked now
+  EndSong();
+  Rewind();
+  if (previous >= 0) SelectPlayListEntry(previous);
+  PlayAfterQueue(playing);
+  return true;
+}
 
 void NothingPlays(bool listPlays) {
   EndSong();

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/panel_settings.h"
+#include "app/records/setting_ranges.h"
 #include "app/resources/resources.h"
 #include "platform/files/profile.h"
 #include "platform/ui/dialog.h"

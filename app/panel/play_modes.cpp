@@ -3,7 +3,7 @@
 #include <random>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/play_modes.h"
 #include "app/playlist/shuffle_round.h"
 #include "platform/files/profile.h"
 #include "platform/ui/system_menu.h"
@@ -52,6 +52,12 @@ BOOL PlayModeCommand(UINT command) {
     return TRUE;
   }
   return FALSE;
+}
+
+void SetPlayMode(UINT command, bool on) {
+  for (const PlayMode& mode : kPlayModes) {
+    if (mode.command == command && (app.*mode.flag != 0) != on) PlayModeCommand(command);
+  }
 }
 
 int16_t NextEntry() {

@@ -11,11 +11,15 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/panel_settings.h"
+#include "app/panel/render_command.h"
+#include "app/playlist/file_choosers.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/windows/route_message.h"
 #include "platform/base/text.h"
+#include "platform/files/path_text.h"
 #include "platform/render/audio_render.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/system_menu.h"
@@ -110,10 +114,7 @@ UINT RenderSong(Render& render, const char* path) {
 
 // The entry's file name with ".wav" for its extension.
 std::string ProposedRenderName() {
-  std::string name = EntryPath(app.currentEntry);
-  name.erase(0, name.rfind('/') + 1);
-  if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(dot);
-  return name + ".wav";
+  return vellato::files::stemOf(EntryPath(app.currentEntry)) + ".wav";
 }
 
 }  // namespace
@@ -129,11 +130,10 @@ void RenderCommand() {
   char file[PATH_MAX];
   vellato::base::copyText(file, sizeof file, ProposedRenderName());
   if (ChooseRenderFile(file, app.hPanel) != 1) return;
-  const std::string path = file;
   // A paused song ends, as Close ends it: the render plays the song afresh.
   if (_IsPaused() != 0) PanelCommand(kStopButton, MAKELPARAM(GetDlgItem(app.hPanel, kStopButton), BN_CLICKED));
   Render render;
-  render.song = path.substr(path.rfind('/') + 1);
+  render.song = vellato::files::nameOf(file);
   // The count saturates at the largest measure, which has no measure after it.
   render.endTick = _MeasureToTicks(static_cast<int16_t>(std::min<int>(app.songLength, INT16_MAX - 1) + 1));
   render.statusBox = CreateDialog(app.hInstance, MAKEINTRESOURCE(kRenderTemplate), app.hPanel, RenderBoxProc);
@@ -141,7 +141,7 @@ void RenderCommand() {
   running = &render;
   EnableWindow(app.hPanel, FALSE);
   ShowProgress(render, 0);
-  const UINT result = RenderSong(render, path.c_str());
+  const UINT result = RenderSong(render, file);
   running = nullptr;
   DestroyWindow(render.statusBox);
   EnableWindow(app.hPanel, TRUE);

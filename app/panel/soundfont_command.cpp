@@ -8,10 +8,13 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/soundfont_command.h"
+#include "app/panel/synth_status.h"
+#include "app/playlist/file_choosers.h"
 #include "platform/base/text.h"
 #include "platform/choosers/folder_access.h"
+#include "platform/files/path_text.h"
 #include "platform/files/profile.h"
 #include "platform/midi/midiout.h"
 #include "platform/ui/dialog.h"
@@ -26,9 +29,7 @@ constexpr char kSoundFontPlaces[] = "/usr/share/sounds/sf2\0/usr/share/soundfont
 
 // The folder of the SoundFont in use, else the first of the places there is.
 std::string StartFolder(const SYNTHSTATE& now) {
-  std::string folder = now.szSoundFont;
-  if (const size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0) {
-    folder.erase(slash);
+  if (const std::string folder = vellato::files::folderOf(now.szSoundFont); folder != "." && folder != "/") {
     if (vellato::choosers::pathKind(folder) == vellato::choosers::PathKind::Folder) return folder;
   }
   for (const char* place = kSoundFontPlaces; place[0] != '\0'; place += std::char_traits<char>::length(place) + 1) {

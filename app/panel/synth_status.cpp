@@ -7,9 +7,12 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/panel_commands.h"
+#include "app/panel/soundfont_command.h"
+#include "app/panel/synth_status.h"
 #include "app/resources/resources.h"
 #include "platform/base/text.h"
+#include "platform/files/path_text.h"
 #include "platform/midi/midiout.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -27,9 +30,7 @@ SYNTHSTATE SynthStateNow() {
 }
 
 std::string SoundFontFileName(const char* path) {
-  std::string name = path;
-  name.erase(0, name.rfind('/') + 1);  // the whole text when there is no "/"
-  return name;
+  return vellato::files::nameOf(path);
 }
 
 bool OutputLoading() {

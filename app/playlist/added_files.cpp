@@ -1,10 +1,14 @@
 // Files added to the play list in one operation, and the one message that
 // tells what the play list refused.
+#include <limits.h>
+
 #include <string>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/added_files.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
 #include "platform/base/text.h"
-#include "platform/choosers/path_text.h"
+#include "platform/files/path_text.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -57,8 +61,7 @@ bool AddedFiles::addEntry(const char* path) {
 }
 
 bool AddedFiles::addFile(const char* path) {
-  const size_t extension = vellato::choosers::nameOffsets(path).extension;
-  if (vellato::base::sameName(path + extension, "vlq")) {
+  if (vellato::base::sameName(vellato::files::extensionOf(path), "vlq")) {
     ReadSequenceFile(path, this);
     return true;
   }

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/song_views.h"
+#include "app/records/setting_ranges.h"
+#include "app/records/song_records.h"
 #include "app/resources/resources.h"
 #include "platform/ui/dialog.h"
 
@@ -63,18 +65,6 @@ void RestoreSettings(const EntrySettings& saved) {
   for (int16_t i = 0; i < count; ++i) RestoreChannel(saved.entries[i]);
 }
 
-void ShowSettings() {
-  SetDlgItemInt(app.hPanel, kTempoField, static_cast<UINT>(_GetTempo()), FALSE);
-  SetDlgItemInt(app.hPanel, kTempoPercentField, static_cast<UINT>(_GetTempoPercent()), FALSE);
-  SetDlgItemInt(app.hPanel, kTransposeText, static_cast<UINT>(_GetTranspose()), TRUE);
-  CheckDlgButton(app.hPanel, kNormalPreset, BST_CHECKED);
-  CheckDlgButton(app.hPanel, kSoftPreset, BST_UNCHECKED);
-  CheckDlgButton(app.hPanel, kMutePreset, BST_UNCHECKED);
-  SetPanelVolume(app.panelVolume);
-  ShowVolumeModeStatus();
-  ShowChannelModeStatus();
-}
-
 }  // namespace
 
 int16_t CaptureEntrySettings(int16_t entry) {
@@ -125,7 +115,7 @@ bool ApplyEntryLoop(int16_t entry) {
                        saved->loopTo < INT16_MAX &&
                        _SetLoop(_MeasureToTicks(saved->loopFrom),
                                 _MeasureToTicks(static_cast<int16_t>(saved->loopTo + 1))) == 1;
-  ShowLoopCheck(looping);
+  if (const auto shown = SongViewsNow().loopShown; shown != nullptr) shown(looping);
   return looping;
 }
 
@@ -135,7 +125,6 @@ int16_t ApplyEntrySettings(int16_t entry) {
   if (!saved || saved->savedFlag != 1) return 1;
   if (saved->savedChunks == app.loadedChunks) RestoreSettings(*saved);
   _SetTempo(_GetTempo());
-  ShowSettings();
-  ApplyChannelMode();
+  if (const auto shown = SongViewsNow().settingsApplied; shown != nullptr) shown();
   return 1;
 }

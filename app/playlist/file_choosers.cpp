@@ -4,7 +4,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/added_files.h"
+#include "app/playlist/file_choosers.h"
 #include "app/resources/resources.h"
 #include "platform/choosers/file_chooser.h"
 #include "platform/ui/dialog.h"

@@ -2,9 +2,9 @@
 // them (the desktop's player controls, the lyrics window).
 #include <optional>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
-#include "app/views/views.h"
+#include "app/playlist/loaded_song.h"
+#include "app/playlist/song_timing.h"
+#include "app/playlist/song_views.h"
 
 namespace {
 
@@ -19,6 +19,5 @@ const SongTiming& LoadedSongTiming() {
 
 void LoadedSongChanged() {
   loaded.reset();
-  PlayerSongLoaded();
-  ViewsSongLoaded();
+  if (const auto changed = SongViewsNow().songChanged; changed != nullptr) changed();
 }

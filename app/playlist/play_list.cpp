@@ -6,9 +6,12 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/loaded_song.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_sink.h"
+#include "app/playlist/sequence_file.h"
+#include "app/playlist/song_views.h"
 #include "app/resources/resources.h"
 #include "platform/files/file.h"
 #include "platform/files/user_file.h"
@@ -26,6 +29,10 @@ void ShowFileCaption() {
   const std::string caption = std::string(kCaptionPrefix) + app.fileNameBuffer;
   SetWindowText(app.hPanel, caption.c_str());
   SetWindowText(app.hRunningWnd, caption.c_str());
+}
+
+void Tell(void (*view)()) {
+  if (view != nullptr) view();
 }
 
 EntryRefusal RefusalOf(const char* path) {
@@ -78,7 +85,7 @@ void ClearPlayList() {
   }
   playList(CB_RESETCONTENT, 0, 0);
   app.playListCount = 0;
-  PlayOrderCleared();
+  Tell(SongViewsNow().listCleared);
 }
 
 LockedEntry::LockedEntry(int16_t entry)
@@ -111,14 +118,13 @@ int16_t SelectPlayListEntry(int16_t entry) {
   app.currentEntry = entry;
   ShowFileCaption();
   app.loadedChunks = ReadSongFile(app.fileNameBuffer);
-  if (app.loadedChunks < 2) ClearSongDisplay();  // the header at most: no song
+  if (app.loadedChunks < 2) Tell(SongViewsNow().noSong);  // the header at most: no song
   SetDlgItemText(app.hPanel, kCloseButton, "C&lose");
   for (int16_t chunk = 0; chunk < app.loadedChunks; ++chunk) _OpenChunk(chunk);
   _CopyChunkTable(app.chunkTableCopy);
   app.settingsEntry = entry;
   ApplyEntrySettings(entry);
-  RefreshTrackDialog(-1);
-  EnableRenderCommand();
+  Tell(SongViewsNow().entryLoaded);
   LoadedSongChanged();
   return 1;
 }
@@ -136,6 +142,6 @@ int16_t ReadSongFile(char* path) {
   }
   const int16_t chunks = _ReadMid(file);
   _lclose(file);
-  ResetSongDisplay();
+  Tell(SongViewsNow().songRead);
   return chunks;
 }

@@ -5,7 +5,12 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/added_files.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
+#include "app/playlist/play_list_sink.h"
+#include "app/playlist/sequence_file.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/user_file.h"
 

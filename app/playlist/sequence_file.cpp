@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/sequence_file.h"
 #include "platform/base/text.h"
 
 namespace {

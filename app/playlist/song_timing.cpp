@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/song_timing.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // mean the same to a copy that already runs elsewhere.
 #include <string_view>
 
-#include "app/shell/shell.h"
-#include "platform/choosers/path_text.h"
+#include "app/shell/command_line.h"
+#include "platform/files/path_text.h"
 
 const char kUsage[] =
     "Usage: vellato [--play] [FILE...]\n"
@@ -34,7 +34,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const std::string
     } else {
       // A name starting with "~" is a file of that name: the shell has expanded what it meant.
       const bool tilde = arg == "~" || arg.starts_with("~/");
-      line.files.push_back(vellato::choosers::resolvePath(folder, tilde ? "./" + std::string(arg) : arg, ""));
+      line.files.push_back(vellato::files::resolvePath(folder, tilde ? "./" + std::string(arg) : arg, ""));
     }
   }
   return line;

@@ -8,8 +8,11 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/shell/shell.h"
+#include "app/panel/control_panel.h"
+#include "app/panel/given_files.h"
+#include "app/panel/media_controls.h"
+#include "app/shell/command_line.h"
+#include "app/shell/desktop_session.h"
 #include "platform/desktop/file_hand_over.h"
 #include "platform/desktop/media_player_bus.h"
 #include "platform/ui/window.h"
@@ -50,10 +53,10 @@ bool PanelBusy() { return app.hPanel != 0 && IsWindowEnabled(app.hPanel) == FALS
 void DoMediaCommands() {
   vellato::desktop::MediaPlayerBus& bus = mediaPlayerBus();
   if (PanelBusy()) {
-    if (bus.takeOne(MediaCommand::Raise)) bus.answer(MediaCommand::Raise, MediaControlCommand(MediaCommand::Raise));
+    if (bus.takeOne(MediaCommand::Raise)) bus.answer(MediaCommand::Raise, MediaControlCommand(MediaCommand::Raise, {}));
     return;
   }
-  for (const MediaCommand command : bus.take()) bus.answer(command, MediaControlCommand(command));
+  for (const MediaCommand command : bus.take()) bus.answer(command, MediaControlCommand(command, bus.arguments(command)));
 }
 
 }  // namespace
@@ -87,6 +90,7 @@ void JoinDesktop(const CommandLine& line) {
 
 void DesktopReady() {
   ready = true;
+  WhenPanelFree(DesktopPanelFree);
   OpenHandedFiles(std::exchange(givenAtStart, HandedFiles{}));
   DesktopPanelFree();
   PublishPlayerState();

@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "app/app.h"
-#include "app/shell/shell.h"
+#include "app/shell/end_signals.h"
 #include "platform/desktop/file_hand_over.h"
 #include "platform/process/end_signals.h"
 #include "platform/ui/window.h"

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "app/resources/resources.h"
+#include "app/shell/command_line.h"
+#include "app/shell/desktop_session.h"
+#include "app/shell/end_signals.h"
+#include "app/shell/win_main.h"
 #include "library/tonekit.h"
-#include "app/shell/shell.h"
 #include "platform/process/end_signals.h"
 #include "platform/qt/qt_session.h"
 #include "platform/ui/module.h"

@@ -4,9 +4,12 @@
 #include <initializer_list>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/control_panel.h"
+#include "app/panel/output_device.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/desktop_session.h"
+#include "app/shell/end_signals.h"
+#include "app/shell/running_window.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
 #include "platform/ui/module.h"

@@ -1,12 +1,11 @@
 // Start-up, the message loop and the shutdown, in the order the library
 // expects them.
-#include <initializer_list>
-
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/shell/shell.h"
-#include "app/views/views.h"
-#include "platform/ui/dialog.h"
+#include "app/panel/media_controls.h"
+#include "app/shell/running_window.h"
+#include "app/shell/win_main.h"
+#include "app/views/lyrics_window.h"
+#include "app/windows/route_message.h"
 #include "platform/ui/module.h"
 #include "platform/ui/window.h"
 
@@ -34,14 +33,6 @@ void RunMessageLoop(MSG& msg) {
 }
 
 }  // namespace
-
-LRESULT RouteMessage(MSG* msg) {
-  for (const HWND dialog : {app.hPanel, app.hTrackDlg, app.hVoiceDlg, app.hLyricsWnd, app.hChannelsWnd}) {
-    if (dialog != 0 && IsDialogMessage(dialog, msg)) return TRUE;
-  }
-  TranslateMessage(msg);
-  return DispatchMessage(msg);
-}
 
 int16_t WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int16_t) {
   ResetAppState();

@@ -8,11 +8,14 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/dialogs/dialogs.h"
-#include "app/panel/panel.h"
+#include "app/records/channel_mutes.h"
+#include "app/records/instrument_name.h"
+#include "app/records/song_records.h"
 #include "app/resources/resources.h"
 #include "app/views/channel_meter.h"
-#include "app/views/views.h"
+#include "app/views/channels_window.h"
+#include "app/windows/panel_dialogs.h"
+#include "app/windows/window_places.h"
 #include "platform/midi/midiout.h"
 #include "platform/timer/mmtimer.h"
 #include "platform/ui/dialog.h"

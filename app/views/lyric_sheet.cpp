@@ -1,3 +1,4 @@
+#include "app/playlist/song_timing.h"
 #include "app/views/lyric_sheet.h"
 
 #include <algorithm>

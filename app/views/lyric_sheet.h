@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/song_timing.h"
 
 struct LyricLine {
   std::string text;  // the syllables joined, without the marks that break lines

@@ -7,11 +7,13 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/loaded_song.h"
+#include "app/playlist/song_timing.h"
 #include "app/resources/resources.h"
 #include "app/views/lyric_sheet.h"
-#include "app/views/views.h"
+#include "app/views/lyrics_window.h"
+#include "app/views/song_position.h"
+#include "app/windows/window_places.h"
 #include "platform/files/profile.h"
 #include "platform/ui/display_context.h"
 #include "platform/ui/drawing.h"

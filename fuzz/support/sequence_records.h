@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/sequence_file.h"
 #include "fuzz/support/fuzz_input.h"
 
 namespace vellato::fuzz {

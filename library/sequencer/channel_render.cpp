@@ -1,11 +1,10 @@
 #include "library/sequencer/channel_render.h"
 
-#include <atomic>
-
 #include "library/song/text_lines.h"
 #include "library/output/output_port.h"
 #include "library/sequencer/mixer_settings.h"
 #include "library/sequencer/note_map.h"
+#include "platform/base/shared_field.h"
 
 namespace tonekit {
 namespace {
@@ -13,7 +12,7 @@ namespace {
 constexpr int16_t kPercussionChannel = 9;
 
 // The program writes these in place while the timer thread renders.
-int16_t shared(int16_t& field) { return std::atomic_ref<int16_t>(field).load(std::memory_order_relaxed); }
+using vellato::base::LoadShared;
 
 // A signed 16-bit product reduced to its low 16 bits, divided by 100 toward zero.
 int16_t percentOf(int16_t factor, int16_t value) {
@@ -46,7 +45,7 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
   ChannelSettings& s = record.channels[src];
   const MixerSettings& m = mixer();
 
-  if (shared(record.chunkMute) != 0 || m.channelMute[src] != 0 || shared(s.mute) != 0) return;
+  if (LoadShared(record.chunkMute) != 0 || m.channelMute[src] != 0 || LoadShared(s.mute) != 0) return;
   const bool catchUp = mode != DispatchMode::Sounding;
   if (catchUp && (type == 0x80 || type == 0x90 || type == 0xA0 || type == 0xD0)) return;
 
@@ -58,8 +57,8 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
   if (!isDataByte(d1) || !isDataByte(d2)) return;
 
   const int16_t shift =
-      src == kPercussionChannel ? 0 : static_cast<int16_t>(shared(s.transpose) + m.globalTranspose);
-  const int16_t xlate = shared(s.xlate);
+      src == kPercussionChannel ? 0 : static_cast<int16_t>(LoadShared(s.transpose) + m.globalTranspose);
+  const int16_t xlate = LoadShared(s.xlate);
   int16_t out = (xlate >= 0 && xlate <= 15) ? xlate : src;
   if (m.configMode == kConfigBase && src == 15) out = kPercussionChannel;
   const auto newStatus = static_cast<int16_t>(type | out);
@@ -72,7 +71,7 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
       // note-off gets the same shift and is dropped alike.
       const int key = d1 + shift;
       if (!isDataByte(key)) return;
-      const int16_t velocity = scaledVelocity(d2, m.masterVolume, m.absVolume, shared(s.volume), false);
+      const int16_t velocity = scaledVelocity(d2, m.masterVolume, m.absVolume, LoadShared(s.volume), false);
       putMidiMessage(newStatus, static_cast<int16_t>(key), velocity);
       TrackNote(static_cast<uint8_t>(newStatus), static_cast<int16_t>(key), velocity);
       return;
@@ -80,7 +79,7 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
     case 0xA0: {
       const int key = d1 + shift;
       if (!isDataByte(key)) return;
-      const int16_t pressure = scaledVelocity(d2, m.masterVolume, m.absVolume, shared(s.volume), true);
+      const int16_t pressure = scaledVelocity(d2, m.masterVolume, m.absVolume, LoadShared(s.volume), true);
       putMidiMessage(newStatus, static_cast<int16_t>(key), pressure);
       debugLine(chunk, "chan:%02d Aftertouch note - %d, %d", shown, key, pressure);
       return;
@@ -91,8 +90,8 @@ void RenderChannelEvent(int16_t chunk, ChunkRecord& record, DispatchMode mode) {
       return;
     case 0xC0: {
       // An override without a program to give leaves the file's own program.
-      const int16_t voice = shared(s.voice);
-      const int16_t program = (shared(s.override) != 0 && isDataByte(voice)) ? voice : d1;
+      const int16_t voice = LoadShared(s.voice);
+      const int16_t program = (LoadShared(s.override) != 0 && isDataByte(voice)) ? voice : d1;
       putMidiMessage(newStatus, program, d2);
       debugLine(chunk, "chan:%02d Program Change - %d", shown, program);
       return;

@@ -11,13 +11,23 @@
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
 #include "platform/choosers/folder_access.h"
-#include "platform/choosers/path_text.h"
+#include "platform/files/path_text.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/display_context.h"
 #include "platform/ui/window.h"
 
 namespace vellato::choosers {
 namespace {
+
+using files::folderOf;
+using files::isPattern;
+using files::joinPath;
+using files::matchesAny;
+using files::nameOf;
+using files::nameOffsets;
+using files::NameOffsets;
+using files::resolvePath;
+using files::shortenedPath;
 
 constexpr DWORD kVisibleTab = WS_VISIBLE | WS_TABSTOP;
 const DLGITEMTEMPLATE kDefaultItems[] = {
@@ -156,17 +166,17 @@ bool enterFolder(Session& s, const std::string& folder) {
 // A pattern typed into the name field, perhaps after a folder: that folder
 // is opened and the pattern filters its files.
 void applyPattern(Session& s, const std::string& typed) {
-  const size_t slash = typed.rfind('/');
+  const bool inFolder = typed.find('/') != std::string::npos;
   std::string folder = s.folder;
-  if (slash != std::string::npos) {
-    folder = resolvePath(s.folder, typed.substr(0, slash + 1), homeFolder());
+  if (inFolder) {
+    folder = resolvePath(s.folder, folderOf(typed), homeFolder());
     if (pathKind(folder) != PathKind::Folder) {
       tell(s, folder + "\nThis folder does not exist.\nCheck the path and try again.");
       return;
     }
   }
   const std::string before = s.pattern;
-  s.pattern = slash == std::string::npos ? typed : typed.substr(slash + 1);
+  s.pattern = nameOf(typed);
   if (!enterFolder(s, folder)) {
     s.pattern = before;
     return;
@@ -219,7 +229,7 @@ void confirm(Session& s, const std::string& typed) {
     return;
   }
   const DWORD flags = s.request->Flags;
-  if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && pathKind(parentFolder(path)) != PathKind::Folder) {
+  if ((flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && pathKind(folderOf(path)) != PathKind::Folder) {
     tell(s, path + "\nThis folder does not exist.\nCheck the path and try again.");
     return;
   }
@@ -260,7 +270,7 @@ void enterListedFolder(Session& s) {
   const LRESULT index = s.send(CHOOSER_FOLDER_LIST, LB_GETCURSEL, 0, 0);
   const std::string name = listText(s, CHOOSER_FOLDER_LIST, index);
   if (name.empty()) return;
-  enterFolder(s, name == ".." ? parentFolder(s.folder) : joinPath(s.folder, name));
+  enterFolder(s, name == ".." ? folderOf(s.folder) : joinPath(s.folder, name));
 }
 
 void onOk(Session& s) {
@@ -345,10 +355,10 @@ void initialize(Session& s) {
                            ? resolvePath(startFolder(), s.request->lpstrInitialDir, homeFolder())
                            : startFolder();
   // An initial name with a folder in it starts in that folder.
-  if (const size_t slash = name.rfind('/'); slash != std::string::npos) {
-    const std::string named = resolvePath(folder, name.substr(0, slash + 1), homeFolder());
+  if (name.find('/') != std::string::npos) {
+    const std::string named = resolvePath(folder, folderOf(name), homeFolder());
     if (pathKind(named) == PathKind::Folder) folder = named;
-    name = name.substr(slash + 1);
+    name = nameOf(name);
   }
   if (!s.typePatterns.empty()) {
     s.pattern = s.typePatterns[s.typeIndex];

@@ -14,11 +14,13 @@
 #include <climits>
 #include <memory>
 
-#include "platform/choosers/path_text.h"
+#include "platform/files/path_text.h"
 #include "platform/files/paths.h"
 
 namespace vellato::choosers {
 namespace {
+
+using files::joinPath;
 
 FolderRoots& roots() {
   static FolderRoots r;
@@ -83,7 +85,7 @@ void setFolderRoots(const FolderRoots& r) {
 std::vector<Place> places() {
   std::vector<Place> candidates = {{roots().root, "/"}, {homeFolder(), "Home"}};
   for (std::string& volume : mountedVolumes()) {
-    std::string label = volume.substr(volume.rfind('/') + 1);
+    std::string label = files::nameOf(volume);
     candidates.push_back({std::move(volume), std::move(label)});
   }
   std::vector<Place> result;

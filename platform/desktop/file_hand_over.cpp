@@ -3,11 +3,9 @@
 #include <errno.h>
 #include <limits.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/base/monotonic_clock.h"
+#include "platform/files/path_text.h"
 #include "platform/files/paths.h"
 #include "platform/ui/window.h"
 
@@ -43,16 +43,12 @@ bool wholePath(std::string_view path) {
   return !path.empty() && path[0] == '/' && path.size() < PATH_MAX && path.find('\0') == std::string_view::npos;
 }
 
-int64_t nowMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+using base::monotonicMilliseconds;
 
 // Waits until the socket is ready or the deadline passes.
 bool await(int fd, short events, int64_t deadline) {
   for (;;) {
-    const int64_t left = deadline - nowMilliseconds();
+    const int64_t left = deadline - monotonicMilliseconds();
     if (left <= 0) return false;
     pollfd p{fd, events, 0};
     const int ready = poll(&p, 1, static_cast<int>(left));
@@ -155,7 +151,7 @@ bool decodeHandedFiles(std::string_view body, HandedFiles& files) {
 
 std::string handOverSocketPath(const char* programName, bool makeFolder) {
   if (programName == nullptr || programName[0] == '\0' || std::strchr(programName, '/') != nullptr) return {};
-  const std::string folder = runtimeFolder() + "/" + programName;
+  const std::string folder = files::joinPath(runtimeFolder(), programName);
   if (makeFolder && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // The folder keeps everybody else away from the socket.
   struct stat info {};
@@ -163,11 +159,27 @@ std::string handOverSocketPath(const char* programName, bool makeFolder) {
       (info.st_mode & 077) != 0) {
     return {};
   }
-  std::string path = folder + "/hand-over";
+  std::string path = files::joinPath(folder, "hand-over");
   if (path.size() >= sizeof(sockaddr_un::sun_path)) return {};
   return path;
 }
 
+// One connection being served: its message as far as it has come.
+struct HandOverListener::Connection {
+  int fd = -1;
+  int64_t deadline = 0;
+  std::string bytes;  // the length word, then the body
+
+  // The bytes still to come: the length word first, then the body it names.
+  size_t wanted() const {
+    if (bytes.size() < sizeof(uint32_t)) return sizeof(uint32_t) - bytes.size();
+    uint32_t length = 0;
+    std::memcpy(&length, bytes.data(), sizeof length);
+    return sizeof length + length - bytes.size();
+  }
+};
+
+HandOverListener::HandOverListener() = default;
 HandOverListener::~HandOverListener() { stop(); }
 
 bool HandOverListener::start(const char* programName) {
@@ -185,27 +197,27 @@ bool HandOverListener::start(const char* programName) {
     unlink(path.c_str());  // left by a copy that ended
   }
   listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  wakeFd_ = eventfd(0, EFD_CLOEXEC);
   const sockaddr_un address = addressOf(path);
-  if (listenFd_ < 0 || wakeFd_ < 0 || bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listenFd_, 8) != 0) {
+  const bool bound = listenFd_ >= 0 &&
+                     bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(listenFd_, 8) == 0;
+  if (!bound || !thread_.start([this](std::vector<pollfd>& fds, int& timeout) { return prepare(fds, timeout); },
+                               [this](std::span<const pollfd> fds, bool) { return handle(fds); })) {
+    if (bound) unlink(path.c_str());
     closeFd(listenFd_);
-    closeFd(wakeFd_);
     return false;
   }
   socketPath_ = path;
-  thread_ = std::thread([this] { serve(); });
   return true;
 }
 
 void HandOverListener::stop() {
   if (!listening()) return;
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
-  thread_.join();
+  thread_.stop();
+  for (const Connection& c : open_) close(c.fd);
+  open_.clear();
   unlink(socketPath_.c_str());
   closeFd(listenFd_);
-  closeFd(wakeFd_);
   socketPath_.clear();
   arrived_.clear();  // the program that would have taken them ends
 }
@@ -218,53 +230,36 @@ void HandOverListener::announceTo(HWND window, UINT message) { arrived_.announce
 
 std::vector<HandedFiles> HandOverListener::take() { return arrived_.take(); }
 
-// One connection being served: its message as far as it has come.
-struct HandOverListener::Connection {
-  int fd = -1;
-  int64_t deadline = 0;
-  std::string bytes;  // the length word, then the body
-
-  // The bytes still to come: the length word first, then the body it names.
-  size_t wanted() const {
-    if (bytes.size() < sizeof(uint32_t)) return sizeof(uint32_t) - bytes.size();
-    uint32_t length = 0;
-    std::memcpy(&length, bytes.data(), sizeof length);
-    return sizeof length + length - bytes.size();
+bool HandOverListener::prepare(std::vector<pollfd>& fds, int& timeout) {
+  fds.push_back({open_.size() < kMaxConnections ? listenFd_ : -1, POLLIN, 0});
+  int64_t soonest = -1;
+  for (const Connection& c : open_) {
+    fds.push_back({c.fd, POLLIN, 0});
+    if (soonest < 0 || c.deadline < soonest) soonest = c.deadline;
   }
-};
+  timeout = soonest < 0 ? -1 : static_cast<int>(std::max<int64_t>(soonest - monotonicMilliseconds(), 0));
+  return true;
+}
 
-void HandOverListener::serve() {
-  std::vector<Connection> open;
-  std::vector<pollfd> fds;
-  for (;;) {
-    fds.assign({{wakeFd_, POLLIN, 0}, {open.size() < kMaxConnections ? listenFd_ : -1, POLLIN, 0}});
-    int64_t soonest = -1;
-    for (const Connection& c : open) {
-      fds.push_back({c.fd, POLLIN, 0});
-      if (soonest < 0 || c.deadline < soonest) soonest = c.deadline;
-    }
-    const int timeout = soonest < 0 ? -1 : static_cast<int>(std::max<int64_t>(soonest - nowMilliseconds(), 0));
-    if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
-    if (fds[0].revents != 0) break;
-    // Each connection readable is taken as far as it has come; one that has
-    // ended, failed, or passed its deadline is closed.
-    const int64_t now = nowMilliseconds();
-    for (size_t i = open.size(); i-- > 0;) {
-      const bool done = (fds[i + 2].revents != 0 && !receive(open[i])) || now >= open[i].deadline;
-      if (!done) continue;
-      close(open[i].fd);
-      open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if ((fds[1].revents & POLLIN) != 0) {
-      const int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (connection >= 0 && sameUser(connection)) {
-        open.push_back(Connection{connection, now + kReceiveMilliseconds, {}});
-      } else if (connection >= 0) {
-        close(connection);
-      }
+bool HandOverListener::handle(std::span<const pollfd> fds) {
+  // Each connection readable is taken as far as it has come; one that has
+  // ended, failed, or passed its deadline is closed.
+  const int64_t now = monotonicMilliseconds();
+  for (size_t i = open_.size(); i-- > 0;) {
+    const bool done = (fds[i + 1].revents != 0 && !receive(open_[i])) || now >= open_[i].deadline;
+    if (!done) continue;
+    close(open_[i].fd);
+    open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if ((fds[0].revents & POLLIN) != 0) {
+    const int connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (connection >= 0 && sameUser(connection)) {
+      open_.push_back(Connection{connection, now + kReceiveMilliseconds, {}});
+    } else if (connection >= 0) {
+      close(connection);
     }
   }
-  for (const Connection& c : open) close(c.fd);
+  return true;
 }
 
 bool HandOverListener::receive(Connection& connection) {
@@ -301,7 +296,7 @@ HandOverResult handOver(const char* programName, const HandedFiles& files, int t
   if (path.empty()) return HandOverResult::NoListener;
   int fd = connectTo(path);
   if (fd < 0) return errno == ENOENT || errno == ECONNREFUSED ? HandOverResult::NoListener : HandOverResult::Failed;
-  const int64_t deadline = nowMilliseconds() + timeoutMilliseconds;
+  const int64_t deadline = monotonicMilliseconds() + timeoutMilliseconds;
   const std::string body = encodeHandedFiles(files);
   std::string message;
   appendWord(message, static_cast<uint32_t>(body.size()));

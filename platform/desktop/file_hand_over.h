@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/desktop/announced_items.h"
+#include "platform/desktop/polling_thread.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -42,7 +42,7 @@ std::string handOverSocketPath(const char* programName, bool makeFolder);
 // thread takes them, so nothing posted points at them.
 class HandOverListener {
  public:
-  HandOverListener() = default;
+  HandOverListener();
   ~HandOverListener();
   HandOverListener(const HandOverListener&) = delete;
   HandOverListener& operator=(const HandOverListener&) = delete;
@@ -56,7 +56,7 @@ class HandOverListener {
   // Any thread, between start and stop: the socket's name goes at once (a
   // process that ends in a hurry leaves none behind); stop still ends the thread.
   void removeSocket() const;
-  bool listening() const { return thread_.joinable(); }
+  bool listening() const { return thread_.running(); }
   // `message` (wParam and lParam 0) is posted to `window` when files arrive
   // and none wait yet, and at once when some wait already (the program may
   // have left them for later). Window 0: nothing is posted.
@@ -66,16 +66,18 @@ class HandOverListener {
 
  private:
   struct Connection;
-  void serve();
+  // The listener thread's turn: what to wait for, and what came.
+  bool prepare(std::vector<pollfd>& fds, int& timeout);
+  bool handle(std::span<const pollfd> fds);
   // Takes what has come of the connection's message, and when it is whole
   // hands the files on and answers: false once the connection is done with
   // (served, refused or broken).
   bool receive(Connection& connection);
 
-  std::thread thread_;
+  PollingThread thread_;
   int listenFd_ = -1;
-  int wakeFd_ = -1;  // an eventfd that ends the thread
   std::string socketPath_;
+  std::vector<Connection> open_;  // the listener thread's
   AnnouncedItems<HandedFiles> arrived_;  // not yet taken
 };
 

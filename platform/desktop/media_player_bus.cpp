@@ -2,16 +2,17 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <systemd/sd-bus.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/base/monotonic_clock.h"
+#include "platform/desktop/file_uri.h"
 #include "platform/ui/display_text.h"
 #include "platform/ui/window.h"
 
@@ -33,13 +34,16 @@ const char* statusName(PlaybackStatus status) {
   return "Stopped";
 }
 
+constexpr const char* kUriSchemes[] = {"file", nullptr};
+constexpr const char* kMimeTypes[] = {"audio/midi", "audio/x-midi", nullptr};
+
 int appendMetadata(sd_bus_message* reply, const PlayerState& s) {
   int r = sd_bus_message_open_container(reply, 'a', "{sv}");
   if (r < 0) return r;
   if (s.trackNumber < 1) {
     r = sd_bus_message_append(reply, "{sv}", "mpris:trackid", "o", kNoTrack);
   } else {
-    const std::string track = "/org/vellato/playlist/entry" + std::to_string(s.trackNumber);
+    const std::string track = trackObjectPath(s.trackNumber);
     // The bus takes only UTF-8; a file's name may be any bytes.
     const std::string title = platform::validUtf8(s.title);
     r = sd_bus_message_append(reply, "{sv}{sv}{sv}{sv}", "mpris:trackid", "o", track.c_str(), "xesam:title", "s",
@@ -63,21 +67,45 @@ std::vector<const char*> changedProperties(const PlayerState& before, const Play
     names.push_back("CanPause");
   }
   if (before.canGoNext != now.canGoNext) names.push_back("CanGoNext");
+  if (before.canGoPrevious != now.canGoPrevious) names.push_back("CanGoPrevious");
+  if (before.loopStatus != now.loopStatus) names.push_back("LoopStatus");
+  if (before.shuffle != now.shuffle) names.push_back("Shuffle");
   return names;
 }
 
 int pollTimeout(sd_bus* bus) {
   uint64_t until = 0;
   if (sd_bus_get_timeout(bus, &until) < 0 || until == UINT64_MAX) return -1;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const uint64_t nowMicros = static_cast<uint64_t>(now.tv_sec) * 1000000 + static_cast<uint64_t>(now.tv_nsec) / 1000;
+  const uint64_t nowMicros = base::monotonicMicroseconds();
   if (until <= nowMicros) return 0;
   const uint64_t ms = (until - nowMicros + 999) / 1000;
   return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
+constexpr std::pair<LoopStatus, const char*> kLoopStatusNames[] = {
+    {LoopStatus::None, "None"}, {LoopStatus::Track, "Track"}, {LoopStatus::Playlist, "Playlist"}};
+
 }  // namespace
+
+const char* loopStatusName(LoopStatus status) {
+  for (const auto& [each, name] : kLoopStatusNames) {
+    if (each == status) return name;
+  }
+  return "None";
+}
+
+bool loopStatusNamed(std::string_view name, LoopStatus& status) {
+  for (const auto& [each, eachName] : kLoopStatusNames) {
+    if (eachName != name) continue;
+    status = each;
+    return true;
+  }
+  return false;
+}
+
+std::string trackObjectPath(int32_t trackNumber) {
+  return "/org/vellato/playlist/entry" + std::to_string(trackNumber);
+}
 
 // The bus connection and what only the bus thread touches.
 struct MediaPlayerBus::Bus {
@@ -112,6 +140,37 @@ struct MediaPlayerBus::Bus {
     call = nullptr;
   }
 
+  // What a call carries, read before it waits: false, with `error` set,
+  // when the program could not do it whatever its state.
+  static bool readArguments(MediaCommand command, sd_bus_message* m, MediaArguments& arguments,
+                            sd_bus_error* error) {
+    switch (command) {
+      case MediaCommand::Seek:
+        if (sd_bus_message_read(m, "x", &arguments.number) >= 0) return true;
+        sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "Seek takes an offset.");
+        return false;
+      case MediaCommand::SetPosition: {
+        const char* track = nullptr;
+        if (sd_bus_message_read(m, "ox", &track, &arguments.number) < 0) {
+          sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "SetPosition takes a track and a time.");
+          return false;
+        }
+        arguments.text = track;
+        return true;
+      }
+      case MediaCommand::OpenUri: {
+        const char* uri = nullptr;
+        if (sd_bus_message_read(m, "s", &uri) < 0 || !filePathOfUri(uri, arguments.text)) {
+          sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato opens local files (file:// URIs) only.");
+          return false;
+        }
+        return true;
+      }
+      default:
+        return true;
+    }
+  }
+
   static int command(sd_bus_message* m, void* userdata, sd_bus_error* error) {
     auto* self = static_cast<MediaPlayerBus*>(userdata);
     const std::string_view member = sd_bus_message_get_member(m);
@@ -119,9 +178,12 @@ struct MediaPlayerBus::Bus {
       std::string_view member;
       MediaCommand command;
     };
-    static constexpr Entry kCommands[] = {{"PlayPause", MediaCommand::PlayPause}, {"Play", MediaCommand::Play},
-                                          {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
-                                          {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise}};
+    static constexpr Entry kCommands[] = {
+        {"PlayPause", MediaCommand::PlayPause}, {"Play", MediaCommand::Play},
+        {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
+        {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise},
+        {"Previous", MediaCommand::Previous},   {"Seek", MediaCommand::Seek},
+        {"SetPosition", MediaCommand::SetPosition}, {"OpenUri", MediaCommand::OpenUri}};
     for (const Entry& e : kCommands) {
       if (e.member != member) continue;
       sd_bus_message*& call = self->bus_->calls[slot(e.command)];
@@ -129,15 +191,50 @@ struct MediaPlayerBus::Bus {
         return sd_bus_reply_method_errorf(m, kNotDoneError, "%s was not done: another %s waits to be done.",
                                           sd_bus_message_get_member(m), sd_bus_message_get_member(m));
       }
+      MediaArguments arguments;
+      if (!readArguments(e.command, m, arguments, error)) return -EINVAL;
+      {
+        const std::lock_guard<std::mutex> lock(self->mutex_);
+        self->arguments_[slot(e.command)] = std::move(arguments);
+      }
       call = sd_bus_message_ref(m);
       self->waiting_.add(e.command);
       return 1;  // answered when the program has done it, or not
     }
-    // Previous, Seek and SetPosition have no effect: the player cannot do them.
-    if (member == "Quit" || member == "OpenUri") {
-      return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato does not do that from the bus.");
+    // Quit is not done from the bus: the program ends when its user says so.
+    return sd_bus_error_set(error, SD_BUS_ERROR_NOT_SUPPORTED, "Vellato does not do that from the bus.");
+  }
+
+  // A written property waits for the program as a command does; a later
+  // write takes the place of one that waits. The change is announced once done.
+  static void written(MediaPlayerBus* self, MediaCommand command, int64_t value) {
+    {
+      const std::lock_guard<std::mutex> lock(self->mutex_);
+      self->arguments_[slot(command)] = MediaArguments{value, {}};
     }
-    return sd_bus_reply_method_return(m, "");
+    self->waiting_.takeEqual(command);
+    self->waiting_.add(command);
+  }
+
+  static int setProperty(sd_bus*, const char*, const char*, const char* name, sd_bus_message* value, void* userdata,
+                         sd_bus_error* error) {
+    auto* self = static_cast<MediaPlayerBus*>(userdata);
+    const std::string_view p = name;
+    if (p == "LoopStatus") {
+      const char* text = nullptr;
+      LoopStatus status = LoopStatus::None;
+      if (sd_bus_message_read(value, "s", &text) < 0 || !loopStatusNamed(text, status)) {
+        return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "LoopStatus is None, Track or Playlist.");
+      }
+      written(self, MediaCommand::SetLoopStatus, static_cast<int64_t>(status));
+      return 0;
+    }
+    int on = 0;
+    if (p != "Shuffle" || sd_bus_message_read(value, "b", &on) < 0) {
+      return sd_bus_error_set(error, SD_BUS_ERROR_INVALID_ARGS, "Not a property Vellato takes.");
+    }
+    written(self, MediaCommand::SetShuffle, on != 0 ? 1 : 0);
+    return 0;
   }
 
   static int property(sd_bus*, const char*, const char*, const char* name, sd_bus_message* reply, void* userdata,
@@ -150,14 +247,18 @@ struct MediaPlayerBus::Bus {
     if (p == "Position") return sd_bus_message_append(reply, "x", s.positionMicroseconds);
     if (p == "CanPlay" || p == "CanPause") return sd_bus_message_append(reply, "b", s.canPlay ? 1 : 0);
     if (p == "CanGoNext") return sd_bus_message_append(reply, "b", s.canGoNext ? 1 : 0);
+    if (p == "CanGoPrevious") return sd_bus_message_append(reply, "b", s.canGoPrevious ? 1 : 0);
+    if (p == "LoopStatus") return sd_bus_message_append(reply, "s", loopStatusName(s.loopStatus));
+    if (p == "Shuffle") return sd_bus_message_append(reply, "b", s.shuffle ? 1 : 0);
     if (p == "Rate" || p == "Volume" || p == "MinimumRate" || p == "MaximumRate") {
       return sd_bus_message_append(reply, "d", 1.0);
     }
-    if (p == "CanControl" || p == "CanRaise") return sd_bus_message_append(reply, "b", 1);
+    if (p == "CanControl" || p == "CanRaise" || p == "CanSeek") return sd_bus_message_append(reply, "b", 1);
     if (p == "Identity") return sd_bus_message_append(reply, "s", self->bus_->identity.c_str());
     if (p == "DesktopEntry") return sd_bus_message_append(reply, "s", self->bus_->desktopEntry.c_str());
-    if (p == "SupportedUriSchemes" || p == "SupportedMimeTypes") return sd_bus_message_append(reply, "as", 0);
-    return sd_bus_message_append(reply, "b", 0);  // CanQuit, HasTrackList, CanGoPrevious, CanSeek
+    if (p == "SupportedUriSchemes") return sd_bus_message_append_strv(reply, const_cast<char**>(kUriSchemes));
+    if (p == "SupportedMimeTypes") return sd_bus_message_append_strv(reply, const_cast<char**>(kMimeTypes));
+    return sd_bus_message_append(reply, "b", 0);  // CanQuit, HasTrackList
   }
 };
 
@@ -185,6 +286,14 @@ sd_bus_vtable property(const char* member, const char* signature, sd_bus_propert
   return entry;
 }
 
+sd_bus_vtable writable(const char* member, const char* signature, sd_bus_property_get_t get,
+                       sd_bus_property_set_t set) {
+  sd_bus_vtable entry = property(member, signature, get, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE | SD_BUS_VTABLE_UNPRIVILEGED);
+  entry.type = _SD_BUS_VTABLE_WRITABLE_PROPERTY;
+  entry.x.property.set = set;
+  return entry;
+}
+
 sd_bus_vtable edge(bool start) {
   sd_bus_vtable entry{};
   entry.type = start ? _SD_BUS_VTABLE_START : _SD_BUS_VTABLE_END;
@@ -204,6 +313,7 @@ bool MediaPlayerBus::start(const char* name, const char* identity, const char* d
   if (serving()) return true;
   auto* handler = &Bus::command;
   auto* get = &Bus::property;
+  auto* set = &Bus::setProperty;
   constexpr uint32_t kConst = SD_BUS_VTABLE_PROPERTY_CONST;
   constexpr uint32_t kChanges = SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE;
   constexpr uint32_t kUnsignalled = 0;  // read when asked, never announced
@@ -239,7 +349,9 @@ bool MediaPlayerBus::start(const char* name, const char* identity, const char* d
       property("MinimumRate", "d", get, kConst),
       property("MaximumRate", "d", get, kConst),
       property("CanGoNext", "b", get, kChanges),
-      property("CanGoPrevious", "b", get, kConst),
+      property("CanGoPrevious", "b", get, kChanges),
+      writable("LoopStatus", "s", get, set),
+      writable("Shuffle", "b", get, set),
       property("CanPlay", "b", get, kChanges),
       property("CanPause", "b", get, kChanges),
       property("CanSeek", "b", get, kConst),
@@ -265,16 +377,24 @@ bool MediaPlayerBus::start(const char* name, const char* identity, const char* d
     wellKnown += ".instance" + std::to_string(getpid());
     r = sd_bus_request_name(bus->bus, wellKnown.c_str(), 0);
   }
-  wakeFd_ = r < 0 ? -1 : eventfd(0, EFD_CLOEXEC);
-  if (wakeFd_ < 0) return false;
+  if (r < 0) return false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    busName_ = wellKnown;
-    stopping_ = false;
     bus->announced = state_;
   }
   bus_ = bus.release();
-  thread_ = std::thread([this] { serve(); });
+  const bool started = thread_.start([this](std::vector<pollfd>& fds, int& timeout) { return prepare(fds, timeout); },
+                                     [this](std::span<const pollfd>, bool woken) {
+                                       if (woken) replyAnswers();
+                                       return true;
+                                     });
+  if (!started) {
+    delete bus_;
+    bus_ = nullptr;
+    return false;
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  busName_ = wellKnown;
   return true;
 }
 
@@ -282,19 +402,14 @@ void MediaPlayerBus::stop() {
   if (!serving()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
     busName_.clear();
     state_ = PlayerState{};  // a later start shows nothing of this one
     answers_.clear();
   }
   waiting_.clear();  // their callers hear that the player ended
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
-  thread_.join();
+  thread_.stop();
   delete bus_;
   bus_ = nullptr;
-  close(wakeFd_);
-  wakeFd_ = -1;
 }
 
 std::string MediaPlayerBus::busName() const {
@@ -308,14 +423,18 @@ std::vector<MediaCommand> MediaPlayerBus::take() { return waiting_.take(); }
 
 bool MediaPlayerBus::takeOne(MediaCommand command) { return waiting_.takeEqual(command); }
 
+MediaArguments MediaPlayerBus::arguments(MediaCommand command) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return arguments_[Bus::slot(command)];
+}
+
 void MediaPlayerBus::answer(MediaCommand command, bool done) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (!serving()) return;
     answers_.emplace_back(command, done);
   }
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  thread_.wake();
 }
 
 void MediaPlayerBus::replyAnswers() {
@@ -337,9 +456,7 @@ void MediaPlayerBus::publish(const PlayerState& state) {
     state_ = state;
     if (!announced) return;  // only the position moved: it is read when asked
   }
-  if (wakeFd_ < 0) return;
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  thread_.wake();
 }
 
 PlayerState MediaPlayerBus::current() {
@@ -347,34 +464,24 @@ PlayerState MediaPlayerBus::current() {
   return state_;
 }
 
-void MediaPlayerBus::serve() {
+bool MediaPlayerBus::prepare(std::vector<pollfd>& fds, int& timeout) {
   sd_bus* bus = bus_->bus;
-  for (;;) {
-    int r = 0;
-    do {
-      r = sd_bus_process(bus, nullptr);
-    } while (r > 0);
-    if (r < 0) return;  // the bus went away: the desktop shows nothing more
-    const PlayerState now = current();
-    std::vector<const char*> names = changedProperties(bus_->announced, now);
-    if (!names.empty()) {
-      names.push_back(nullptr);
-      sd_bus_emit_properties_changed_strv(bus, kObjectPath, kPlayerInterface, const_cast<char**>(names.data()));
-      bus_->announced = now;
-      continue;  // the signal waits to be written
-    }
-    pollfd fds[2] = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0}, {wakeFd_, POLLIN, 0}};
-    if (poll(fds, 2, pollTimeout(bus)) < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) {
-      uint64_t count = 0;
-      [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) return;
-      }
-      replyAnswers();
-    }
+  int r = 0;
+  do {
+    r = sd_bus_process(bus, nullptr);
+  } while (r > 0);
+  if (r < 0) return false;  // the bus went away: the desktop shows nothing more
+  const PlayerState now = current();
+  std::vector<const char*> names = changedProperties(bus_->announced, now);
+  timeout = pollTimeout(bus);
+  if (!names.empty()) {
+    names.push_back(nullptr);
+    sd_bus_emit_properties_changed_strv(bus, kObjectPath, kPlayerInterface, const_cast<char**>(names.data()));
+    bus_->announced = now;
+    timeout = 0;  // the signal waits to be written: the next turn writes it
   }
+  fds.push_back({sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0});
+  return true;
 }
 
 MediaPlayerBus& mediaPlayerBus() {

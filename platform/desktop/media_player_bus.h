@@ -10,16 +10,22 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/announced_items.h"
+#include "platform/desktop/polling_thread.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
 
 enum class PlaybackStatus { Stopped, Playing, Paused };
+// What plays again: nothing, the song, or the list.
+enum class LoopStatus { None, Track, Playlist };
+// The names the bus gives them; false for a name it has not.
+const char* loopStatusName(LoopStatus status);
+bool loopStatusNamed(std::string_view name, LoopStatus& status);
 
 // What the desktop shows of the player.
 struct PlayerState {
@@ -30,11 +36,28 @@ struct PlayerState {
   std::string title;
   int64_t lengthMicroseconds = 0;
   int64_t positionMicroseconds = 0;  // read when asked; no change signal
+  bool canGoPrevious = false;  // Previous would be taken
+  LoopStatus loopStatus = LoopStatus::None;
+  bool shuffle = false;
   bool operator==(const PlayerState&) const = default;
 };
 
-enum class MediaCommand : WPARAM { PlayPause = 1, Play, Pause, Stop, Next, Raise };
-inline constexpr size_t kMediaCommandKinds = 6;
+// SetLoopStatus and SetShuffle are the properties written; a later write
+// replaces one that waits, and its caller is not kept waiting.
+enum class MediaCommand : WPARAM {
+  PlayPause = 1, Play, Pause, Stop, Next, Raise, Previous, Seek, SetPosition, OpenUri, SetLoopStatus, SetShuffle
+};
+inline constexpr size_t kMediaCommandKinds = 12;
+// What a command carries. Seek: the offset in microseconds; SetPosition: the
+// time in microseconds and the track's object path; OpenUri: the file's
+// path (only file URIs are taken); SetLoopStatus: a LoopStatus; SetShuffle:
+// 1 or 0.
+struct MediaArguments {
+  int64_t number = 0;
+  std::string text;
+};
+// The object path the desktop knows an entry by (trackNumber from 1).
+std::string trackObjectPath(int32_t trackNumber);
 // The error a call is answered with when its command was not done.
 inline constexpr const char* kNotDoneError = "org.mpris.MediaPlayer2.vellato.NotDone";
 
@@ -51,7 +74,7 @@ class MediaPlayerBus {
   // where there is no session bus.
   bool start(const char* name, const char* identity, const char* desktopEntry);
   void stop();
-  bool serving() const { return thread_.joinable(); }
+  bool serving() const { return thread_.running(); }
   // The well-known name taken on the bus; empty while not serving.
   std::string busName() const;
   // When commands wait, `message` (wParam and lParam 0) is posted to
@@ -62,6 +85,8 @@ class MediaPlayerBus {
   // answered with answer(); takeOne takes that kind alone when it waits.
   std::vector<MediaCommand> take();
   bool takeOne(MediaCommand command);
+  // Program's thread: what a command taken carries, until it is answered.
+  MediaArguments arguments(MediaCommand command) const;
   // Program's thread: the caller of a command taken hears whether it was done.
   void answer(MediaCommand command, bool done);
   // Program's thread: what the desktop shows from now on; the properties
@@ -71,17 +96,18 @@ class MediaPlayerBus {
  private:
   struct Bus;
   friend struct Bus;
-  void serve();
+  // The bus thread's turn: the bus served as far as it goes, then what to
+  // wait for.
+  bool prepare(std::vector<pollfd>& fds, int& timeout);
   void replyAnswers();
   PlayerState current();
 
-  std::thread thread_;
+  PollingThread thread_;  // woken when the state changed or an answer came
   Bus* bus_ = nullptr;  // the bus thread's, once started
-  int wakeFd_ = -1;     // an eventfd: the state changed, an answer came, or stop
   mutable std::mutex mutex_;  // guards what follows
   PlayerState state_;
-  bool stopping_ = false;
   std::string busName_;
+  MediaArguments arguments_[kMediaCommandKinds];
   std::vector<std::pair<MediaCommand, bool>> answers_;  // done or not, for the bus thread to reply
   AnnouncedItems<MediaCommand> waiting_;  // called, not yet taken; one of each kind
 };

@@ -14,6 +14,7 @@
 #include "platform/base/guarded.h"
 #include "platform/base/handle_table.h"
 #include "platform/files/buffered_file.h"
+#include "platform/files/path_text.h"
 #include "platform/files/user_file.h"
 
 namespace {
@@ -100,28 +101,13 @@ UINT classicError(int error) {
 // Absolute and without "." or ".." parts, so the path reopens the same file
 // whatever the working folder is later.
 bool fullPath(const char* path, std::string& out) {
-  std::string joined;
-  if (path[0] != '/') {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return false;
-    joined = std::string(cwd) + "/";
+  if (path[0] == '/') {
+    out = vellato::files::normalPath(path);
+    return true;
   }
-  joined += path;
-  std::string result;
-  size_t start = 0;
-  while (start <= joined.size()) {
-    size_t end = joined.find('/', start);
-    if (end == std::string::npos) end = joined.size();
-    std::string part = joined.substr(start, end - start);
-    if (part == "..") {
-      size_t slash = result.rfind('/');
-      result.erase(slash == std::string::npos ? 0 : slash);
-    } else if (!part.empty() && part != ".") {
-      result += "/" + part;
-    }
-    start = end + 1;
-  }
-  out = result.empty() ? "/" : result;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+  out = vellato::files::normalPath(vellato::files::joinPath(cwd, path));
   return true;
 }
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/path_text.h"
+
 namespace vellato {
 
 std::string homeFolder() {
@@ -27,7 +29,7 @@ namespace {
 std::string baseFolder(const char* variable, const char* fallbackUnderHome) {
   const char* value = getenv(variable);
   std::string base = (value != nullptr && value[0] == '/') ? std::string(value)
-                                                         : homeFolder() + "/" + fallbackUnderHome;
+                                                         : files::joinPath(homeFolder(), fallbackUnderHome);
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/vellato";
 }
@@ -53,14 +55,14 @@ std::string runtimeFolder() {
 std::string profilePath() {
   const char* chosen = getenv("VELLATO_PROFILE");
   if (chosen != nullptr && chosen[0] != '\0') return chosen;
-  return configFolder() + "/vellato.ini";
+  return files::joinPath(configFolder(), "vellato.ini");
 }
 
 std::string privateProfilePath(const char* file) {
   if (file == nullptr || file[0] == '\0') return {};
   std::string name(file);
   if (name.find('/') != std::string::npos) return name;
-  return configFolder() + "/" + name;
+  return files::joinPath(configFolder(), name);
 }
 
 bool makeFolders(const std::string& folder) {

@@ -11,22 +11,12 @@
 #include <cstdint>
 
 #include "platform/base/text.h"
+#include "platform/files/path_text.h"
 
 namespace vellato::files {
 namespace {
 
 constexpr char kSuffix[] = ".partial";
-
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 uint64_t hashOf(const std::string& text) {
   uint64_t hash = 0xCBF29CE484222325u;  // FNV-1a
@@ -66,7 +56,7 @@ std::string temporaryNameFor(const std::string& target) {
     const size_t kept = room - 1 - (sizeof hash - 1) - (sizeof kSuffix - 1);
     temporary = "." + name.substr(0, base::wholeUtf8Prefix(name, kept)) + hash + kSuffix;
   }
-  return folder == "/" ? "/" + temporary : folder + "/" + temporary;
+  return joinPath(folder, temporary);
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }

@@ -2,15 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "platform/files/path_text.h"
+
 namespace vellato::midi {
 
 std::string platformModulePath(const char* fileName) {
   Dl_info self{};
   if (dladdr(reinterpret_cast<void*>(&platformModulePath), &self) == 0 || self.dli_fname == nullptr) return "";
-  std::string folder = self.dli_fname;
-  const size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-  return folder + "/vellato/" + fileName;
+  return files::joinPath(files::joinPath(files::folderOf(self.dli_fname), "vellato"), fileName);
 }
 
 void* platformModuleSymbol(const char* fileName, const char* symbol) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/path_text.h"
 #include "platform/files/profile.h"
 #include "platform/midi/midiout.h"
 
@@ -68,8 +69,7 @@ bool hasSoundFontForm(const std::string& path) {
 }
 
 std::string soundFontName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return files::nameOf(path);
 }
 
 }  // namespace vellato::midi

@@ -6,6 +6,7 @@
 #include "platform/midi/soundfont_file.h"
 #include "platform/ui/window.h"
 
+
 namespace vellato::midi {
 
 SynthDevice::~SynthDevice() {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <type_traits>
 
 #include "platform/ui/input.h"
 #include "platform/ui/messages.h"
@@ -72,36 +73,41 @@ void PushButtonWidget::mirror(const WindowModel& model, WindowChange what) {
 void PushButtonWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
 void PushButtonWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
 
-CheckBoxWidget::CheckBoxWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) { clickThroughInput(this); }
-
-void CheckBoxWidget::mirror(const WindowModel& model, WindowChange what) {
-  if (what == WindowChange::Checked) {
-    const DWORD type = model.style() & BS_TYPEMASK;
-    setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
-    setCheckState(model.checked() == BST_CHECKED ? Qt::Checked
-                  : model.checked() == 2          ? Qt::PartiallyChecked
-                                                  : Qt::Unchecked);
-  } else {
-    mirrorButton(*this, model, what);
-  }
-  MirroredWindow::mirror(model, what);
-}
-
-void CheckBoxWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
-void CheckBoxWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
-
-RadioButtonWidget::RadioButtonWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
-  setAutoExclusive(false);  // the model (or the program) unchecks the others
+template <class Button>
+CheckableWidget<Button>::CheckableWidget(HWND hwnd, QWidget* parent) : Mirrored<Button>(hwnd, parent) {
+  this->setAutoExclusive(false);  // the model (or the program) unchecks a radio button's others
   clickThroughInput(this);
 }
 
-void RadioButtonWidget::mirror(const WindowModel& model, WindowChange what) {
+template <class Button>
+void CheckableWidget<Button>::mirror(const WindowModel& model, WindowChange what) {
+  if constexpr (std::is_same_v<Button, QCheckBox>) {
+    if (what == WindowChange::Checked) {
+      const DWORD type = model.style() & BS_TYPEMASK;
+      this->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+      this->setCheckState(model.checked() == BST_CHECKED ? Qt::Checked
+                          : model.checked() == 2          ? Qt::PartiallyChecked
+                                                          : Qt::Unchecked);
+      MirroredWindow::mirror(model, what);
+      return;
+    }
+  }
   mirrorButton(*this, model, what);
   MirroredWindow::mirror(model, what);
 }
 
-void RadioButtonWidget::keyPressEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
-void RadioButtonWidget::keyReleaseEvent(QKeyEvent* e) { sendKey(hwnd(), e); }
+template <class Button>
+void CheckableWidget<Button>::keyPressEvent(QKeyEvent* e) {
+  sendKey(this->hwnd(), e);
+}
+
+template <class Button>
+void CheckableWidget<Button>::keyReleaseEvent(QKeyEvent* e) {
+  sendKey(this->hwnd(), e);
+}
+
+template class CheckableWidget<QCheckBox>;
+template class CheckableWidget<QRadioButton>;
 
 FrameWidget::FrameWidget(HWND hwnd, QWidget* parent) : Mirrored(hwnd, parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -39,10 +39,12 @@ class PushButtonWidget final : public Mirrored<QPushButton> {
   void keyReleaseEvent(QKeyEvent* e) override;
 };
 
-// Check boxes and radio buttons: Qt never flips them; the model does.
-class CheckBoxWidget final : public Mirrored<QCheckBox> {
+// Check boxes and radio buttons, one class over Qt's two looks: Qt never
+// flips them; the model does. A check box may show a third state.
+template <class Button>
+class CheckableWidget final : public Mirrored<Button> {
  public:
-  CheckBoxWidget(HWND hwnd, QWidget* parent);
+  CheckableWidget(HWND hwnd, QWidget* parent);
   void mirror(const WindowModel& model, WindowChange what) override;
 
  protected:
@@ -50,17 +52,10 @@ class CheckBoxWidget final : public Mirrored<QCheckBox> {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
 };
-
-class RadioButtonWidget final : public Mirrored<QRadioButton> {
- public:
-  RadioButtonWidget(HWND hwnd, QWidget* parent);
-  void mirror(const WindowModel& model, WindowChange what) override;
-
- protected:
-  void nextCheckState() override {}
-  void keyPressEvent(QKeyEvent* e) override;
-  void keyReleaseEvent(QKeyEvent* e) override;
-};
+using CheckBoxWidget = CheckableWidget<QCheckBox>;
+using RadioButtonWidget = CheckableWidget<QRadioButton>;
+extern template class CheckableWidget<QCheckBox>;
+extern template class CheckableWidget<QRadioButton>;
 
 // Group boxes and shade frames: a thin rounded frame with an optional title,
 // 8 pixels in from the left where the frame has room for it, else nearer.

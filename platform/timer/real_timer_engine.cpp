@@ -1,20 +1,16 @@
 #include "platform/timer/real_timer_engine.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <chrono>
 
+#include "platform/base/monotonic_clock.h"
 #include "platform/timer/due_time.h"
 #include "platform/timer/realtime_priority.h"
 
 namespace vellato::timer {
 
-uint64_t monotonicMicroseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
+using base::monotonicMicroseconds;
 
 RealTimerEngine::~RealTimerEngine() {
   {

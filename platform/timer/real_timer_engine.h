@@ -40,6 +40,5 @@ class RealTimerEngine final : public TimerEngine {
 };
 
 RealTimerEngine& realTimerEngine();
-uint64_t monotonicMicroseconds();
 
 }  // namespace vellato::timer

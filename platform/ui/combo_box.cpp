@@ -12,6 +12,15 @@
 namespace vellato::platform {
 namespace {
 
+constexpr ItemMessage kItemMessages[] = {
+    {CB_ADDSTRING, ItemOperation::Add},        {CB_INSERTSTRING, ItemOperation::Insert},
+    {CB_DELETESTRING, ItemOperation::Delete},  {CB_RESETCONTENT, ItemOperation::Reset},
+    {CB_GETCOUNT, ItemOperation::Count},       {CB_SETCURSEL, ItemOperation::Select},
+    {CB_GETCURSEL, ItemOperation::Selection},  {CB_GETLBTEXT, ItemOperation::Text},
+    {CB_GETLBTEXTLEN, ItemOperation::TextLength}, {CB_GETITEMDATA, ItemOperation::Data},
+    {CB_SETITEMDATA, ItemOperation::SetData},
+};
+
 void choose(HWND hwnd, int16_t index) {
   SetFocus(hwnd);
   Window* w = findWindow(hwnd);
@@ -37,31 +46,8 @@ LRESULT selectedText(const Window& w, WPARAM size, LPARAM lParam) {
 LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = findWindow(hwnd);
   if (w == nullptr) return 0;
-  const auto index = static_cast<int16_t>(wParam);
+  if (const auto answer = itemListMessage(*w, kItemMessages, CBS_SORT, msg, wParam, lParam)) return *answer;
   switch (msg) {
-    case CB_ADDSTRING:
-      return addItem(*w, static_cast<const char*>(ParamPointer(lParam)), (w->style() & CBS_SORT) != 0);
-    case CB_INSERTSTRING:
-      return insertItem(*w, index, static_cast<const char*>(ParamPointer(lParam)));
-    case CB_DELETESTRING:
-      return deleteItem(*w, index);
-    case CB_RESETCONTENT:
-      resetItems(*w);
-      return CB_OKAY;
-    case CB_GETCOUNT:
-      return static_cast<LRESULT>(w->items().size());
-    case CB_SETCURSEL:
-      return selectItem(*w, index);
-    case CB_GETCURSEL:
-      return w->selection();
-    case CB_GETLBTEXT:
-      return copyItemText(*w, index, static_cast<char*>(ParamPointer(lParam)));
-    case CB_GETLBTEXTLEN:
-      return itemTextLength(*w, index);
-    case CB_GETITEMDATA:
-      return itemData(*w, index);
-    case CB_SETITEMDATA:
-      return setItemData(*w, index, static_cast<DWORD>(lParam));
     case WM_GETTEXT:
       return selectedText(*w, wParam, lParam);
     case WM_GETTEXTLENGTH:
@@ -69,7 +55,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT:
       return CB_ERR;  // a drop-down list shows only its items
     case kInputChooseItem:
-      choose(hwnd, index);
+      choose(hwnd, static_cast<int16_t>(wParam));
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -152,14 +152,8 @@ HWND GetLastActivePopup(HWND owner) {
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
   return vellato::base::guarded(0, [&]() -> HWND {
-    return CreateDialogParam(instance, templateName, owner, dialogProc, 0);
-  });
-}
-
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-  return vellato::base::guarded(0, [&]() -> HWND {
-    return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc,
-                                    initParam, false, {});
+    return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, 0,
+                                    false, {});
   });
 }
 
@@ -172,13 +166,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemp
 
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
   return vellato::base::guarded(-1, [&]() -> int16_t {
-    return DialogBoxParam(instance, templateName, owner, dialogProc, 0);
-  });
-}
-
-int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam) {
-  return vellato::base::guarded(-1, [&]() -> int16_t {
-    return runModalDialog(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, initParam, {});
+    return runModalDialog(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, 0, {});
   });
 }
 
@@ -231,17 +219,6 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       default:
         return DefWindowProc(dialog, msg, wParam, lParam);
     }
-  });
-}
-
-BOOL MapDialogRect(HWND dialog, RECT* rect) {
-  return vellato::base::guarded(FALSE, [&]() -> BOOL {
-    if (!IsWindow(dialog) || rect == nullptr) return FALSE;
-    const POINT base = findWindow(dialog)->state().dialogCharSize;
-    *rect = dialogUnitsToPixels(base.x > 0 ? base : frontEnd().averageCharSize(), rect->left, rect->top,
-                                static_cast<int16_t>(rect->right - rect->left),
-                                static_cast<int16_t>(rect->bottom - rect->top));
-    return TRUE;
   });
 }
 

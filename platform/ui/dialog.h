@@ -38,17 +38,14 @@ const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName);
 // templateName: MAKEINTRESOURCE(number). The owner is disabled while a
 // modal dialog runs; DialogBox returns EndDialog's result, -1 on failure.
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
-HWND CreateDialogParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam);
 HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam);
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
-int16_t DialogBoxParam(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc, LPARAM initParam);
 int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
                                DLGPROC dialogProc, LPARAM initParam);
 BOOL EndDialog(HWND dialog, int16_t result);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-BOOL MapDialogRect(HWND dialog, RECT* rect);
 
 void SetDlgItemText(HWND dialog, int16_t id, LPCSTR text);
 int16_t GetDlgItemText(HWND dialog, int16_t id, LPSTR buffer, int16_t maxCount);

@@ -6,7 +6,7 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
-#include "platform/choosers/path_text.h"
+#include "platform/files/path_text.h"
 #include "platform/memory/global_memory.h"
 #include "platform/ui/window_object.h"
 
@@ -68,8 +68,8 @@ std::vector<std::string> acceptedFiles(const Window& target, const std::vector<s
   for (const std::string& path : paths) {
     // Whole paths only, each of a length the program's buffers hold.
     if (path.empty() || path[0] != '/' || path.size() >= PATH_MAX || path.back() == '/') continue;
-    const std::string_view name = std::string_view(path).substr(choosers::nameOffsets(path).name);
-    if (!target.dropPatterns.empty() && !choosers::matchesAny(target.dropPatterns, name)) continue;
+    const std::string_view name = std::string_view(path).substr(files::nameOffsets(path).name);
+    if (!target.dropPatterns.empty() && !files::matchesAny(target.dropPatterns, name)) continue;
     accepted.push_back(path);
   }
   return accepted;

@@ -8,6 +8,16 @@
 namespace vellato::platform {
 namespace {
 
+constexpr ItemMessage kItemMessages[] = {
+    {LB_ADDSTRING, ItemOperation::Add},          {LB_INSERTSTRING, ItemOperation::Insert},
+    {LB_DELETESTRING, ItemOperation::Delete},    {LB_RESETCONTENT, ItemOperation::Reset},
+    {LB_GETCOUNT, ItemOperation::Count},         {LB_SETCURSEL, ItemOperation::Select},
+    {LB_GETCURSEL, ItemOperation::Selection},    {LB_GETTEXT, ItemOperation::Text},
+    {LB_GETTEXTLEN, ItemOperation::TextLength},  {LB_GETITEMDATA, ItemOperation::Data},
+    {LB_SETITEMDATA, ItemOperation::SetData},    {LB_GETTOPINDEX, ItemOperation::TopIndex},
+    {LB_SETTOPINDEX, ItemOperation::SetTopIndex},
+};
+
 void pick(HWND hwnd, int16_t index, bool doubleClick) {
   SetFocus(hwnd);
   Window* w = findWindow(hwnd);
@@ -24,37 +34,10 @@ void pick(HWND hwnd, int16_t index, bool doubleClick) {
 LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = findWindow(hwnd);
   if (w == nullptr) return 0;
-  const auto index = static_cast<int16_t>(wParam);
+  if (const auto answer = itemListMessage(*w, kItemMessages, LBS_SORT, msg, wParam, lParam)) return *answer;
   switch (msg) {
-    case LB_ADDSTRING:
-      return addItem(*w, static_cast<const char*>(ParamPointer(lParam)), (w->style() & LBS_SORT) != 0);
-    case LB_INSERTSTRING:
-      return insertItem(*w, index, static_cast<const char*>(ParamPointer(lParam)));
-    case LB_DELETESTRING:
-      return deleteItem(*w, index);
-    case LB_RESETCONTENT:
-      resetItems(*w);
-      return 0;
-    case LB_GETCOUNT:
-      return static_cast<LRESULT>(w->items().size());
-    case LB_SETCURSEL:
-      return selectItem(*w, index);
-    case LB_GETCURSEL:
-      return w->selection();
-    case LB_GETTEXT:
-      return copyItemText(*w, index, static_cast<char*>(ParamPointer(lParam)));
-    case LB_GETTEXTLEN:
-      return itemTextLength(*w, index);
-    case LB_GETTOPINDEX:
-      return w->topIndex();
-    case LB_SETTOPINDEX:
-      return setTopIndex(*w, index);
-    case LB_GETITEMDATA:
-      return itemData(*w, index);
-    case LB_SETITEMDATA:
-      return setItemData(*w, index, static_cast<DWORD>(lParam));
     case kInputChooseItem:
-      pick(hwnd, index, lParam != 0);
+      pick(hwnd, static_cast<int16_t>(wParam), lParam != 0);
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_UP && w->selection() > 0) pick(hwnd, static_cast<int16_t>(w->selection() - 1), false);

@@ -1,8 +1,10 @@
 #include "platform/ui/list_items.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "platform/ui/window.h"
 
 namespace vellato::platform {
 namespace {
@@ -18,12 +20,6 @@ int compareIgnoringCase(const char* a, const char* b) {
     const int cb = std::tolower(static_cast<unsigned char>(b[i]));
     if (ca != cb || ca == 0) return ca - cb;
   }
-}
-
-}  // namespace
-
-bool validItem(const Window& w, int16_t index) {
-  return index >= 0 && static_cast<size_t>(index) < w.items().size();
 }
 
 LRESULT insertItem(Window& w, int16_t index, const char* text) {
@@ -64,21 +60,13 @@ LRESULT deleteItem(Window& w, int16_t index) {
   return static_cast<LRESULT>(w.state().items.size());
 }
 
-void resetItems(Window& w) {
+LRESULT resetItems(Window& w) {
   w.state().items.clear();
   w.state().selection = -1;
   w.state().topIndex = 0;
   w.state().firstChangedItem = 0;
   notifyChange(w, WindowChange::Items);
-}
-
-LRESULT selectItem(Window& w, int16_t index) {
-  const int16_t wanted = validItem(w, index) ? index : -1;
-  if (wanted != w.state().selection) {
-    w.state().selection = wanted;
-    notifyChange(w, WindowChange::Selection);
-  }
-  return index == -1 || wanted != -1 ? index : kError;
+  return 0;
 }
 
 LRESULT copyItemText(const Window& w, int16_t index, char* buffer) {
@@ -109,6 +97,45 @@ LRESULT setTopIndex(Window& w, int16_t index) {
     notifyChange(w, WindowChange::TopIndex);
   }
   return 0;
+}
+
+}  // namespace
+
+std::optional<LRESULT> itemListMessage(Window& w, std::span<const ItemMessage> messages, DWORD sortStyle, UINT msg,
+                                       WPARAM wParam, LPARAM lParam) {
+  const auto found = std::ranges::find(messages, msg, &ItemMessage::message);
+  if (found == messages.end()) return std::nullopt;
+  const auto index = static_cast<int16_t>(wParam);
+  switch (found->operation) {
+    case ItemOperation::Add:
+      return addItem(w, static_cast<const char*>(ParamPointer(lParam)), (w.style() & sortStyle) != 0);
+    case ItemOperation::Insert: return insertItem(w, index, static_cast<const char*>(ParamPointer(lParam)));
+    case ItemOperation::Delete: return deleteItem(w, index);
+    case ItemOperation::Reset: return resetItems(w);
+    case ItemOperation::Count: return static_cast<LRESULT>(w.items().size());
+    case ItemOperation::Select: return selectItem(w, index);
+    case ItemOperation::Selection: return w.selection();
+    case ItemOperation::Text: return copyItemText(w, index, static_cast<char*>(ParamPointer(lParam)));
+    case ItemOperation::TextLength: return itemTextLength(w, index);
+    case ItemOperation::Data: return itemData(w, index);
+    case ItemOperation::SetData: return setItemData(w, index, static_cast<DWORD>(lParam));
+    case ItemOperation::TopIndex: return w.topIndex();
+    case ItemOperation::SetTopIndex: return setTopIndex(w, index);
+  }
+  return std::nullopt;
+}
+
+bool validItem(const Window& w, int16_t index) {
+  return index >= 0 && static_cast<size_t>(index) < w.items().size();
+}
+
+LRESULT selectItem(Window& w, int16_t index) {
+  const int16_t wanted = validItem(w, index) ? index : -1;
+  if (wanted != w.state().selection) {
+    w.state().selection = wanted;
+    notifyChange(w, WindowChange::Selection);
+  }
+  return index == -1 || wanted != -1 ? index : kError;
 }
 
 }  // namespace vellato::platform

@@ -1,10 +1,10 @@
 // Posting, sending, reading and dispatching messages, and registered message names.
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/base/guarded.h"
+#include "platform/base/monotonic_clock.h"
 #include "platform/base/text.h"
 #include "platform/timer/due_time.h"
 #include "platform/ui/message_queue.h"
@@ -15,10 +15,7 @@
 namespace vellato::platform {
 namespace {
 
-DWORD messageTime() {
-  using namespace std::chrono;
-  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+DWORD messageTime() { return static_cast<DWORD>(base::monotonicMilliseconds()); }
 
 bool inRange(UINT message, UINT min, UINT max) { return (min == 0 && max == 0) || (min <= message && message <= max); }
 bool rangeHasQuit(UINT min, UINT max) { return inRange(WM_QUIT, min, max); }

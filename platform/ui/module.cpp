@@ -12,6 +12,7 @@
 
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
+#include "platform/files/path_text.h"
 #include "platform/files/paths.h"
 #include "platform/ui/frontend.h"
 
@@ -39,7 +40,7 @@ HINSTANCE GetPreviousInstance(LPCSTR programName) {
   return vellato::base::guarded(0, [&]() -> HINSTANCE {
     if (programName == nullptr || programName[0] == '\0' || std::strchr(programName, '/') != nullptr) return 0;
     if (heldLocks().count(programName) != 0) return 0;
-    const std::string path = vellato::runtimeFolder() + "/" + programName + ".lock";
+    const std::string path = vellato::files::joinPath(vellato::runtimeFolder(), programName) + ".lock";
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return 0;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -43,7 +43,7 @@ class Window final : public WindowModel {
 // Other threads may only post (and ask for message boxes).
 bool onProgramThread();
 
-// The handle table. Lookups from the program's thread; isLiveWindow from any.
+// The window table (window_table.cpp). Lookups from the program's thread; isLiveWindow from any.
 Window* findWindow(HWND hwnd);
 // A new window with a fresh handle, or nullptr when the table is full.
 Window* allocateWindow();

@@ -13,6 +13,7 @@
 
 #include "library/tonekit.h"
 #include "platform/files/file.h"
+#include "platform/files/path_text.h"
 #include "platform/files/user_file.h"
 #include "platform/midi/midi_error_text.h"
 #include "platform/midi/midiout.h"
@@ -38,11 +39,6 @@ std::string unreadableReason(const std::string& path) {
   if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return "cannot be read from a pipe (give a file)";
   if (!S_ISREG(info.st_mode)) return "is a device, not a file";
   return "";
-}
-
-std::string baseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -190,7 +186,7 @@ std::string Player::play(const std::string& path) {
   _SetCurrMeasure(static_cast<int16_t>(options_.fromMeasure > 0 ? options_.fromMeasure : 1));
   for (int16_t channel = 0; channel < 16; ++channel) _SetChanVolume(channel, kChannelVolume);
 
-  console_.songStarted(render_ ? "Rendering" : "Playing", baseName(path), measures, tracks);
+  console_.songStarted(render_ ? "Rendering" : "Playing", vellato::files::nameOf(path), measures, tracks);
   console_.tempo(_GetTempo());
   // The count saturates at the largest measure, which has no measure after it.
   if (render_) render_->songStarted(startTick, _MeasureToTicks(static_cast<int16_t>(std::min(measures, INT16_MAX - 1) + 1)));

@@ -19,7 +19,9 @@ echo "not a SoundFont" >"$work/fonts/notes.sf2"
 choose() {
   focus_panel
   keys shift+F10
-  keys Down Down Return
+  # No song is loaded, so Render to WAV… is grey and the keys pass over it:
+  # the first Down reaches SoundFont…, the item below it.
+  keys Down Return
   until_true '[ -n "$(panel_of "Choose a SoundFont")" ]' 15 "the SoundFont chooser"
   sleep 0.3
   shot "soundfont-chooser"

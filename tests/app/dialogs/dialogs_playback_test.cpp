@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-#include "app/dialogs/dialogs.h"
 #include "app/resources/resources.h"
 #include "app/support/dialogs_fixture.h"
 #include "platform/testing/test_api.h"

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/dialogs.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/play_list_file.h"
 #include "app/resources/resources.h"
 #include "app/support/dialogs_fixture.h"
 #include "platform/ui/dialog.h"

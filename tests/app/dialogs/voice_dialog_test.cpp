@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs/dialogs.h"
 #include "app/resources/resources.h"
 #include "app/support/dialogs_fixture.h"
 #include "platform/ui/dialog.h"

@@ -1,13 +1,12 @@
 // The configuration dialog: what it lists, what OK applies and Cancel leaves.
 #include <gtest/gtest.h>
 
-#include "app/panel/panel.h"
 #include "app/resources/resources.h"
+#include "app/support/program_fixture.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
-#include "app/support/program_fixture.h"
 
 namespace vellato::testing {
 namespace {

@@ -2,8 +2,9 @@
 // library, minimizing to the program's icon, help, and the library's notices.
 #include <gtest/gtest.h>
 
-#include "app/panel/panel.h"
+#include "app/panel/control_panel.h"
 #include "app/resources/resources.h"
+#include "app/support/program_fixture.h"
 #include "platform/help/help_window.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/icon.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/painting.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
-#include "app/support/program_fixture.h"
 
 namespace vellato::testing {
 namespace {

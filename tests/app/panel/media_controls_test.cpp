@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/media_controls.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/command_line.h"
+#include "app/shell/desktop_session.h"
 #include "app/support/program_fixture.h"
+#include "app/windows/route_message.h"
 #include "platform/desktop/media_player_bus.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/input.h"
@@ -55,10 +57,13 @@ class MediaControlsThreads : public ProgramTest {
     while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) RouteMessage(&msg);
   }
   static bool notDone(const std::string& answer) { return answer.find(desktop::kNotDoneError) != std::string::npos; }
-  // Two measures of 4/4: the first at 120 beats a minute (2 s), the second at 60 (4 s).
-  std::string twoTempoSong(const std::string& name, uint8_t key) {
+  // Two measures of 4/4: the first at 120 beats a minute (2 s), the second at
+  // 60 (4 s); the first track named `title` when one is given.
+  std::string twoTempoSong(const std::string& name, uint8_t key, const std::string& title = "") {
     SmfBuilder smf(1, 96);
-    smf.track().timeSignature(0, 4, 2).tempo(0, 500000).tempo(4 * 96, 1000000).endOfTrack(4 * 96);
+    TrackBuilder& conductor = smf.track();
+    if (!title.empty()) conductor.text(0, title, 0x03);
+    conductor.timeSignature(0, 4, 2).tempo(0, 500000).tempo(4 * 96, 1000000).endOfTrack(4 * 96);
     smf.track().noteOn(0, 0, key, 100).noteOff(8 * 96, 0, key).endOfTrack();
     return songFile(name, smf.bytes());
   }
@@ -157,6 +162,80 @@ TEST_F(MediaControlsThreads, MediaKeysPressThePanelsButtonsAndTheDesktopSeesWhat
     EXPECT_EQ(platform::WindowModel::activeModalDialog(), 0);
     EXPECT_NE(_TestPlay(), 0);
     EXPECT_EQ(property("CanPlay"), "true");
+  });
+  EXPECT_EQ(runProgram(), 0);
+}
+
+// Seek and SetPosition move the panel to the measure that holds the time, as
+// its position bar does; Previous goes back an entry, at the first to the
+// song's start; the title is the song's own where it has one.
+TEST_F(MediaControlsThreads, SeekSetPositionAndPreviousMoveThePanel) {
+  if (ranOnPrivateBus()) return;
+  const CommandLine none;
+  JoinDesktop(none);
+  const auto callWith = [](const std::string& method, const std::vector<std::string>& arguments) {
+    std::vector<std::string> line{"call", "--session", "--dest", kBusName, "--object-path", "/org/mpris/MediaPlayer2",
+                                  "--method", std::string(kPlayer) + "." + method};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return answerOf(std::async(std::launch::async, [line] { return gdbus(line); }));
+  };
+  const auto position = [] { return std::stoll(property("Position").substr(6)); };  // "int64 N"
+  std::vector<std::string> songs;
+  then([&] {
+    songs = {twoTempoSong("a.mid", 60, "Twinkle"), twoTempoSong("b.mid", 62)};
+    addEntries(songs);
+  });
+  then([&] {
+    EXPECT_EQ(property("Metadata"), metadata("Twinkle", 1, 6000000));
+    EXPECT_EQ(property("CanSeek"), "true");
+    EXPECT_EQ(property("CanGoPrevious"), "true");
+    // 3 s is in the second measure, which starts at 2 s.
+    EXPECT_EQ(callWith("SetPosition", {"/org/vellato/playlist/entry1", "3000000"}), "()");
+    EXPECT_EQ(_GetCurrMeasure(), 2);
+    EXPECT_GE(position(), 1990000) << "the second measure's start";
+    EXPECT_LE(position(), 2000000);
+    // Another track than the one shown, or a time outside the song: not done.
+    EXPECT_TRUE(notDone(callWith("SetPosition", {"/org/vellato/playlist/entry2", "1000000"})));
+    EXPECT_TRUE(notDone(callWith("SetPosition", {"/org/vellato/playlist/entry1", "@x -1"})));
+    EXPECT_EQ(_GetCurrMeasure(), 2);
+    EXPECT_EQ(callWith("Seek", {"@x -1500000"}), "()");  // to 0.5 s, in the first measure
+    EXPECT_EQ(_GetCurrMeasure(), 1);
+    EXPECT_EQ(position(), 0);
+    EXPECT_EQ(_TestPlay(), 0) << "a seek does not start the song";
+    EXPECT_EQ(call("Play"), "()");
+  });
+  then([&] { testapi::advanceMilliseconds(500); });
+  then([&] {
+    // During play the song goes on from the measure sought.
+    EXPECT_EQ(callWith("Seek", {"2000000"}), "()");
+  });
+  then([&] {
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_EQ(_GetCurrMeasure(), 2);
+    EXPECT_GE(position(), 1990000);
+    EXPECT_LT(position(), 2200000);
+    // Past the end: the next entry, as Next.
+    EXPECT_EQ(callWith("Seek", {"10000000"}), "()");
+  });
+  then([&] {
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[1]);
+    EXPECT_EQ(property("Metadata"), metadata("b.mid", 2, 6000000));
+    EXPECT_EQ(call("Previous"), "()");
+  });
+  then([&] {
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[0]);
+    EXPECT_NE(_TestPlay(), 0) << "a song played: the previous plays on";
+    testapi::advanceMilliseconds(2500);
+  });
+  then([&] {
+    EXPECT_GE(position(), 1990000);
+    EXPECT_EQ(call("Previous"), "()");  // at the first entry: its start
+  });
+  then([&] {
+    EXPECT_EQ(text(app.hPanel), "Vellato - " + songs[0]);
+    EXPECT_NE(_TestPlay(), 0);
+    EXPECT_LT(position(), 100000);
+    EXPECT_EQ(call("Stop"), "()");
   });
   EXPECT_EQ(runProgram(), 0);
 }

@@ -2,15 +2,14 @@
 // user drives them: arrows held down and let go, the thumb dragged, buttons.
 #include <gtest/gtest.h>
 
-#include "app/panel/panel.h"
 #include "app/resources/resources.h"
+#include "app/support/program_fixture.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
-#include "app/support/program_fixture.h"
 
 namespace vellato::testing {
 namespace {

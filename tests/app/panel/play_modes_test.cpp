@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/panel/panel.h"
+#include "app/panel/loop_command.h"
+#include "app/panel/play_modes.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/testing/test_api.h"
-#include "app/playlist/playlist.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"

@@ -11,14 +11,14 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/render_command.h"
 #include "app/resources/resources.h"
 #include "app/support/dialogs_fixture.h"
 #include "platform/choosers/file_chooser.h"
+#include "platform/headless/headless_frontend.h"
 #include "platform/testing/test_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/frontend.h"
-#include "platform/headless/headless_frontend.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
@@ -79,7 +79,7 @@ class RenderToWav : public DialogsTest {
 TEST_F(RenderToWav, TheItemIsGreyedWithoutASongAndWhileOnePlays) {
   then([&] {
     const std::vector<platform::MenuItem>& items = WindowModel::find(app.hPanel)->systemMenu();
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_GE(items.size(), 2u) << "Render to WAV… first, SoundFont… beside it, then the play modes and views";
     EXPECT_EQ(items[0].text, "Render to WAV\xE2\x80\xA6");
     EXPECT_TRUE(itemGreyed()) << "no song";
     EXPECT_FALSE(input::systemMenuCommand(app.hPanel, kRenderCommand));

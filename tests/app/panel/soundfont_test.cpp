@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/soundfont_command.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/choosers/file_chooser.h"
@@ -175,7 +175,7 @@ TEST_F(SoundFontInProgram, AFileThatIsNoUsableSoundFontIsRefused) {
 TEST_F(SoundFontInProgram, TheItemIsGreyedWhileASongPlays) {
   then([&] {
     const std::vector<platform::MenuItem>& items = WindowModel::find(app.hPanel)->systemMenu();
-    ASSERT_EQ(items.size(), 2u);
+    ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[1].text, "SoundFont\xE2\x80\xA6") << "beside Render to WAV";
     loadSong(plainSong(2));
   });

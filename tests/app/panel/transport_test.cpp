@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
 #include "app/support/program_fixture.h"
+#include "app/windows/route_message.h"
 #include "platform/choosers/file_chooser.h"
 #include "platform/files/atomic_file.h"
 #include "platform/memory/global_memory.h"

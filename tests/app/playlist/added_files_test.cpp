@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/given_files.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
+#include "app/playlist/sequence_file.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/ui/frontend.h"

@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/file_choosers.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
-#include "support/chooser_folders.h"
 #include "platform/choosers/file_chooser.h"
 #include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
+#include "support/chooser_folders.h"
 
 namespace vellato::testing {
 namespace {

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/config_dialog.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/play_list.h"
+#include "app/playlist/play_list_file.h"
+#include "app/records/channel_mutes.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/memory/global_memory.h"

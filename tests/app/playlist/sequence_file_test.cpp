@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/playlist/playlist.h"
+#include "app/playlist/entry_settings.h"
+#include "app/playlist/sequence_file.h"
 
 namespace vellato::testing {
 namespace {

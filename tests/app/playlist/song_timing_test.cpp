@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/playlist/playlist.h"
+#include "app/playlist/song_timing.h"
 #include "support/playback_session.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"

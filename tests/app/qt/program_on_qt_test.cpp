@@ -18,10 +18,12 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <tuple>
 
+#include "app/panel/control_panel.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/qt/control_widgets.h"
@@ -32,7 +34,9 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
+#include "platform/testing/test_api.h"
 #include "support/chooser_folders.h"
+#include "support/karaoke_song.h"
 #include "support/playback_session.h"
 
 namespace vellato::testing {
@@ -266,6 +270,57 @@ TEST_F(ProgramOnQt, TrackAndVoiceDialogsAsTheUserSeesThem) {
   EXPECT_GT(voice.width(), 140);
 }
 
+// How many pixels of the picture are near `colour` (each channel within 24).
+int pixelsNear(const QImage& image, QColor colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24 &&
+          std::abs(c.blue() - colour.blue()) < 24) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// The lyrics and channels windows beside the panel as the user sees them, a
+// karaoke song playing: a line half sung, its next line, the verse's marker;
+// the channels' instruments and meters.
+TEST_F(ProgramOnQt, LyricsAndChannelsWindowsAsTheUserSeesThem) {
+  QImage lyrics;
+  QImage channels;
+  onQt([&] {
+    addEntries({songFile("little star.kar", karaokeSong(LyricStyle::KarFile))});
+    EXPECT_TRUE(input::systemMenuCommand(app.hPanel, kLyricsCommand));
+    EXPECT_TRUE(input::systemMenuCommand(app.hPanel, kChannelsCommand));
+  });
+  onQt([&] {
+    ASSERT_NE(app.hLyricsWnd, 0);
+    ASSERT_NE(app.hChannelsWnd, 0);
+    click(kPlayButton);
+  });
+  // Just after the third syllable of the first line, a note struck a moment ago.
+  onQt([] { testapi::advanceMilliseconds(static_cast<uint32_t>(karaokeSyllableTick(0, 3) * 500 / kKaraokeDivision) + 40); });
+  onQt([&] {
+    EXPECT_TRUE(widget(app.hLyricsWnd)->isVisible());
+    lyrics = screenshot(app.hLyricsWnd, "vellato-lyrics.png");
+    expectWholeControls(app.hChannelsWnd);
+    channels = screenshot(app.hChannelsWnd, "vellato-channels.png");
+    click(kStopButton);
+  });
+  EXPECT_EQ(runOnQt(), 0);
+  ASSERT_FALSE(lyrics.isNull());
+  ASSERT_FALSE(channels.isNull());
+  EXPECT_GT(lyrics.width(), 300);
+  // The sung part in its highlight, the rest of the line to sing, and the next line.
+  EXPECT_GT(pixelsNear(lyrics, QColor(255, 196, 0)), 100) << "no sung part";
+  EXPECT_GT(pixelsNear(lyrics, QColor(240, 240, 240)), 100) << "no part to sing";
+  EXPECT_GT(pixelsNear(lyrics, QColor(128, 138, 160)), 100) << "no next line";
+  EXPECT_GT(channels.height(), 16 * 10) << "sixteen rows";
+}
+
 // Whether a widget draws a frame along its edge: the middle of its left edge
 // is not the window's background.
 bool drawsAFrame(QWidget* w) {
@@ -382,7 +437,7 @@ TEST_F(ProgramOnQt, RenderFromThePanelsContextMenu) {
     QApplication::sendEvent(panel, &open);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_GE(menu->actions().size(), 2);  // the play modes and the views follow
     item = menu->actions()[0]->text();
     soundFontItem = menu->actions()[1]->text();
     menu->actions()[0]->trigger();

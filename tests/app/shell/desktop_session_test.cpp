@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/panel/panel.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/command_line.h"
+#include "app/shell/desktop_session.h"
 #include "app/support/program_fixture.h"
 #include "platform/desktop/file_hand_over.h"
 #include "platform/testing/test_api.h"

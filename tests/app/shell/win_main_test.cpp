@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/support/program_fixture.h"
 #include "platform/headless/headless_frontend.h"
 #include "platform/memory/global_memory.h"
 #include "platform/ui/dialog.h"
@@ -15,7 +15,6 @@
 #include "platform/ui/module.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
-#include "app/support/program_fixture.h"
 #include "support/playback_session.h"
 
 namespace vellato::testing {

@@ -1,14 +1,8 @@
-#include "app/support/program_fixture.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include "app/panel/panel.h"
-#include "app/playlist/playlist.h"
+#include "app/panel/panel_commands.h"
+#include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
-#include "app/shell/shell.h"
+#include "app/shell/win_main.h"
+#include "app/support/program_fixture.h"
 #include "platform/files/file.h"
 #include "platform/files/profile.h"
 #include "platform/headless/headless_frontend.h"
@@ -21,6 +15,12 @@
 #include "platform/ui/window_model.h"
 #include "support/playback_session.h"
 #include "support/watchdog.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 
 namespace vellato::testing {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panel/channel_mutes.h"
-#include "app/panel/panel.h"
+#include "app/panel/control_panel.h"
+#include "app/records/channel_mutes.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "app/views/channel_meter.h"

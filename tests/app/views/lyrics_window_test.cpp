@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/panel/panel.h"
+#include "app/panel/control_panel.h"
 #include "app/resources/resources.h"
 #include "app/support/program_fixture.h"
 #include "platform/testing/test_api.h"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ TEST_F(MediaPlayerBusThreadTest, TheDesktopReadsThePublishedStateAndHearsOfItsCh
   EXPECT_EQ(mprisProperty(name, kRoot, "CanRaise"), "true");
   EXPECT_EQ(mprisProperty(name, kRoot, "CanQuit"), "false");
   EXPECT_EQ(mprisProperty(name, kPlayer, "CanControl"), "true");
-  EXPECT_EQ(mprisProperty(name, kPlayer, "CanSeek"), "false");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "CanSeek"), "true");
   EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Stopped'");
   EXPECT_EQ(mprisProperty(name, kPlayer, "CanPlay"), "false");
   EXPECT_EQ(mprisProperty(name, kPlayer, "Metadata"),
@@ -154,9 +155,13 @@ class BusClient {
   BusClient(const BusClient&) = delete;
   BusClient& operator=(const BusClient&) = delete;
 
-  void call(const char* interface, const char* method) {
+  // `append` adds the call's arguments.
+  void call(const char* interface, const char* method, const std::function<int(sd_bus_message*)>& append = {}) {
     sd_bus_message* m = nullptr;
     ASSERT_GE(sd_bus_message_new_method_call(bus_, &m, player_.c_str(), "/org/mpris/MediaPlayer2", interface, method), 0);
+    if (append) {
+      ASSERT_GE(append(m), 0);
+    }
     ASSERT_GE(sd_bus_call_async(bus_, nullptr, m, &BusClient::answered, this, 10000000), 0);
     sd_bus_message_unref(m);
     ++calls_;
@@ -195,12 +200,12 @@ TEST_F(MediaPlayerBusThreadTest, CommandsWaitForTheProgramWhichAnswersWhatItDid)
   const std::string name = bus.busName();
   BusClient client(name);
   // Before the program names its window the commands wait.
-  for (const char* method : {"PlayPause", "Play", "Pause", "Stop", "Next", "Previous"}) client.call(kPlayer, method);
+  for (const char* method : {"PlayPause", "Play", "Pause", "Stop", "Next"}) client.call(kPlayer, method);
   client.call(kRoot, "Raise");
   client.call(kRoot, "Quit");
-  // Previous has no effect and Quit is not done from the bus: both are answered at once.
+  // Quit is not done from the bus: it is answered at once.
   const std::string notDone = desktop::kNotDoneError;
-  EXPECT_EQ(client.answers(2), (std::vector<std::string>{"done", "org.freedesktop.DBus.Error.NotSupported"}));
+  EXPECT_EQ(client.answers(1), (std::vector<std::string>{"org.freedesktop.DBus.Error.NotSupported"}));
   RecordingWindow window;
   const UINT announce = RegisterWindowMessage("media command test");
   bus.commandTo(window.hwnd(), announce);
@@ -210,12 +215,72 @@ TEST_F(MediaPlayerBusThreadTest, CommandsWaitForTheProgramWhichAnswersWhatItDid)
   EXPECT_EQ(taken, (std::vector<MediaCommand>{MediaCommand::PlayPause, MediaCommand::Play, MediaCommand::Pause,
                                               MediaCommand::Stop, MediaCommand::Next, MediaCommand::Raise}));
   for (const MediaCommand command : taken) bus.answer(command, command != MediaCommand::Next);
-  EXPECT_EQ(client.answers(8), (std::vector<std::string>{"done", "org.freedesktop.DBus.Error.NotSupported", "done",
-                                                         "done", "done", "done", notDone, "done"}));
+  EXPECT_EQ(client.answers(7), (std::vector<std::string>{"org.freedesktop.DBus.Error.NotSupported", "done", "done",
+                                                         "done", "done", notDone, "done"}));
   // A second player of the same name stands beside the first under a name of its own.
   MediaPlayerBus second;
   ASSERT_TRUE(second.start("vellatotest", "Vellato", "vellato"));
   EXPECT_EQ(second.busName(), name + ".instance" + std::to_string(getpid()));
+}
+
+// Seek, SetPosition and OpenUri hand the program what they carry; the
+// properties written wait as commands do, the later write in place of the
+// earlier; what cannot be done in any state is refused at once.
+TEST_F(MediaPlayerBusThreadTest, WhatCommandsCarryAndWrittenPropertiesReachTheProgram) {
+  if (ranOnPrivateBus()) return;
+  const Watchdog watchdog(120);
+  MediaPlayerBus bus;
+  ASSERT_TRUE(bus.start("vellatotest", "Vellato", "vellato"));
+  const std::string name = bus.busName();
+  BusClient client(name);
+  client.call(kPlayer, "OpenUri", [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "https://x/a.mid"); });
+  client.call(kPlayer, "OpenUri", [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "file:///b%2"); });
+  EXPECT_EQ(client.answers(2), (std::vector<std::string>{"org.freedesktop.DBus.Error.NotSupported",
+                                                         "org.freedesktop.DBus.Error.NotSupported"}));
+  client.call(kPlayer, "Previous");
+  client.call(kPlayer, "Seek", [](sd_bus_message* m) { return sd_bus_message_append(m, "x", int64_t{-2500000}); });
+  client.call(kPlayer, "SetPosition", [](sd_bus_message* m) {
+    return sd_bus_message_append(m, "ox", "/org/vellato/playlist/entry2", int64_t{1500000});
+  });
+  client.call(kPlayer, "OpenUri",
+              [](sd_bus_message* m) { return sd_bus_message_append(m, "s", "file://localhost/songs/a%20b.kar"); });
+  // Quit's answer comes after the others are in: the properties are written after them.
+  client.call(kRoot, "Quit");
+  EXPECT_EQ(client.answers(3).back(), "org.freedesktop.DBus.Error.NotSupported");
+  const auto set = [&](const char* property, const char* value) {
+    return gdbus({"call", "--session", "--dest", name, "--object-path", "/org/mpris/MediaPlayer2", "--method",
+                  "org.freedesktop.DBus.Properties.Set", kPlayer, property, value});
+  };
+  EXPECT_EQ(set("LoopStatus", "<'Track'>"), "()");
+  EXPECT_EQ(set("Shuffle", "<true>"), "()");
+  EXPECT_EQ(set("LoopStatus", "<'Playlist'>"), "()");
+  EXPECT_NE(set("LoopStatus", "<'Everything'>"), "()");
+  const std::vector<MediaCommand> taken = bus.take();
+  EXPECT_EQ(taken, (std::vector<MediaCommand>{MediaCommand::Previous, MediaCommand::Seek, MediaCommand::SetPosition,
+                                              MediaCommand::OpenUri, MediaCommand::SetShuffle,
+                                              MediaCommand::SetLoopStatus}));
+  EXPECT_EQ(bus.arguments(MediaCommand::Seek).number, -2500000);
+  EXPECT_EQ(bus.arguments(MediaCommand::SetPosition).number, 1500000);
+  EXPECT_EQ(bus.arguments(MediaCommand::SetPosition).text, "/org/vellato/playlist/entry2");
+  EXPECT_EQ(bus.arguments(MediaCommand::OpenUri).text, "/songs/a b.kar");
+  EXPECT_EQ(bus.arguments(MediaCommand::SetLoopStatus).number, static_cast<int64_t>(desktop::LoopStatus::Playlist));
+  EXPECT_EQ(bus.arguments(MediaCommand::SetShuffle).number, 1);
+  for (const MediaCommand command : taken) bus.answer(command, command != MediaCommand::Seek);
+  const std::string refused = "org.freedesktop.DBus.Error.NotSupported";
+  EXPECT_EQ(client.answers(7), (std::vector<std::string>{refused, refused, refused, "done", desktop::kNotDoneError,
+                                                         "done", "done"}));
+  // What the program did shows, and is announced.
+  SignalWatcher watcher;
+  PlayerState state;
+  state.canGoPrevious = true;
+  state.loopStatus = desktop::LoopStatus::Playlist;
+  state.shuffle = true;
+  bus.publish(state);
+  EXPECT_EQ(watcher.next(), (std::vector<std::string>{"CanGoPrevious", "LoopStatus", "Shuffle"}));
+  EXPECT_EQ(mprisProperty(name, kPlayer, "LoopStatus"), "'Playlist'");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "Shuffle"), "true");
+  EXPECT_EQ(mprisProperty(name, kPlayer, "CanSeek"), "true");
+  EXPECT_EQ(mprisProperty(name, kRoot, "SupportedUriSchemes"), "['file']");
 }
 
 // Any program of the user can flood the player with calls: one of each kind

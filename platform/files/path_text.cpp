@@ -1,10 +1,10 @@
-#include "platform/choosers/path_text.h"
+#include "platform/files/path_text.h"
 
 #include <fnmatch.h>
 
 #include <vector>
 
-namespace vellato::choosers {
+namespace vellato::files {
 namespace {
 
 std::vector<std::string> parts(std::string_view path) {
@@ -21,17 +21,33 @@ std::vector<std::string> parts(std::string_view path) {
 
 }  // namespace
 
-std::string resolvePath(const std::string& folder, std::string_view typed, const std::string& home) {
-  std::string joined;
-  if (typed == "~" || typed.starts_with("~/")) {
-    joined = home + "/" + std::string(typed.substr(1));
-  } else if (typed.starts_with("/")) {
-    joined = std::string(typed);
-  } else {
-    joined = folder + "/" + std::string(typed);
-  }
+std::string folderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
+std::string nameOf(std::string_view path) { return std::string(path.substr(nameOffsets(path).name)); }
+
+std::string stemOf(std::string_view path) {
+  const NameOffsets at = nameOffsets(path);
+  // The extension's dot goes too, and so does a dot that ends the name.
+  const bool dotted = at.extension > at.name && path[at.extension - 1] == '.';
+  const size_t end = dotted ? at.extension - 1 : path.size();
+  return std::string(path.substr(at.name, end - at.name));
+}
+
+std::string extensionOf(std::string_view path) { return std::string(path.substr(nameOffsets(path).extension)); }
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  std::string joined(folder);
+  if (!joined.ends_with('/')) joined += '/';
+  return joined.append(name);
+}
+
+std::string normalPath(std::string_view path) {
   std::vector<std::string> kept;
-  for (std::string& part : parts(joined)) {
+  for (std::string& part : parts(path)) {
     if (part == ".") continue;
     if (part == "..") {
       if (!kept.empty()) kept.pop_back();
@@ -44,13 +60,10 @@ std::string resolvePath(const std::string& folder, std::string_view typed, const
   return result.empty() ? "/" : result;
 }
 
-std::string parentFolder(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string joinPath(const std::string& folder, const std::string& name) {
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+std::string resolvePath(const std::string& folder, std::string_view typed, const std::string& home) {
+  if (typed == "~" || typed.starts_with("~/")) return normalPath(home + "/" + std::string(typed.substr(1)));
+  if (typed.starts_with("/")) return normalPath(typed);
+  return normalPath(joinPath(folder, typed));
 }
 
 bool isPattern(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
@@ -102,4 +115,4 @@ std::string shortenedPath(const std::string& path, int room, const std::function
   return last;
 }
 
-}  // namespace vellato::choosers
+}  // namespace vellato::files

@@ -1,6 +1,7 @@
-// Windows live in the platform's handle table. Handles are handed out in
-// turn, so a destroyed window's handle is not reused soon, which keeps stale
-// handles failing instead of reaching a new window.
+// The window table. Windows live in the platform's handle table, whose
+// handles are handed out in turn, so a destroyed window's handle is not
+// reused soon, which keeps stale handles failing instead of reaching a new
+// window.
 #include <memory>
 #include <vector>
 

@@ -6,3 +6,6 @@
 
 // channel 0..15; muted and soloed: bit n for channel n.
 bool ChannelSounds(int16_t mode, int16_t channel, uint16_t muted, uint16_t soloed);
+// Mutes the channels the library's channel mode leaves out, and those the
+// channels window mutes or leaves out of a solo; ends their notes.
+void ApplyChannelMode();

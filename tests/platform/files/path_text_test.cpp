@@ -1,10 +1,10 @@
-// The choosers' path texts: resolving what is typed, type patterns, the
-// offsets of a request, and a folder shortened to its label.
-#include "platform/choosers/path_text.h"
+// Path texts: the parts of a path, resolving what is typed, type patterns,
+// the offsets of a request, and a folder shortened to its label.
+#include "platform/files/path_text.h"
 
 #include <gtest/gtest.h>
 
-using namespace vellato::choosers;
+using namespace vellato::files;
 
 namespace {
 
@@ -26,11 +26,36 @@ TEST(PathText, TypedTextResolvesToANormalAbsolutePath) {
   for (const auto& c : cases) {
     EXPECT_EQ(resolvePath("/home/ana/Songs", c.typed, "/home/ana"), c.expected) << c.typed;
   }
-  EXPECT_EQ(parentFolder("/home/ana"), "/home");
-  EXPECT_EQ(parentFolder("/home"), "/");
-  EXPECT_EQ(parentFolder("/"), "/");
+  EXPECT_EQ(normalPath("a/../../b/./c//"), "/b/c");
+}
+
+TEST(PathText, PartsOfAPath) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* stem;
+    const char* extension;
+  } cases[] = {
+      {"/home/ana/Song.MID", "/home/ana", "Song.MID", "Song", "MID"},
+      {"/home", "/", "home", "home", ""},
+      {"/", "/", "", "", ""},
+      {"Song.mid", ".", "Song.mid", "Song", "mid"},
+      {"Live/a.tar.gz", "Live", "a.tar.gz", "a.tar", "gz"},
+      {"/home/ana/.profile", "/home/ana", ".profile", ".profile", ""},  // a leading dot starts no extension
+      {"/home/a.b/Song", "/home/a.b", "Song", "Song", ""},              // nor does a dot in a folder
+      {"/home/ana/trail.", "/home/ana", "trail.", "trail", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(nameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(stemOf(c.path), c.stem) << c.path;
+    EXPECT_EQ(extensionOf(c.path), c.extension) << c.path;
+  }
   EXPECT_EQ(joinPath("/", "media"), "/media");
   EXPECT_EQ(joinPath("/home", "ana"), "/home/ana");
+  EXPECT_EQ(joinPath("/home/", "ana"), "/home/ana");
+  EXPECT_EQ(joinPath(".", "ana.ini"), "./ana.ini");
 }
 
 TEST(PathText, PatternsMatchWithoutRegardToCaseAndInLists) {

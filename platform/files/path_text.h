@@ -1,5 +1,5 @@
-// What the file choosers do with path texts, apart from the file system:
-// resolving what the user typed, matching type patterns, the offsets a
+// Path texts, apart from the file system: the parts of a path, joining and
+// resolving paths, matching type patterns, the offsets a file chooser's
 // request reports, and shortening a folder to the room a label has.
 #pragma once
 #include <cstddef>
@@ -7,16 +7,26 @@
 #include <string>
 #include <string_view>
 
-namespace vellato::choosers {
+namespace vellato::files {
 
-// What the user typed, resolved against the current folder: "~" and "~/..."
-// start at home, a leading "/" at the root. The result is absolute and
-// lexically normal: no "." or ".." parts, no doubled or trailing slash.
-std::string resolvePath(const std::string& folder, std::string_view typed, const std::string& home);
-// The folder that holds a normal path ("/" for "/" itself).
-std::string parentFolder(const std::string& path);
+// The folder that holds what the path names: "." when the path has no slash,
+// "/" for a name in the root (and for "/" itself).
+std::string folderOf(std::string_view path);
+// The name after the last slash; the whole text when there is none.
+std::string nameOf(std::string_view path);
+// The name without its extension and its dot.
+std::string stemOf(std::string_view path);
+// The name's extension, without its dot; empty when it has none.
+std::string extensionOf(std::string_view path);
 // A folder and a name inside it, joined with one slash.
-std::string joinPath(const std::string& folder, const std::string& name);
+std::string joinPath(std::string_view folder, std::string_view name);
+
+// The path lexically normal: absolute (a relative path starts at the root),
+// no "." or ".." parts, no doubled or trailing slash.
+std::string normalPath(std::string_view path);
+// What the user typed, resolved against the current folder: "~" and "~/..."
+// start at home, a leading "/" at the root. The result is a normal path.
+std::string resolvePath(const std::string& folder, std::string_view typed, const std::string& home);
 
 // A text with a '*' or '?' is a pattern; several patterns are separated by ';'.
 bool isPattern(std::string_view text);
@@ -38,4 +48,4 @@ NameOffsets nameOffsets(std::string_view path);
 // name are left, cut at its end if even that is too wide.
 std::string shortenedPath(const std::string& path, int room, const std::function<int(std::string_view)>& width);
 
-}  // namespace vellato::choosers
+}  // namespace vellato::files
