@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -36,6 +39,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   dup2(out, STDOUT_FILENO);
   dup2(withErrors ? out : null, STDERR_FILENO);
   setpgid(0, 0);  // signals from a terminal's Ctrl-C go to the test only
+  // A test that dies (its watchdog) must not leave a server holding its slot.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
   for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -60,6 +65,24 @@ void end(pid_t pid, int signal, double graceSeconds) {
   }
 }
 
+// JACK keeps each server in a table of eight slots in shared memory; a server
+// that ends without SIGTERM keeps its slot, and only a server starting under
+// the same name takes it back. So the name is the same in every run of one
+// program (its path, hashed: two build trees never share it), numbered only
+// for a second server running beside the first.
+int liveServers = 0;
+
+std::string privateServerName(int instance) {
+  char path[4096] = "";
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (ssize_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(path[i])) * 16777619u;
+  const char* slash = length > 0 ? std::strrchr(path, '/') : nullptr;
+  char name[128];
+  std::snprintf(name, sizeof name, "vellato-test-%.40s-%08x", slash != nullptr ? slash + 1 : "program", hash);
+  return instance > 0 ? name + ("-" + std::to_string(instance)) : std::string(name);
+}
+
 }  // namespace
 
 std::string programInPath(const std::string& name) {
@@ -78,7 +101,7 @@ std::vector<std::string> midiDumpCommand() {
 }
 
 JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
-  name_ = "vellato-test-" + std::to_string(getpid()) + "-" + std::to_string(static_cast<long long>(monotonicSeconds() * 1e6) % 1000000);
+  name_ = privateServerName(liveServers++);
   logPath_ = "/tmp/" + name_ + ".log";
   std::vector<std::string> argv = {"jackd", "-n", name_};
   if (!mayUseRealTime()) argv.push_back("--no-realtime");
@@ -104,8 +127,10 @@ JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
 }
 
 JackTestServer::~JackTestServer() {
-  end(pid_, SIGTERM, 5);
+  // SIGTERM lets the server give its slot back; SIGKILL only if it hangs.
+  end(pid_, SIGTERM, 10);
   unlink(logPath_.c_str());
+  --liveServers;
 }
 
 void JackTestServer::kill() {

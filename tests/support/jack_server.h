@@ -1,7 +1,8 @@
 // A private JACK server for a test or a benchmark: `jackd -n NAME -d dummy`,
 // reached by its clients through JACK_DEFAULT_SERVER=NAME only, so a user's
 // own server is never touched, and clients of the example programs (such as
-// jack_midi_dump) run beside it. Real-time scheduling is used where the
+// jack_midi_dump) run beside it. NAME is the same in every run of one test
+// program, so two runs of one program must not overlap (ctest: RUN_SERIAL). Real-time scheduling is used where the
 // process may have it (root, or an RLIMIT_RTPRIO), else --no-realtime.
 #pragma once
 #include <sys/types.h>
@@ -23,7 +24,8 @@ class JackTestServer {
   // "JACK_DEFAULT_SERVER=<name>", for a child's environment.
   std::string environment() const { return "JACK_DEFAULT_SERVER=" + name_; }
   const std::string& name() const { return name_; }
-  // Kills the server at once (SIGKILL), as a crash would end it.
+  // Kills the server at once (SIGKILL), as a crash would end it. Its slot in
+  // JACK's table of servers stays taken until a server of its name starts.
   void kill();
   // What the server wrote (its log), for a failing test's message.
   std::string log() const;
