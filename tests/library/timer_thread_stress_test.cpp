@@ -196,11 +196,14 @@ TEST_F(TimerThreadStress, LateWakeUpsCatchUpInOrderEachAtItsOwnTime) {
   servedInOrder.clear();
   servedInOrder.reserve(32);
   tonekit::setScheduler(everyFiveTicks);
-  uint64_t started;
+  // The clock's base is taken inside _StartTimer: between these two reads.
+  uint64_t before;
+  uint64_t after;
   {
     tonekit::LibraryLock lock;  // 1 ms ticks: 5, 10, 15 and 20 fall due while it is held
+    before = vellato::testapi::nowMicroseconds();
     ASSERT_EQ(_StartTimer(4), 4);
-    started = vellato::testapi::nowMicroseconds();
+    after = vellato::testapi::nowMicroseconds();
     _SetEvent(0, 5);
     std::this_thread::sleep_for(23ms);
   }
@@ -211,9 +214,9 @@ TEST_F(TimerThreadStress, LateWakeUpsCatchUpInOrderEachAtItsOwnTime) {
   for (size_t i = 0; i < servedInOrder.size(); ++i) {
     const auto tick = static_cast<int32_t>(5 * (i + 1));
     EXPECT_EQ(servedInOrder[i].tick, tick) << i;
-    // Due 1 ms a tick after the start, the start itself read a moment before the clock's.
-    EXPECT_GE(servedInOrder[i].dueMicros, started + 1000u * static_cast<uint64_t>(tick) - 1000u) << i;
-    EXPECT_LE(servedInOrder[i].dueMicros, started + 1000u * static_cast<uint64_t>(tick) + 1000u) << i;
+    // Due 1 ms a tick after the clock's base, to the microsecond it counts in.
+    EXPECT_GE(servedInOrder[i].dueMicros, before + 1000u * static_cast<uint64_t>(tick) - 1u) << i;
+    EXPECT_LE(servedInOrder[i].dueMicros, after + 1000u * static_cast<uint64_t>(tick) + 1u) << i;
   }
 }
 

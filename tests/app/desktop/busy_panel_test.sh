@@ -9,12 +9,8 @@ grab=$2
 artifacts=$3
 source "$(dirname "$0")/desktop_lib.sh"
 
-data=$(cd "$(dirname "$0")/../../data/edge-cases" && pwd)
-songs=$work/songs
-mkdir -p "$songs"
 cp "$data/test-c-major-scale.mid" "$songs/scale.mid"
 cp "$data/test-multichannel-chords-0.mid" "$songs/chords.mid"
-notes() { grep -Ec ' 9[0-9A-F] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)$' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 # Whether window $1 is stacked above window $2 (the window manager's list, bottom first).
 above() {
   local stack

@@ -46,6 +46,12 @@ until_true() {
   fail "timed out waiting for $3"
 }
 profile() { sed -n "s/^$1=//p" "$VELLATO_PROFILE" 2>/dev/null | tr -d '\r'; }
+# How many notes have sounded so far (note-ons with a velocity), by the capture.
+notes() { grep -Ec ' 9[0-9A-F] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)$' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
+# The repository's test songs, and a folder to copy them into under the names a scenario gives them.
+data=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data/edge-cases" && pwd)
+songs=$work/songs
+mkdir -p "$songs"
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic"; }
 panel_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }

@@ -95,9 +95,6 @@ end_with alt+F4
 # --- A play list: two MIDI files opened through the chooser, played, skipped,
 # a setting changed and the list saved as a sequence file; at the next start
 # the sequence file opened, and the list and its settings found again.
-data=$(cd "$(dirname "$0")/../../data/edge-cases" && pwd)
-songs=$work/songs
-mkdir -p "$songs"
 cp "$data/test-c-major-scale.mid" "$songs/scale.mid"
 cp "$data/test-multichannel-chords-0.mid" "$songs/chords.mid"
 list=$work/evening.vlq
@@ -113,7 +110,6 @@ close_and_exit() {
   end_with alt+e
 }
 # Note-ons with a velocity, as the capture writes them (upper-case hex).
-notes() { grep -Ec ' 9[0-9A-F] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)$' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 
 start
 keys alt+o

@@ -17,13 +17,9 @@ grab=$2
 artifacts=$3
 source "$(dirname "$0")/desktop_lib.sh"
 
-data=$(cd "$(dirname "$0")/../../data/edge-cases" && pwd)
-songs=$work/songs
-mkdir -p "$songs"
 cp "$data/test-all-gm-sounds.mid" "$songs/sounds.mid"
 cp "$data/test-c-major-scale.mid" "$songs/scale.mid"
 cp "$data/test-multichannel-chords-0.mid" "$songs/chords one.mid"
-notes() { grep -Ec ' 9[0-9A-F] [0-9A-F]{2} ([0-7][1-9A-F]|[1-7]0)$' "$VELLATO_MIDI_CAPTURE" 2>/dev/null || true; }
 player() { timeout 30 playerctl --player=vellato "$@" 2>>"$work/playerctl.err"; }
 shown() { [ -n "$(panel_of "Vellato - $1")" ]; }
 # The position the desktop reads, in whole milliseconds (asked of the player:

@@ -11,8 +11,6 @@ artifacts=$3
 source "$(dirname "$0")/desktop_lib.sh"
 command -v xclip >/dev/null || fail "xclip is missing (scripts/install-deps.sh installs it)"
 
-data=$(cd "$(dirname "$0")/../../data/edge-cases" && pwd)
-songs=$work/songs
 mkdir -p "$songs/a long folder name that nobody would type twice"
 far=$songs/a\ long\ folder\ name\ that\ nobody\ would\ type\ twice
 cp "$data/test-c-major-scale.mid" "$songs/scale.mid"

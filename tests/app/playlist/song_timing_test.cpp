@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/playlist/song_timing.h"
+#include "app/support/loaded_song_fixture.h"
 #include "support/playback_session.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"
@@ -15,23 +16,7 @@
 namespace vellato::testing {
 namespace {
 
-class SongTimingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetAppState();
-    startPlaybackSession();
-  }
-  void TearDown() override {
-    endPlaybackSession();
-    ResetAppState();
-  }
-  // Into the library as the program loads an entry, with the program's copy of the chunk table.
-  static SongTiming load(int16_t chunks) {
-    _CopyChunkTable(app.chunkTableCopy);
-    app.loadedChunks = chunks;
-    return SongTiming::OfLoadedSong();
-  }
-};
+class SongTimingTest : public LoadedSongFixture {};
 
 struct TimingCase {
   const char* name;

@@ -6,6 +6,7 @@
 #include "app/playlist/song_timing.h"
 #include "app/views/lyric_sheet.h"
 #include "support/karaoke_song.h"
+#include "app/support/loaded_song_fixture.h"
 #include "support/playback_session.h"
 #include "support/song_loading.h"
 
@@ -22,22 +23,7 @@ void PrintTo(const LyricMoment& m, std::ostream* out) {
 namespace vellato::testing {
 namespace {
 
-class LoadedSong : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetAppState();
-    startPlaybackSession();
-  }
-  void TearDown() override {
-    endPlaybackSession();
-    ResetAppState();
-  }
-  static SongTiming load(int16_t chunks) {
-    _CopyChunkTable(app.chunkTableCopy);
-    app.loadedChunks = chunks;
-    return SongTiming::OfLoadedSong();
-  }
-};
+class LoadedSong : public LoadedSongFixture {};
 
 std::vector<std::string> lineTexts(const LyricSheet& sheet) {
   std::vector<std::string> texts;

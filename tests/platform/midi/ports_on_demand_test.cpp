@@ -9,24 +9,18 @@
 
 #include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
+#include "support/mapped_files.h"
 #include "support/scratch_folder.h"
 
 namespace {
 
 namespace testapi = vellato::testapi;
 
-bool mapped(const std::string& part) {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
+using vellato::testing::isMapped;
 
 TEST(PortsOnDemand, CaptureAsTheMapperLoadsNoPortLibraryUntilTheDevicesAreCounted) {
-  ASSERT_FALSE(mapped("libvellato-alsa.so"));
-  ASSERT_FALSE(mapped("libasound"));
+  ASSERT_FALSE(isMapped("libvellato-alsa.so"));
+  ASSERT_FALSE(isMapped("libasound"));
   vellato::testing::ScratchFolder folder;
   vellato::testing::ScopedEnv capture("VELLATO_MIDI_CAPTURE", folder.file("out.txt").c_str());
   testapi::useVirtualTime();
@@ -40,13 +34,13 @@ TEST(PortsOnDemand, CaptureAsTheMapperLoadsNoPortLibraryUntilTheDevicesAreCounte
   ASSERT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
   EXPECT_EQ(folder.read("out.txt"), "0 90 3C 64\n");
   EXPECT_EQ(midiCaptureFileError(), 0);
-  EXPECT_FALSE(mapped("libvellato-alsa.so"));
-  EXPECT_FALSE(mapped("libasound"));
-  EXPECT_FALSE(mapped("librtmidi"));
+  EXPECT_FALSE(isMapped("libvellato-alsa.so"));
+  EXPECT_FALSE(isMapped("libasound"));
+  EXPECT_FALSE(isMapped("librtmidi"));
 
   // Counting the devices lists the ports, which come first.
   const UINT count = midiOutGetNumDevs();
-  EXPECT_TRUE(mapped("libvellato-alsa.so"));
+  EXPECT_TRUE(isMapped("libvellato-alsa.so"));
   ASSERT_EQ(count, testapi::synthDeviceId() + 2) << "ports, synthesizer, capture";
   MIDIOUTCAPS caps{};
   ASSERT_EQ(midiOutGetDevCaps(count - 1, &caps, sizeof caps), MMSYSERR_NOERROR);

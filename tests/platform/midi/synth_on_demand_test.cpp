@@ -10,23 +10,17 @@
 #include "platform/midi/midiout.h"
 #include "platform/midi/synth_device.h"
 #include "platform/testing/test_api.h"
+#include "support/mapped_files.h"
 
 namespace {
 
 namespace testapi = vellato::testapi;
 
-bool mapped(const std::string& part) {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line)) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
+using vellato::testing::isMapped;
 
 TEST(SynthOnDemand, NothingOfItLoadsUntilTheSynthesizerOpens) {
-  ASSERT_FALSE(mapped("libvellato-synth.so"));
-  ASSERT_FALSE(mapped("libfluidsynth"));
+  ASSERT_FALSE(isMapped("libvellato-synth.so"));
+  ASSERT_FALSE(isMapped("libfluidsynth"));
 
   const UINT synth = testapi::synthDeviceId();
   const UINT count = midiOutGetNumDevs();
@@ -49,14 +43,14 @@ TEST(SynthOnDemand, NothingOfItLoadsUntilTheSynthesizerOpens) {
   EXPECT_EQ(midiOutShortMsg(out, 0x643C90), MMSYSERR_NOERROR);
   EXPECT_EQ(midiOutClose(out), MMSYSERR_NOERROR);
   EXPECT_EQ(testapi::capturedMessages().size(), 1u);
-  EXPECT_FALSE(mapped("libvellato-synth.so"));
-  EXPECT_FALSE(mapped("libfluidsynth"));
+  EXPECT_FALSE(isMapped("libvellato-synth.so"));
+  EXPECT_FALSE(isMapped("libfluidsynth"));
 
   // Opened (offline: no sound card needed), it loads, wherever its SoundFont is.
   testapi::useOfflineSynth(true);
   const UINT opened = midiOutOpen(&out, synth, 0, 0, 0);
-  EXPECT_TRUE(mapped("libvellato-synth.so"));
-  EXPECT_TRUE(mapped("libfluidsynth"));
+  EXPECT_TRUE(isMapped("libvellato-synth.so"));
+  EXPECT_TRUE(isMapped("libfluidsynth"));
   if (opened == MMSYSERR_NOERROR) {
     EXPECT_EQ(midiOutGetVolume(synth, &volume), MMSYSERR_NOERROR);
     EXPECT_EQ(volume, 0x80008000u) << "the volume set before the load is kept";
