@@ -14,6 +14,8 @@
 #include "app/shell/end_signals.h"
 #include "app/shell/win_main.h"
 #include "library/tonekit.h"
+#include "platform/midi/midiout.h"
+#include "platform/timer/wake_event.h"
 #include "platform/process/end_signals.h"
 #include "platform/qt/qt_session.h"
 #include "platform/ui/module.h"
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
   vellato::platform::qt::QtSession session(qtArgc, argv, unreachable.c_str());
   JoinDesktop(line);
   WatchEndSignals();
+  // The timer's engine and the table of open MIDI outputs are made before
+  // the exit hook is registered, so that they are destroyed only after the
+  // hook has released the notes through them.
+  static_cast<void>(vellato::timer::timerNowMicroseconds());
+  static_cast<void>(midiOutShortMsg(0, 0));
   std::atexit(ReleaseNotesAtAnAbruptExit);
   RegisterResources(instance);
   const int16_t code = WinMain(instance, previous, nullptr, SW_SHOWNORMAL);
