@@ -32,8 +32,8 @@ struct AppState {
   int16_t playListCount;
   int16_t currentEntry;
   int16_t settingsEntry;
-  int16_t outputDevice;  // -1: the MIDI mapper
-  int16_t songLength;    // measures; the position bar's maximum
+  int16_t outputDevice;                              // -1: the MIDI mapper
+  int16_t songLength;                                // measures; the position bar's maximum
   ChunkRecord* chunkTableCopy[TONEKIT_CHUNK_SLOTS];  // valid only while loadedChunks > 0
 
   // Panel settings. panelVolume stays within 0..127.

@@ -40,7 +40,9 @@ static void readDelta(Track* t) {
   t->tick += readVarLen(t);
 }
 
-static uint32_t be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
+static uint32_t be32(const uint8_t* p) {
+  return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
+}
 
 static uint64_t nowMicros(void) {
   struct timespec ts;

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [units >= 1]\n", argv[0]);
     return 2;
   }
-  const vellato::bench::BenchSong song =
-      vellato::bench::makeDenseSong(480, {{units * 4000, 500000}}, 4, 60);
+  const vellato::bench::BenchSong song = vellato::bench::makeDenseSong(480, {{units * 4000, 500000}}, 4, 60);
   vellato::testapi::useVirtualTime();
   vellato::testapi::installCaptureDevice(nullptr);
   if (!vellato::bench::startLibrary() || !vellato::bench::loadIntoLibrary(song)) {

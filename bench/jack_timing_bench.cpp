@@ -46,7 +46,7 @@ double clockSeconds(clockid_t clock) {
 struct Round {
   DumpTiming timing;
   vellato::bench::ServerXruns xruns;  // of the server during this round
-  double driftMicros = 0;  // CLOCK_MONOTONIC_RAW minus CLOCK_MONOTONIC over the song
+  double driftMicros = 0;             // CLOCK_MONOTONIC_RAW minus CLOCK_MONOTONIC over the song
   bool ok = false;
 };
 
@@ -84,14 +84,16 @@ Round play(const vellato::testing::JackTestServer& server, const vellato::bench:
 }
 
 void print(const char* label, const Round& r, double songSeconds) {
-  std::printf("%-12s max %8.1f us  p50 %7.1f us  p99 %8.1f us  length error %+8.1f us over %.1f s"
-              "  (clock drift %+.1f us)\n",
-              label, r.timing.maxAbsMicros, r.timing.p50AbsMicros, r.timing.p99AbsMicros, r.timing.lengthErrorMicros,
-              songSeconds, r.driftMicros);
-  std::printf("%-12s distance between messages: max error %8.1f us  p99 %7.1f us;"
-              "  server xruns %d (%.1f us lost); %zu of %zu messages missing from the dump\n",
-              "", r.timing.maxAbsStepMicros, r.timing.p99AbsStepMicros, r.xruns.count, r.xruns.lostMicros,
-              r.timing.missing, r.timing.messages);
+  std::printf(
+      "%-12s max %8.1f us  p50 %7.1f us  p99 %8.1f us  length error %+8.1f us over %.1f s"
+      "  (clock drift %+.1f us)\n",
+      label, r.timing.maxAbsMicros, r.timing.p50AbsMicros, r.timing.p99AbsMicros, r.timing.lengthErrorMicros,
+      songSeconds, r.driftMicros);
+  std::printf(
+      "%-12s distance between messages: max error %8.1f us  p99 %7.1f us;"
+      "  server xruns %d (%.1f us lost); %zu of %zu messages missing from the dump\n",
+      "", r.timing.maxAbsStepMicros, r.timing.p99AbsStepMicros, r.xruns.count, r.xruns.lostMicros, r.timing.missing,
+      r.timing.messages);
   std::printf("%-12s at the server's own rate (%.1f Hz, fitted): max %8.1f us  p50 %7.1f us  p99 %8.1f us\n", "",
               r.timing.fittedRate, r.timing.fittedMaxAbsMicros, r.timing.fittedP50AbsMicros,
               r.timing.fittedP99AbsMicros);
@@ -106,8 +108,10 @@ int main(int argc, char** argv) {
   SongStyle style = SongStyle::Band;
   if (argc > 2) {
     const std::string name = argv[2];
-    style = name == "rubato" ? SongStyle::Rubato : name == "ramps" ? SongStyle::Ramps
-          : name == "sparse" ? SongStyle::Sparse : SongStyle::Band;
+    style = name == "rubato"   ? SongStyle::Rubato
+            : name == "ramps"  ? SongStyle::Ramps
+            : name == "sparse" ? SongStyle::Sparse
+                               : SongStyle::Band;
   }
   const vellato::bench::BenchSong song = vellato::bench::makeStyledSong(style, seconds);
   if (song.expected.empty()) return 1;
@@ -118,7 +122,8 @@ int main(int argc, char** argv) {
     out.write(reinterpret_cast<const char*>(song.bytes.data()), static_cast<std::streamsize>(song.bytes.size()));
   }
   const double songSeconds = (vellato::bench::exactMicroseconds(song, song.expected.back().tick) -
-                              vellato::bench::exactMicroseconds(song, song.expected.front().tick)) / 1e6;
+                              vellato::bench::exactMicroseconds(song, song.expected.front().tick)) /
+                             1e6;
   vellato::testing::JackTestServer server(kRate, kPeriod);
   if (!server.running()) {
     std::fprintf(stderr, "jackd did not start:\n%s\n", server.log().c_str());

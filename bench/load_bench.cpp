@@ -32,9 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void putBig(Bytes& out, uint32_t value, int bytes) {
   for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -60,8 +58,10 @@ Bytes generateSong() {
         data.insert(data.end(), {60, 100});
         continue;
       }
-      if (i % 7 == 0) data.insert(data.end(), {0x81, 0x00});  // a two-byte delta time
-      else data.push_back(static_cast<uint8_t>(seed >> 28));
+      if (i % 7 == 0)
+        data.insert(data.end(), {0x81, 0x00});  // a two-byte delta time
+      else
+        data.push_back(static_cast<uint8_t>(seed >> 28));
       data.push_back(static_cast<uint8_t>(36 + ((seed >> 8) % 60)));
       data.push_back(static_cast<uint8_t>((i & 1) ? 0 : 90));
     }
@@ -267,7 +267,8 @@ int main(int argc, char** argv) {
   unlink(big.c_str());
 
   std::vector<std::string> paths;
-  for (const std::string& name : vellato::testing::midiFilesIn(corpusDir)) paths.push_back(vellato::files::joinPath(corpusDir, name));
+  for (const std::string& name : vellato::testing::midiFilesIn(corpusDir))
+    paths.push_back(vellato::files::joinPath(corpusDir, name));
   if (paths.empty()) {
     fprintf(stderr, "load_bench: no MIDI files in %s\n", corpusDir.c_str());
     return 1;

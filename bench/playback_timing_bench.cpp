@@ -112,7 +112,8 @@ Play playWithFloor(const BenchSong& song) {
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     start = testapi::nowMicroseconds();
     for (size_t i = 0; i < song.expected.size(); ++i) {
-      const auto due = start + static_cast<uint64_t>(std::ceil(vellato::bench::exactMicroseconds(song, song.expected[i].tick)));
+      const auto due =
+          start + static_cast<uint64_t>(std::ceil(vellato::bench::exactMicroseconds(song, song.expected[i].tick)));
       const timespec at{static_cast<time_t>(due / 1000000u), static_cast<long>(due % 1000000u) * 1000L};
       while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) {
       }
@@ -157,12 +158,14 @@ int main(int argc, char** argv) {
   std::vector<Subject> subjects;
   // Division 480; tick lengths of 1041 2/3, 1250 and 833 1/3 us.
   const int32_t unit = 4000;
-  subjects.push_back({"dense song", vellato::bench::makeDenseSong(480, {{units * unit, 500000}, {units * unit, 600000},
-                                                                        {units / 2 * unit, 400000}, {units * unit, 500000}},
-                                                                  4, 60),
-                      true});
-  for (const auto style : {vellato::bench::SongStyle::Band, vellato::bench::SongStyle::Rubato,
-                           vellato::bench::SongStyle::Ramps}) {
+  subjects.push_back(
+      {"dense song",
+       vellato::bench::makeDenseSong(
+           480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
+           60),
+       true});
+  for (const auto style :
+       {vellato::bench::SongStyle::Band, vellato::bench::SongStyle::Rubato, vellato::bench::SongStyle::Ramps}) {
     subjects.push_back({vellato::bench::styleName(style), vellato::bench::makeStyledSong(style, seconds), false});
   }
   for (int i = 4; i < argc; ++i) {
@@ -175,7 +178,8 @@ int main(int argc, char** argv) {
     for (const uint16_t division : {96, 480, 960}) {
       if (division % own.division != 0) continue;
       const auto factor = static_cast<uint16_t>(division / own.division);
-      subjects.push_back({vellato::files::nameOf(argv[i]) + " at division " + std::to_string(division) + (factor == 1 ? "" : " (re-timed)"),
+      subjects.push_back({vellato::files::nameOf(argv[i]) + " at division " + std::to_string(division) +
+                              (factor == 1 ? "" : " (re-timed)"),
                           factor == 1 ? own : vellato::bench::songFromFile(vellato::bench::retimed(bytes, factor)),
                           false});
     }
@@ -197,9 +201,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("playback lateness against the exact tempo map, ms; %d rounds, library then floor each time "
-              "(timer thread: %s)\n",
-              rounds, vellato::timer::schedulingName(vellato::timer::timerThreadScheduling()));
+  std::printf(
+      "playback lateness against the exact tempo map, ms; %d rounds, library then floor each time "
+      "(timer thread: %s)\n",
+      rounds, vellato::timer::schedulingName(vellato::timer::timerThreadScheduling()));
   bool allMet = true;
   for (const Subject& s : subjects) {
     if (s.failed) {
@@ -212,8 +217,8 @@ int main(int argc, char** argv) {
     const double f50 = percentile(s.floor, 50), f99 = percentile(s.floor, 99);
     const double worstError = *std::max_element(s.libraryErrors.begin(), s.libraryErrors.end(),
                                                 [](double a, double b) { return std::abs(a) < std::abs(b); });
-    const bool met = p50 <= 0.3 && p99 <= 1.5 && p50 <= 1.5 * std::max(f50, 0.001) && p99 <= 1.5 * std::max(f99, 0.001) &&
-                     (!s.checksDuration || std::abs(worstError) <= 1.0);
+    const bool met = p50 <= 0.3 && p99 <= 1.5 && p50 <= 1.5 * std::max(f50, 0.001) &&
+                     p99 <= 1.5 * std::max(f99, 0.001) && (!s.checksDuration || std::abs(worstError) <= 1.0);
     allMet = allMet && met;
     std::printf("%s: %zu messages (%zu tempo spans), %.1f s exact\n", s.label.c_str(), s.song.expected.size(),
                 s.song.tempo.size(), lengthSeconds);
@@ -221,10 +226,11 @@ int main(int argc, char** argv) {
                 percentile(s.library, 100), worstError);
     std::printf("  floor    p50 %.3f  p99 %.3f  max %.3f   total-duration error, first round %+.3f\n", f50, f99,
                 percentile(s.floor, 100), s.floorErrors.front());
-    std::printf("  library / floor: p50 %.2f, p99 %.2f   targets (p50 <= 0.3, p99 <= 1.5, within 1.5x of the floor%s): "
-                "%s\n",
-                p50 / std::max(f50, 0.001), p99 / std::max(f99, 0.001),
-                s.checksDuration ? ", duration within 1 ms" : "", verdict(met));
+    std::printf(
+        "  library / floor: p50 %.2f, p99 %.2f   targets (p50 <= 0.3, p99 <= 1.5, within 1.5x of the floor%s): "
+        "%s\n",
+        p50 / std::max(f50, 0.001), p99 / std::max(f99, 0.001), s.checksDuration ? ", duration within 1 ms" : "",
+        verdict(met));
   }
   std::printf("all targets: %s\n", verdict(allMet));
   return allMet ? 0 : 1;

@@ -28,8 +28,8 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -279,10 +279,14 @@ bool measureStart(const std::string& exe, const char* mode, int runs, const std:
 
 const char* stateName(unsigned state) {
   switch (state) {
-    case SYNTH_READY: return "ready";
-    case SYNTH_FAILED: return "loaded, no audio output here";
-    case SYNTH_LOADING: return "loading";
-    default: return "not loaded";
+    case SYNTH_READY:
+      return "ready";
+    case SYNTH_FAILED:
+      return "loaded, no audio output here";
+    case SYNTH_LOADING:
+      return "loading";
+    default:
+      return "not loaded";
   }
 }
 
@@ -322,8 +326,8 @@ int main(int argc, char** argv) {
   if (length <= 0) return 1;
   exe[length] = '\0';
   const std::vector<std::string> environment = {
-      "QT_QPA_PLATFORM=offscreen", "VELLATO_PROFILE=" + scratch.file("vellato.ini"),
-      "XDG_STATE_HOME=" + scratch.path(), "VELLATO_MIDI_CAPTURE", "VELLATO_SOUNDFONT=" + soundFont};
+      "QT_QPA_PLATFORM=offscreen", "VELLATO_PROFILE=" + scratch.file("vellato.ini"), "XDG_STATE_HOME=" + scratch.path(),
+      "VELLATO_MIDI_CAPTURE", "VELLATO_SOUNDFONT=" + soundFont};
   struct stat fontInfo {};
   if (stat(soundFont.c_str(), &fontInfo) != 0) {
     std::fprintf(stderr, "program_bench: no SoundFont %s\n", soundFont.c_str());
@@ -339,17 +343,19 @@ int main(int argc, char** argv) {
   const char* startNames[3] = {"headless", "qt", "qt, synthesizer"};
   for (int m = 0; m < 3; ++m) {
     if (!measureStart(exe, startModes[m], runs, environment, starts[m])) return 1;
-    std::printf("%-16s main() to panel ms: p50 %.1f  max %.1f   exec to panel ms: p50 %.1f  max %.1f   "
-                "resident idle MiB: %.1f\n",
-                startNames[m], percentile(starts[m].fromMain, 50), percentile(starts[m].fromMain, 100),
-                percentile(starts[m].fromExec, 50), percentile(starts[m].fromExec, 100), starts[m].resident);
+    std::printf(
+        "%-16s main() to panel ms: p50 %.1f  max %.1f   exec to panel ms: p50 %.1f  max %.1f   "
+        "resident idle MiB: %.1f\n",
+        startNames[m], percentile(starts[m].fromMain, 50), percentile(starts[m].fromMain, 100),
+        percentile(starts[m].fromExec, 50), percentile(starts[m].fromExec, 100), starts[m].resident);
     startMet = startMet && percentile(starts[m].fromMain, 50) < 300;
     idleResident = std::max(idleResident, static_cast<long>(starts[m].resident * 1024));
   }
   const double synthRatio = percentile(starts[2].fromMain, 50) / percentile(starts[1].fromMain, 50);
-  std::printf("the synthesizer's SoundFont loaded %.1f ms after main() (p50; %s); its panel at %.2f times the "
-              "capture device's\n",
-              percentile(starts[2].ready, 50), stateName(starts[2].state), synthRatio);
+  std::printf(
+      "the synthesizer's SoundFont loaded %.1f ms after main() (p50; %s); its panel at %.2f times the "
+      "capture device's\n",
+      percentile(starts[2].ready, 50), stateName(starts[2].state), synthRatio);
 
   // The same song for both players, into the capture device. Each play is
   // also measured from outside, through /proc, over the same stretch: from
@@ -357,11 +363,10 @@ int main(int argc, char** argv) {
   // (for tkplay, its first line and its end).
   const int32_t unit = 4000;
   const vellato::bench::BenchSong song = vellato::bench::makeDenseSong(
-      480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
-      60);
+      480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4, 60);
   scratch.write("song.mid", std::string(song.bytes.begin(), song.bytes.end()));
   struct Play {
-    double cpu = 0;   // the child's own figures
+    double cpu = 0;  // the child's own figures
     double wall = 0;
     long resident = 0;
     unsigned state = 0;
@@ -413,25 +418,27 @@ int main(int argc, char** argv) {
   const double playerPercent = player.percent();
   const double agreement = programOutside > 0 ? programPercent / programOutside : 0;
   std::printf("playing the %.1f s song into the capture device, %% of a core while it plays:\n", songSeconds);
-  std::printf("  program (Qt, offscreen): %.3f %% by its own count over %.1f s, %.3f %% through /proc: %.2fx (target "
-              "within 20 %%: %s)%s\n",
-              programPercent, plays[0].wall, programOutside, agreement,
-              verdict(agreement >= 0.8 && agreement <= 1.2), plays[0].whole ? "" : "; NOT every message was captured");
+  std::printf(
+      "  program (Qt, offscreen): %.3f %% by its own count over %.1f s, %.3f %% through /proc: %.2fx (target "
+      "within 20 %%: %s)%s\n",
+      programPercent, plays[0].wall, programOutside, agreement, verdict(agreement >= 0.8 && agreement <= 1.2),
+      plays[0].whole ? "" : "; NOT every message was captured");
   std::printf("  program (headless): %.3f %% by its own count, %.3f %% through /proc%s\n",
               100 * plays[1].cpu / plays[1].wall, plays[1].outside.percent(),
               plays[1].whole ? "" : "; NOT every message was captured");
   std::printf("  tkplay: %.3f %% through /proc over %.1f s%s; program - tkplay %+.3f points\n", playerPercent,
               player.seconds(), tkplayWhole ? "" : "; NOT every message was captured", programOutside - playerPercent);
-  std::printf("resident MiB: idle %.1f, most while playing into the capture device %.1f; through the synthesizer "
-              "(%s): most while playing %.1f, peak of the whole run %.1f\n",
-              static_cast<double>(idleResident) / 1024, static_cast<double>(plays[0].resident) / 1024,
-              stateName(plays[2].state), static_cast<double>(plays[2].resident) / 1024,
-              static_cast<double>(plays[2].peak) / 1024);
+  std::printf(
+      "resident MiB: idle %.1f, most while playing into the capture device %.1f; through the synthesizer "
+      "(%s): most while playing %.1f, peak of the whole run %.1f\n",
+      static_cast<double>(idleResident) / 1024, static_cast<double>(plays[0].resident) / 1024,
+      stateName(plays[2].state), static_cast<double>(plays[2].resident) / 1024,
+      static_cast<double>(plays[2].peak) / 1024);
   const long synthPeak = std::max(plays[2].resident, plays[2].peak);
-  std::printf("targets: panel within 300 ms of main() %s, with the synthesizer within 1.2 times the capture device's "
-              "%s, resident under 80 MiB %s (through the synthesizer %s), CPU within 0.5 points of tkplay %s\n",
-              verdict(startMet), verdict(synthRatio <= 1.2),
-              verdict(std::max(idleResident, plays[0].resident) < 80 * 1024), verdict(synthPeak < 80 * 1024),
-              verdict(programOutside - playerPercent <= 0.5));
+  std::printf(
+      "targets: panel within 300 ms of main() %s, with the synthesizer within 1.2 times the capture device's "
+      "%s, resident under 80 MiB %s (through the synthesizer %s), CPU within 0.5 points of tkplay %s\n",
+      verdict(startMet), verdict(synthRatio <= 1.2), verdict(std::max(idleResident, plays[0].resident) < 80 * 1024),
+      verdict(synthPeak < 80 * 1024), verdict(programOutside - playerPercent <= 0.5));
   return 0;
 }

@@ -138,10 +138,12 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (length <= 0) return 1;
   exe[length] = '\0';
-  const std::vector<std::string> environment = {
-      "QT_QPA_PLATFORM=offscreen", "VELLATO_PROFILE=" + scratch.file("vellato.ini"),
-      "XDG_STATE_HOME=" + scratch.path(), "XDG_RUNTIME_DIR=" + scratch.path(), "VELLATO_MIDI_CAPTURE",
-      "DBUS_SESSION_BUS_ADDRESS=unix:path=" + scratch.file("no-bus")};
+  const std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen",
+                                                "VELLATO_PROFILE=" + scratch.file("vellato.ini"),
+                                                "XDG_STATE_HOME=" + scratch.path(),
+                                                "XDG_RUNTIME_DIR=" + scratch.path(),
+                                                "VELLATO_MIDI_CAPTURE",
+                                                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + scratch.file("no-bus")};
   const int sizes[] = {1000, 10000};
   for (const int entries : sizes) {
     const std::string text = sequenceText(entries);

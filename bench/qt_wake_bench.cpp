@@ -59,7 +59,7 @@ void measure(int rounds, vellato::platform::FrontEnd& qt, std::vector<double>& h
     (qtBlock ? inQt : headless).push_back(latency);
     // The next post finds the next block's loop installed.
     vellato::platform::setFrontEnd(((i + 1) / kBlock) % 2 == 1 ? static_cast<vellato::platform::FrontEnd*>(&qt)
-                                                                : &vellato::platform::headlessFrontEnd());
+                                                               : &vellato::platform::headlessFrontEnd());
     handled.store(i, std::memory_order_release);
   }
   poster.join();

@@ -37,8 +37,8 @@ constexpr int kMeasure = 4 * kBeat;
 class Part {
  public:
   void note(int tick, int length, int channel, int key, int velocity) {
-    events_.insert({{tick, 1}, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key),
-                                static_cast<uint8_t>(velocity)}});
+    events_.insert(
+        {{tick, 1}, {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(key), static_cast<uint8_t>(velocity)}});
     events_.insert({{tick + length, 0}, {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(key), 0}});
   }
   void program(int channel, int program) {

@@ -77,8 +77,8 @@ void fillPlayList(const std::string& folder) {
     s->savedChunkMute[3] = 1;
     s->entryCount = kChannelEntries;
     for (int e = 0; e < kChannelEntries; ++e) {
-      s->entries[e] = {static_cast<uint8_t>(1 + e / 2), static_cast<uint8_t>(e % 16), static_cast<uint8_t>(e * 5),
-                       0, 100, 0, 0, -1};
+      s->entries[e] = {
+          static_cast<uint8_t>(1 + e / 2), static_cast<uint8_t>(e % 16), static_cast<uint8_t>(e * 5), 0, 100, 0, 0, -1};
     }
   }
 }
@@ -120,32 +120,39 @@ int main(int argc, char** argv) {
   vellato::platform::setFrontEnd(&vellato::platform::headlessFrontEnd());
   vellato::platform::headlessFrontEnd().addStep([&] {
     fillPlayList(scratch.path());
-    const Figures write = measure(runs, [] {}, [&] { WriteSequenceFile(list.c_str()); });
+    const Figures write = measure(
+        runs, [] {}, [&] { WriteSequenceFile(list.c_str()); });
     const std::string text = scratch.read("evening.vlq");
-    std::printf("%d entries of %d channel entries: %zu bytes, %d runs\n", kEntries, kChannelEntries, text.size(),
-                runs);
+    std::printf("%d entries of %d channel entries: %zu bytes, %d runs\n", kEntries, kChannelEntries, text.size(), runs);
     report("WriteSequenceFile (replace, flushed)", write, true);
-    const Figures format = measure(runs, [] {}, [&] {
-      std::string formatted;
-      for (int16_t i = 0; i < kEntries; ++i) AppendSequenceSection(formatted, EntryPath(i).c_str(), *LockedEntry(i));
-    });
+    const Figures format = measure(
+        runs, [] {},
+        [&] {
+          std::string formatted;
+          for (int16_t i = 0; i < kEntries; ++i)
+            AppendSequenceSection(formatted, EntryPath(i).c_str(), *LockedEntry(i));
+        });
     report("  of which the text alone", format, false);
 
     const Figures read = measure(runs, emptyPlayList, [&] { ReadSequenceFile(list.c_str()); });
     report("ReadSequenceFile (appended, entry 0 loaded)", read, true);
 
-    const Figures reader = measure(runs, [] {}, [&] {
-      Discard sink;
-      ReadSequenceSections(text, sink);
-    });
+    const Figures reader = measure(
+        runs, [] {},
+        [&] {
+          Discard sink;
+          ReadSequenceSections(text, sink);
+        });
     report("the reader alone, over the text", reader, false);
 
     std::vector<char> whole(text.size() + 1);
-    const Figures floor = measure(runs, [] {}, [&] {
-      const HFILE file = _lopen(list.c_str(), OF_READ);
-      _lread(file, whole.data(), static_cast<uint32_t>(whole.size()));
-      _lclose(file);
-    });
+    const Figures floor = measure(
+        runs, [] {},
+        [&] {
+          const HFILE file = _lopen(list.c_str(), OF_READ);
+          _lread(file, whole.data(), static_cast<uint32_t>(whole.size()));
+          _lclose(file);
+        });
     report("the file in one _lread", floor, false);
     if (write.median >= kTargetMs || read.median >= kTargetMs) status = 1;
     emptyPlayList();

@@ -107,8 +107,7 @@ int main(int argc, char** argv) {
   const double liveScale = vellato::midi::kLiveGain / vellato::midi::kRenderGain;
   std::printf("SoundFont %s; gain %.2f in renders, %.2f live\n", soundFont.c_str(), vellato::midi::kRenderGain,
               vellato::midi::kLiveGain);
-  std::printf("%-34s %7s  %12s %8s %12s  %12s\n", "song", "seconds", "render dBFS", "at s", "beyond 1.0",
-              "live dBFS");
+  std::printf("%-34s %7s  %12s %8s %12s  %12s\n", "song", "seconds", "render dBFS", "at s", "beyond 1.0", "live dBFS");
   float loudestLive = 0;
   for (const std::string& song : songs) {
     Loudness loudness;
@@ -118,9 +117,9 @@ int main(int argc, char** argv) {
     }
     const float live = static_cast<float>(loudness.peak * liveScale);
     loudestLive = std::max(loudestLive, live);
-    std::printf("%-34s %7.1f  %+12.2f %8.1f %12llu  %+12.2f\n", vellato::files::nameOf(song).c_str(),
-                loudness.seconds, decibels(loudness.peak), loudness.peakAt,
-                static_cast<unsigned long long>(loudness.beyond), decibels(live));
+    std::printf("%-34s %7.1f  %+12.2f %8.1f %12llu  %+12.2f\n", vellato::files::nameOf(song).c_str(), loudness.seconds,
+                decibels(loudness.peak), loudness.peakAt, static_cast<unsigned long long>(loudness.beyond),
+                decibels(live));
   }
   std::printf("live playback: loudest sample %.3f (%+.2f dBFS), target below full scale %s\n", loudestLive,
               decibels(loudestLive), loudestLive < 1.0f ? "met" : "NOT met");

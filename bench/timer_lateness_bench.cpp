@@ -62,17 +62,16 @@ void measure(const char* label, std::size_t periods) {
 
   std::vector<int64_t> lateness(periods);
   for (std::size_t n = 0; n < periods; ++n) {
-    lateness[n] = static_cast<int64_t>(starts[n]) -
-                  static_cast<int64_t>(armed + (n + 1) * kPeriodUs);
+    lateness[n] = static_cast<int64_t>(starts[n]) - static_cast<int64_t>(armed + (n + 1) * kPeriodUs);
   }
   int64_t totalError = lateness.back();
   std::sort(lateness.begin(), lateness.end());
-  std::printf("%-6s periods %zu  p50 %7.0f us  p99 %7.0f us  p99.9 %7.0f us  max %7.0f us  "
-              "total-duration error %lld us over %.1f s  (timer thread %s)\n",
-              label, periods, percentile(lateness, 50), percentile(lateness, 99),
-              percentile(lateness, 99.9), static_cast<double>(lateness.back()),
-              static_cast<long long>(totalError), static_cast<double>(periods * kPeriodUs) / 1e6,
-              timerPolicy == SCHED_FIFO ? "SCHED_FIFO" : "normal priority");
+  std::printf(
+      "%-6s periods %zu  p50 %7.0f us  p99 %7.0f us  p99.9 %7.0f us  max %7.0f us  "
+      "total-duration error %lld us over %.1f s  (timer thread %s)\n",
+      label, periods, percentile(lateness, 50), percentile(lateness, 99), percentile(lateness, 99.9),
+      static_cast<double>(lateness.back()), static_cast<long long>(totalError),
+      static_cast<double>(periods * kPeriodUs) / 1e6, timerPolicy == SCHED_FIFO ? "SCHED_FIFO" : "normal priority");
 }
 
 }  // namespace

@@ -24,27 +24,44 @@ const DLGITEMTEMPLATE kItems[] = {
     {IDOK, "BUTTON", "OK", 116, 20, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDCANCEL, "BUTTON", "Cancel", 116, 38, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kDemo = {nullptr, "Vellato Demo", 20, 20, 164, 82, WS_POPUP | WS_CAPTION | WS_VISIBLE,
-                           "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kDemo = {nullptr,
+                           "Vellato Demo",
+                           20,
+                           20,
+                           164,
+                           82,
+                           WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                           "MS Sans Serif",
+                           8,
+                           kItems,
+                           sizeof kItems / sizeof kItems[0]};
 
 const char* kindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::Button: return "BUTTON";
-    case ControlKind::Static: return "STATIC";
-    case ControlKind::Edit: return "EDIT";
-    case ControlKind::ListBox: return "LISTBOX";
-    case ControlKind::ComboBox: return "COMBOBOX";
-    case ControlKind::ScrollBar: return "SCROLLBAR";
-    case ControlKind::Dialog: return "DIALOG";
-    default: return "WINDOW";
+    case ControlKind::Button:
+      return "BUTTON";
+    case ControlKind::Static:
+      return "STATIC";
+    case ControlKind::Edit:
+      return "EDIT";
+    case ControlKind::ListBox:
+      return "LISTBOX";
+    case ControlKind::ComboBox:
+      return "COMBOBOX";
+    case ControlKind::ScrollBar:
+      return "SCROLLBAR";
+    case ControlKind::Dialog:
+      return "DIALOG";
+    default:
+      return "WINDOW";
   }
 }
 
 void printDialog(HWND dialog) {
   const WindowModel* d = WindowModel::find(dialog);
   const RECT r = d->dialogUnitRect();
-  std::printf("dialog \"%s\" at %d,%d size %dx%d dialog units\n", d->text().c_str(), r.left, r.top,
-              r.right - r.left, r.bottom - r.top);
+  std::printf("dialog \"%s\" at %d,%d size %dx%d dialog units\n", d->text().c_str(), r.left, r.top, r.right - r.left,
+              r.bottom - r.top);
   for (HWND child : d->children()) {
     const WindowModel* c = WindowModel::find(child);
     const RECT cr = c->dialogUnitRect();

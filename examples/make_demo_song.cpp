@@ -99,14 +99,13 @@ struct MelodyNote {
 };
 
 const MelodyNote kMelody[] = {
-    {1, 0, 1, 64, nullptr}, {1, 1, 1, 67, nullptr}, {1, 2, 1, 72, nullptr}, {1, 3, 1, 67, nullptr},
-    {2, 0, 1, 69, nullptr}, {2, 1, 1, 72, nullptr}, {2, 2, 2, 76, nullptr},
-    {3, 0, 1, 72, nullptr}, {3, 1, 1, 69, nullptr}, {3, 2, 1, 65, nullptr}, {3, 3, 1, 69, nullptr},
-    {4, 0, 1, 71, nullptr}, {4, 1, 1, 74, nullptr}, {4, 2, 2, 79, nullptr},
-    {5, 0, 1.5, 76, "Play "}, {5, 1.5, 0.5, 74, "it "}, {5, 2, 1, 72, "a"}, {5, 3, 1, 76, "gain, "},
-    {6, 0, 2, 81, "bright "}, {6, 2, 1, 79, "and "}, {6, 3, 1, 76, "clear, "},
-    {7, 0, 1, 77, "ev"}, {7, 1, 1, 76, "ery "}, {7, 2, 1, 74, "note "}, {7, 3, 1, 71, "in "},
-    {8, 0, 4, 72, "time."},
+    {1, 0, 1, 64, nullptr},   {1, 1, 1, 67, nullptr},  {1, 2, 1, 72, nullptr},   {1, 3, 1, 67, nullptr},
+    {2, 0, 1, 69, nullptr},   {2, 1, 1, 72, nullptr},  {2, 2, 2, 76, nullptr},   {3, 0, 1, 72, nullptr},
+    {3, 1, 1, 69, nullptr},   {3, 2, 1, 65, nullptr},  {3, 3, 1, 69, nullptr},   {4, 0, 1, 71, nullptr},
+    {4, 1, 1, 74, nullptr},   {4, 2, 2, 79, nullptr},  {5, 0, 1.5, 76, "Play "}, {5, 1.5, 0.5, 74, "it "},
+    {5, 2, 1, 72, "a"},       {5, 3, 1, 76, "gain, "}, {6, 0, 2, 81, "bright "}, {6, 2, 1, 79, "and "},
+    {6, 3, 1, 76, "clear, "}, {7, 0, 1, 77, "ev"},     {7, 1, 1, 76, "ery "},    {7, 2, 1, 74, "note "},
+    {7, 3, 1, 71, "in "},     {8, 0, 4, 72, "time."},
 };
 
 }  // namespace

@@ -9,7 +9,7 @@
  *
  * Exit status: 0 played, 1 the file cannot be read as a song, 2 usage,
  * 3 the output cannot be opened. */
-#define _POSIX_C_SOURCE 200809L  /* nanosleep */
+#define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <stdio.h>
 #include <time.h>
 

@@ -22,8 +22,26 @@
 namespace {
 
 enum : int16_t {
-  kPlay = 101, kStop, kMessageBox, kModal, kExit, kTempo, kTempoSpin, kVolume, kVolumeSpin, kPosition, kCurrent,
-  kLength, kEvents, kPlayList, kDebug, kLock, kNormal, kSoft, kMute, kName,
+  kPlay = 101,
+  kStop,
+  kMessageBox,
+  kModal,
+  kExit,
+  kTempo,
+  kTempoSpin,
+  kVolume,
+  kVolumeSpin,
+  kPosition,
+  kCurrent,
+  kLength,
+  kEvents,
+  kPlayList,
+  kDebug,
+  kLock,
+  kNormal,
+  kSoft,
+  kMute,
+  kName,
 };
 
 const DLGITEMTEMPLATE kItems[] = {
@@ -57,17 +75,25 @@ const DLGITEMTEMPLATE kItems[] = {
     {kModal, "BUTTON", "Mo&dal...", 210, 112, 55, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
     {kExit, "BUTTON", "E&xit", 270, 112, 55, 15, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kTemplate = {"bordlg", "Vellato - Qt demo", 40, 40, 330, 132,
-                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "MS Sans Serif", 8,
-                               kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kTemplate = {"bordlg",
+                               "Vellato - Qt demo",
+                               40,
+                               40,
+                               330,
+                               132,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               "MS Sans Serif",
+                               8,
+                               kItems,
+                               sizeof kItems / sizeof kItems[0]};
 
 const DLGITEMTEMPLATE kModalItems[] = {
     {-1, "STATIC", "A modal dialog: the demo's dialog waits until it ends.", 8, 8, 150, 20, WS_VISIBLE | SS_LEFT},
     {IDOK, "BUTTON", "OK", 40, 34, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDCANCEL, "BUTTON", "Cancel", 90, 34, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kModalTemplate = {"bordlg", "Modal", 80, 80, 170, 54, WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                    nullptr, 0, kModalItems, 3};
+const DLGTEMPLATE kModalTemplate = {"bordlg", "Modal", 80,          80, 170, 54, WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                    nullptr,  0,       kModalItems, 3};
 
 HWND runningWindow = 0;
 HWND demoDialog = 0;
@@ -126,7 +152,8 @@ BOOL demoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
           break;
         }
         case kModal:
-          addLine(dialog, "Modal dialog ended with " + std::to_string(DialogBoxIndirectParam(0, &kModalTemplate, dialog, modalProc, 0)));
+          addLine(dialog, "Modal dialog ended with " +
+                              std::to_string(DialogBoxIndirectParam(0, &kModalTemplate, dialog, modalProc, 0)));
           break;
         case kExit:
         case IDCANCEL:
@@ -155,12 +182,23 @@ BOOL demoProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
       const HWND bar = GetDlgItem(dialog, kPosition);
       int16_t pos = GetScrollPos(bar, SB_CTL);
       switch (wParam) {
-        case SB_LINEUP: --pos; break;
-        case SB_LINEDOWN: ++pos; break;
-        case SB_PAGEUP: pos = static_cast<int16_t>(pos - 4); break;
-        case SB_PAGEDOWN: pos = static_cast<int16_t>(pos + 4); break;
-        case SB_THUMBTRACK: pos = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam))); break;
-        default: return TRUE;
+        case SB_LINEUP:
+          --pos;
+          break;
+        case SB_LINEDOWN:
+          ++pos;
+          break;
+        case SB_PAGEUP:
+          pos = static_cast<int16_t>(pos - 4);
+          break;
+        case SB_PAGEDOWN:
+          pos = static_cast<int16_t>(pos + 4);
+          break;
+        case SB_THUMBTRACK:
+          pos = static_cast<int16_t>(LOWORD(static_cast<DWORD>(lParam)));
+          break;
+        default:
+          return TRUE;
       }
       SetScrollPos(bar, SB_CTL, pos, TRUE);
       SetDlgItemInt(dialog, kCurrent, static_cast<UINT>(GetScrollPos(bar, SB_CTL)), FALSE);
@@ -217,8 +255,8 @@ int main(int argc, char** argv) {
   runningClass.lpfnWndProc = runningProc;
   runningClass.lpszClassName = "VellatoDemoRunning";
   RegisterClass(&runningClass);
-  runningWindow = CreateWindow("VellatoDemoRunning", "Vellato - Qt demo", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0,
-                               0, nullptr);
+  runningWindow =
+      CreateWindow("VellatoDemoRunning", "Vellato - Qt demo", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, 0, 0, 0, nullptr);
   demoDialog = CreateDialogIndirectParam(0, &kTemplate, 0, demoProc, 0);
   if (runningWindow == 0 || demoDialog == 0) {
     std::fprintf(stderr, "qt-demo: the dialog could not be created\n");

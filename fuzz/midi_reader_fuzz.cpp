@@ -16,7 +16,8 @@ void decodeToEnd(int16_t chunk, ChunkRecord* record) {
   tonekit::LibraryLock lock;
   while (tonekit::AdvanceChunk(chunk)) {
     require(record->position > record->dataStart && record->position <= record->dataEnd, "position inside the chunk");
-    require(record->eventData >= record->dataStart && record->eventData <= record->position, "event data inside the chunk");
+    require(record->eventData >= record->dataStart && record->eventData <= record->position,
+            "event data inside the chunk");
     require(record->eventLength >= 0 && record->eventData + record->eventLength <= record->dataEnd,
             "event length inside the chunk");
     require(record->eventTick == record->tick, "eventTick follows tick");

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(second.read.size() == first.read.size(), "every section written reads back");
   for (size_t i = 0; i < first.read.size(); ++i) {
     require(second.read[i].path == first.read[i].path, "a path reads back as written");
-    require(second.read[i].settings == vellato::fuzz::writtenRecord(first.read[i].settings), "settings read back as written");
+    require(second.read[i].settings == vellato::fuzz::writtenRecord(first.read[i].settings),
+            "settings read back as written");
   }
   return 0;
 }

@@ -69,23 +69,23 @@ typedef struct ChannelSettings {
 
 /* One chunk of the loaded file, owned by the library until _CloseMid. */
 typedef struct ChunkRecord {
-  uint8_t kind;            /* 'H' header, 'T' track, 0 none */
-  uint32_t dataOffset;     /* file offset of the chunk's data */
-  uint32_t dataLength;     /* the chunk's data length */
-  uint16_t dataHandle;     /* memory block holding the data; 0 none */
-  uint8_t* dataStart;      /* first data byte while open; null otherwise */
-  uint8_t* dataEnd;        /* one past the last data byte (tracks, while open) */
+  uint8_t kind;        /* 'H' header, 'T' track, 0 none */
+  uint32_t dataOffset; /* file offset of the chunk's data */
+  uint32_t dataLength; /* the chunk's data length */
+  uint16_t dataHandle; /* memory block holding the data; 0 none */
+  uint8_t* dataStart;  /* first data byte while open; null otherwise */
+  uint8_t* dataEnd;    /* one past the last data byte (tracks, while open) */
   ChannelSettings channels[16];
-  int16_t chunkMute;       /* written in place by the program */
-  int16_t lastChannel;     /* written in place by the program */
-  int32_t delta;           /* delta time of the pending event */
-  int32_t tick;            /* absolute tick of the pending event */
-  int32_t eventTick;       /* tick at which the pending event is due */
-  uint8_t* position;       /* byte after the pending event; null when ended or closed */
-  uint8_t* eventData;      /* first data byte of the pending event */
-  uint8_t status;          /* running status byte */
-  uint8_t metaType;        /* meta type when status is 0xFF, else 0 */
-  int32_t eventLength;     /* data length of the pending event */
+  int16_t chunkMute;   /* written in place by the program */
+  int16_t lastChannel; /* written in place by the program */
+  int32_t delta;       /* delta time of the pending event */
+  int32_t tick;        /* absolute tick of the pending event */
+  int32_t eventTick;   /* tick at which the pending event is due */
+  uint8_t* position;   /* byte after the pending event; null when ended or closed */
+  uint8_t* eventData;  /* first data byte of the pending event */
+  uint8_t status;      /* running status byte */
+  uint8_t metaType;    /* meta type when status is 0xFF, else 0 */
+  int32_t eventLength; /* data length of the pending event */
 } ChunkRecord;
 
 /* Song and file */
@@ -199,7 +199,7 @@ TONEKIT_API void _newWinDebugFile(void);
 TONEKIT_API void _writeWinDebugFile(const char* bytes, int16_t count);
 TONEKIT_API BOOL _WritePrivateProfileInt(const char* section, const char* key, int16_t value, const char* file);
 TONEKIT_API int16_t _GetNum(const char* text, int16_t* target);
-TONEKIT_API int16_t _GetFilename(char* path, HWND owner); /* path: at least 128 bytes */
+TONEKIT_API int16_t _GetFilename(char* path, HWND owner);                      /* path: at least 128 bytes */
 TONEKIT_API int16_t _GetString(const char* prompt, char* answer, HWND parent); /* answer: at least 32 bytes */
 TONEKIT_API HWND _statusBox(HWND owner, const char* text);
 

@@ -2,8 +2,8 @@
 // chunks), each track's channels in the rows of the output channels they
 // play on, and the settings of the selected channel. Its changes go straight
 // into the library's records while the song may be playing.
-#include "app/app.h"
 #include "app/dialogs/track_dialog.h"
+#include "app/app.h"
 #include "app/dialogs/voice_dialog.h"
 #include "app/records/instrument_name.h"
 #include "app/records/song_records.h"

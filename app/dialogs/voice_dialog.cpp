@@ -1,8 +1,8 @@
 // The voice selection dialog: the 128 General MIDI programs as sixteen
 // groups of eight, for the channel selected in the track dialog; it follows
 // the track dialog's channel and gives that channel the program chosen.
-#include "app/app.h"
 #include "app/dialogs/voice_dialog.h"
+#include "app/app.h"
 #include "app/records/instrument_name.h"
 #include "app/records/song_records.h"
 #include "app/resources/resources.h"

@@ -115,5 +115,7 @@ BOOL ConfigDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 void ShowChannelModeStatus() {
   const int16_t mode = _GetConfigMode();
   SetDlgItemText(app.hPanel, kChannelModeStatus,
-                 mode == kBaseMode ? "Base Seqncr" : mode == kExtendedMode ? "Extnd Seqncr" : "All Channels");
+                 mode == kBaseMode       ? "Base Seqncr"
+                 : mode == kExtendedMode ? "Extnd Seqncr"
+                                         : "All Channels");
 }

@@ -189,9 +189,9 @@ void ClearSongDisplay() {
 }
 
 void EndProgram() {
-  for (const auto& [window, left, top] : {std::tuple{app.hPanel, "ControlLeft", "ControlTop"},
-                                          std::tuple{app.hTrackDlg, "ChunkLeft", "ChunkTop"},
-                                          std::tuple{app.hVoiceDlg, "InstrumentLeft", "InstrumentTop"}}) {
+  for (const auto& [window, left, top] :
+       {std::tuple{app.hPanel, "ControlLeft", "ControlTop"}, std::tuple{app.hTrackDlg, "ChunkLeft", "ChunkTop"},
+        std::tuple{app.hVoiceDlg, "InstrumentLeft", "InstrumentTop"}}) {
     if (window != 0) SavePlace(window, left, top);
   }
   WinHelp(app.hPanel, kHelpFile, HELP_QUIT, 0);

@@ -86,7 +86,7 @@ LoopStatus LoopStatusNow() {
 PlayerState PlayerStateNow() {
   PlayerState state;
   if (app.hPanel == 0) return state;
-  state.status = _TestPlay() != 0 ? PlaybackStatus::Playing
+  state.status = _TestPlay() != 0   ? PlaybackStatus::Playing
                  : _IsPaused() != 0 ? PlaybackStatus::Paused
                                     : PlaybackStatus::Stopped;
   state.canPlay = ButtonUsable(kPlayButton);

@@ -39,9 +39,9 @@ struct TransportRule {
   bool stopped;  // entries, nothing plays
 };
 constexpr TransportRule kTransportRules[] = {
-    {kOpenButton, true, true, true},      {kCloseButton, true, false, true},  {kConfigureButton, true, false, true},
-    {kSaveButton, false, false, true},    {kPlayButton, false, true, true},   {kSkipButton, false, true, true},
-    {kStopButton, false, true, true},     {kPositionBar, false, true, true},  {kTransposeSpin, false, true, true},
+    {kOpenButton, true, true, true},   {kCloseButton, true, false, true}, {kConfigureButton, true, false, true},
+    {kSaveButton, false, false, true}, {kPlayButton, false, true, true},  {kSkipButton, false, true, true},
+    {kStopButton, false, true, true},  {kPositionBar, false, true, true}, {kTransposeSpin, false, true, true},
 };
 
 // The style bit, the input state and the look change together, at once.
@@ -167,7 +167,7 @@ void PlayCommand(WORD code, LPARAM lParam) {
 }
 
 void StopCommand(LPARAM lParam) {
-  if (lParam == 0) {  // the library's end of the song: the automatic step
+  if (lParam == 0) {                   // the library's end of the song: the automatic step
     if (app.songPlaying == 0) return;  // the panel already left that song
     app.songPlaying = 0;
     PostMessage(app.hPanel, WM_COMMAND, kSkipButton, 0);

@@ -113,9 +113,7 @@ UINT RenderSong(Render& render, const char* path) {
 }
 
 // The entry's file name with ".wav" for its extension.
-std::string ProposedRenderName() {
-  return vellato::files::stemOf(EntryPath(app.currentEntry)) + ".wav";
-}
+std::string ProposedRenderName() { return vellato::files::stemOf(EntryPath(app.currentEntry)) + ".wav"; }
 
 }  // namespace
 

@@ -29,9 +29,7 @@ SYNTHSTATE SynthStateNow() {
   return now;
 }
 
-std::string SoundFontFileName(const char* path) {
-  return vellato::files::nameOf(path);
-}
+std::string SoundFontFileName(const char* path) { return vellato::files::nameOf(path); }
 
 bool OutputLoading() {
   const SYNTHSTATE now = SynthStateNow();

@@ -92,10 +92,14 @@ int16_t CaptureEntrySettings(int16_t entry) {
       if (s.used == 0) continue;
       ++inUse;
       if (saved->entryCount == kMaxChannelEntries) continue;
-      saved->entries[saved->entryCount++] = {static_cast<uint8_t>(c), ch,
-                                             lowByte(s.voice), lowByte(s.override),
-                                             lowByte(s.volume), lowByte(s.mute),
-                                             static_cast<int8_t>(s.transpose), static_cast<int8_t>(s.xlate)};
+      saved->entries[saved->entryCount++] = {static_cast<uint8_t>(c),
+                                             ch,
+                                             lowByte(s.voice),
+                                             lowByte(s.override),
+                                             lowByte(s.volume),
+                                             lowByte(s.mute),
+                                             static_cast<int8_t>(s.transpose),
+                                             static_cast<int8_t>(s.xlate)};
     }
   }
   if (inUse > kMaxChannelEntries) {
@@ -111,10 +115,10 @@ bool ApplyEntryLoop(int16_t entry) {
   const LockedEntry saved(entry);
   _SetLoop(0, 0);
   // From the loop's first measure's first tick to the first tick after its last.
-  const bool looping = saved && app.loadedChunks > 0 && saved->loopFrom >= 1 && saved->loopTo >= saved->loopFrom &&
-                       saved->loopTo < INT16_MAX &&
-                       _SetLoop(_MeasureToTicks(saved->loopFrom),
-                                _MeasureToTicks(static_cast<int16_t>(saved->loopTo + 1))) == 1;
+  const bool looping =
+      saved && app.loadedChunks > 0 && saved->loopFrom >= 1 && saved->loopTo >= saved->loopFrom &&
+      saved->loopTo < INT16_MAX &&
+      _SetLoop(_MeasureToTicks(saved->loopFrom), _MeasureToTicks(static_cast<int16_t>(saved->loopTo + 1))) == 1;
   if (const auto shown = SongViewsNow().loopShown; shown != nullptr) shown(looping);
   return looping;
 }

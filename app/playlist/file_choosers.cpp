@@ -73,8 +73,8 @@ int16_t ChooseMidiFiles(char* file, HWND owner) {
 }
 
 int16_t ChooseSequenceFile(char* file, HWND owner) {
-  ChooserRequest chooser(file, owner, kSequenceFilter.c_str(), "Save Vellato Sequence To:",
-                         OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
+  ChooserRequest chooser(file, owner, kSequenceFilter.c_str(),
+                         "Save Vellato Sequence To:", OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT);
   return GetSaveFileName(&chooser.request) ? 1 : 0;
 }
 

@@ -1,8 +1,6 @@
 #include "app/playlist/shuffle_round.h"
 
-void ShuffleRound::Fit(int16_t count) {
-  played_.resize(static_cast<size_t>(count > 0 ? count : 0), false);
-}
+void ShuffleRound::Fit(int16_t count) { played_.resize(static_cast<size_t>(count > 0 ? count : 0), false); }
 
 void ShuffleRound::Played(int16_t entry, int16_t count) {
   Fit(count);

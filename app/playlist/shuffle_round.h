@@ -32,7 +32,7 @@ class ShuffleRound {
   int16_t Pick(int16_t count, int16_t avoid);
 
   std::mt19937 random_;
-  std::vector<bool> played_;     // this round, by entry
-  std::vector<int16_t> order_;   // the entries in the order they played
-  size_t at_ = 0;                // where in order_ the list stands (order_.size() when empty)
+  std::vector<bool> played_;    // this round, by entry
+  std::vector<int16_t> order_;  // the entries in the order they played
+  size_t at_ = 0;               // where in order_ the list stands (order_.size() when empty)
 };

@@ -119,7 +119,8 @@ int64_t SongTiming::MicrosecondsAt(int32_t tick) const {
     const int64_t frames = -static_cast<int8_t>(static_cast<uint16_t>(division_) >> 8);
     const int64_t ticksPerFrame = static_cast<uint16_t>(division_) & 0xFF;
     if (frames < 1 || ticksPerFrame < 1) return 0;
-    return frames == 29 ? tick * int64_t{1001000} / (30 * ticksPerFrame) : tick * int64_t{1000000} / (frames * ticksPerFrame);
+    return frames == 29 ? tick * int64_t{1001000} / (30 * ticksPerFrame)
+                        : tick * int64_t{1000000} / (frames * ticksPerFrame);
   }
   const int64_t division = division_ == 0 ? kNoDivision : division_;
   int64_t micros = 0;

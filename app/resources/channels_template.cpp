@@ -99,6 +99,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kChannelsDialog = {"bordlg", "Channels", 250, 20, 238, 196,
+const DLGTEMPLATE kChannelsDialog = {"bordlg",
+                                     "Channels",
+                                     250,
+                                     20,
+                                     238,
+                                     196,
                                      WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                     "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+                                     "MS Sans Serif",
+                                     8,
+                                     kItems,
+                                     sizeof kItems / sizeof kItems[0]};

@@ -30,6 +30,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kChooserDialog = {"bordlg", "Open", 0, 0, 277, 174,
-                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "Helv", 8,
-                                    kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kChooserDialog = {"bordlg",
+                                    "Open",
+                                    0,
+                                    0,
+                                    277,
+                                    174,
+                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                    "Helv",
+                                    8,
+                                    kItems,
+                                    sizeof kItems / sizeof kItems[0]};

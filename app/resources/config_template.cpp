@@ -23,6 +23,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kConfigDialog = {"bordlg", "Vellato Configuration", 49, 42, 161, 127,
+const DLGTEMPLATE kConfigDialog = {"bordlg",
+                                   "Vellato Configuration",
+                                   49,
+                                   42,
+                                   161,
+                                   127,
                                    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                   "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+                                   "MS Sans Serif",
+                                   8,
+                                   kItems,
+                                   sizeof kItems / sizeof kItems[0]};

@@ -20,6 +20,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kLoopDialog = {"bordlg", "Loop Measures", 60, 40, 180, 60,
+const DLGTEMPLATE kLoopDialog = {"bordlg",
+                                 "Loop Measures",
+                                 60,
+                                 40,
+                                 180,
+                                 60,
                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                 "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+                                 "MS Sans Serif",
+                                 8,
+                                 kItems,
+                                 sizeof kItems / sizeof kItems[0]};

@@ -11,6 +11,14 @@ const DLGITEMTEMPLATE kItems[] = {
 }  // namespace
 
 const DLGTEMPLATE kLyricsDialog = {
-    "bordlg", "Lyrics", 20, 190, 240, 100,
+    "bordlg",
+    "Lyrics",
+    20,
+    190,
+    240,
+    100,
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-    "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+    "MS Sans Serif",
+    8,
+    kItems,
+    sizeof kItems / sizeof kItems[0]};

@@ -66,7 +66,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kPanelDialog = {
-    "bordlg", kNoFileCaption, 0, 0, 334, 178,
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-    "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kPanelDialog = {"bordlg",
+                                  kNoFileCaption,
+                                  0,
+                                  0,
+                                  334,
+                                  178,
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+                                  "MS Sans Serif",
+                                  8,
+                                  kItems,
+                                  sizeof kItems / sizeof kItems[0]};

@@ -10,6 +10,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kRenderDialog = {"bordlg", "Render to WAV", 60, 60, 200, 44,
+const DLGTEMPLATE kRenderDialog = {"bordlg",
+                                   "Render to WAV",
+                                   60,
+                                   60,
+                                   200,
+                                   44,
                                    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                   "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+                                   "MS Sans Serif",
+                                   8,
+                                   kItems,
+                                   sizeof kItems / sizeof kItems[0]};

@@ -69,6 +69,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kTrackDialog = {"bordlg", "Track Control", 95, 22, 230, 145,
+const DLGTEMPLATE kTrackDialog = {"bordlg",
+                                  "Track Control",
+                                  95,
+                                  22,
+                                  230,
+                                  145,
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                  "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+                                  "MS Sans Serif",
+                                  8,
+                                  kItems,
+                                  sizeof kItems / sizeof kItems[0]};

@@ -22,6 +22,14 @@ const DLGITEMTEMPLATE kItems[] = {
 
 }  // namespace
 
-const DLGTEMPLATE kVoiceDialog = {"bordlg", "Voice Selection", 132, 31, 156, 96,
+const DLGTEMPLATE kVoiceDialog = {"bordlg",
+                                  "Voice Selection",
+                                  132,
+                                  31,
+                                  156,
+                                  96,
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                                  "MS Sans Serif", 8, kItems, sizeof kItems / sizeof kItems[0]};
+                                  "MS Sans Serif",
+                                  8,
+                                  kItems,
+                                  sizeof kItems / sizeof kItems[0]};

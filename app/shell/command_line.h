@@ -5,9 +5,9 @@
 // What the command line asks for. Files are whole paths, in the order given.
 struct CommandLine {
   std::vector<std::string> files;
-  bool play = false;   // --play
-  bool help = false;   // --help
-  std::string error;   // what is wrong with the line; empty when it is usable
+  bool play = false;  // --play
+  bool help = false;  // --help
+  std::string error;  // what is wrong with the line; empty when it is usable
 };
 extern const char kUsage[];
 // argv[0] is the program; relative names are found from `folder` (empty:

@@ -19,8 +19,8 @@
 
 namespace {
 
-using vellato::desktop::handOverListener;
 using vellato::desktop::HandedFiles;
+using vellato::desktop::handOverListener;
 using vellato::desktop::HandOverResult;
 using vellato::desktop::MediaCommand;
 using vellato::desktop::mediaPlayerBus;
@@ -56,7 +56,8 @@ void DoMediaCommands() {
     if (bus.takeOne(MediaCommand::Raise)) bus.answer(MediaCommand::Raise, MediaControlCommand(MediaCommand::Raise, {}));
     return;
   }
-  for (const MediaCommand command : bus.take()) bus.answer(command, MediaControlCommand(command, bus.arguments(command)));
+  for (const MediaCommand command : bus.take())
+    bus.answer(command, MediaControlCommand(command, bus.arguments(command)));
 }
 
 }  // namespace

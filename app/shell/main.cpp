@@ -15,9 +15,9 @@
 #include "app/shell/win_main.h"
 #include "library/tonekit.h"
 #include "platform/midi/midiout.h"
-#include "platform/timer/wake_event.h"
 #include "platform/process/end_signals.h"
 #include "platform/qt/qt_session.h"
+#include "platform/timer/wake_event.h"
 #include "platform/ui/module.h"
 
 namespace {
@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!vellato::platform::qt::QtSession::displayAvailable()) {
-    std::fprintf(stderr, "vellato: no display to show the control panel on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    std::fprintf(stderr,
+                 "vellato: no display to show the control panel on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
     return 1;
   }
   const HINSTANCE instance = GetProgramInstance();

@@ -77,8 +77,8 @@ BOOL RegisterRunningClass(HINSTANCE instance) {
 
 BOOL CreateRunningWindow() {
   app.midiTimerMsg = RegisterWindowMessage(TONEKIT_TIMER_MESSAGE_NAME);
-  app.hRunningWnd = CreateWindow(kRunningClass, kNoFileCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 200,
-                                 50, 0, 0, app.hInstance, nullptr);
+  app.hRunningWnd = CreateWindow(kRunningClass, kNoFileCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 200, 50, 0,
+                                 0, app.hInstance, nullptr);
   EndSignalsTo(app.hRunningWnd);
   return app.hRunningWnd != 0 ? TRUE : FALSE;
 }

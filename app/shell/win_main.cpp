@@ -1,9 +1,9 @@
 // Start-up, the message loop and the shutdown, in the order the library
 // expects them.
+#include "app/shell/win_main.h"
 #include "app/app.h"
 #include "app/panel/media_controls.h"
 #include "app/shell/running_window.h"
-#include "app/shell/win_main.h"
 #include "app/views/lyrics_window.h"
 #include "app/windows/route_message.h"
 #include "platform/ui/module.h"
@@ -18,8 +18,7 @@ void RunMessageLoop(MSG& msg) {
   for (;;) {
     // While a song plays, one position notice goes ahead of all other input.
     MSG notice;
-    if (_TestPlay() != 0 &&
-        PeekMessage(&notice, 0, app.midiTimerMsg, app.midiTimerMsg, PM_NOYIELD | PM_REMOVE)) {
+    if (_TestPlay() != 0 && PeekMessage(&notice, 0, app.midiTimerMsg, app.midiTimerMsg, PM_NOYIELD | PM_REMOVE)) {
       DispatchMessage(&notice);
     }
     if (!GetMessage(&msg, 0, 0, 0)) return;

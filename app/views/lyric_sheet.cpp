@@ -1,5 +1,5 @@
-#include "app/playlist/song_timing.h"
 #include "app/views/lyric_sheet.h"
+#include "app/playlist/song_timing.h"
 
 #include <algorithm>
 #include <map>
@@ -66,12 +66,10 @@ int16_t WordsChunk(const std::vector<SongText>& texts) {
 
 LyricSheet LyricSheet::FromTexts(const std::vector<SongText>& texts) {
   LyricSheet sheet;
-  const bool hasLyrics = std::any_of(texts.begin(), texts.end(), [](const SongText& t) {
-    return t.type == kLyricEvent && !IsHeader(t.text);
-  });
-  const bool karaoke = std::any_of(texts.begin(), texts.end(), [](const SongText& t) {
-    return t.type == kTextEvent && IsHeader(t.text);
-  });
+  const bool hasLyrics = std::any_of(texts.begin(), texts.end(),
+                                     [](const SongText& t) { return t.type == kLyricEvent && !IsHeader(t.text); });
+  const bool karaoke = std::any_of(texts.begin(), texts.end(),
+                                   [](const SongText& t) { return t.type == kTextEvent && IsHeader(t.text); });
   const int16_t words = !hasLyrics && karaoke ? WordsChunk(texts) : -1;
   for (const SongText& t : texts) {
     if (t.type == kMarkerEvent) {
@@ -86,7 +84,8 @@ LyricSheet LyricSheet::FromTexts(const std::vector<SongText>& texts) {
     // Trailing blanks part words that never come; what is sung stays within the text.
     while (!line.text.empty() && line.text.back() == ' ') line.text.pop_back();
   }
-  for (Stop& stop : sheet.stops_) stop.end = std::min(stop.end, sheet.lines_[static_cast<size_t>(stop.line)].text.size());
+  for (Stop& stop : sheet.stops_)
+    stop.end = std::min(stop.end, sheet.lines_[static_cast<size_t>(stop.line)].text.size());
   return sheet;
 }
 
@@ -128,8 +127,8 @@ LyricMoment LyricSheet::At(int32_t tick, int32_t ahead) const {
                                        [](int32_t t, const LyricMarker& m) { return t < m.tick; });
   moment.marker = static_cast<int>(marker - markers_.begin()) - 1;
   if (lines_.empty()) return moment;
-  const auto stop = std::upper_bound(stops_.begin(), stops_.end(), tick,
-                                     [](int32_t t, const Stop& s) { return t < s.tick; });
+  const auto stop =
+      std::upper_bound(stops_.begin(), stops_.end(), tick, [](int32_t t, const Stop& s) { return t < s.tick; });
   if (stop == stops_.begin()) {
     moment.line = 0;
     return moment;

@@ -63,6 +63,6 @@ class LyricSheet {
     size_t end;
   };
   std::vector<Stop> stops_;
-  int pendingBreak_ = 0;    // 1: the next syllable starts a line, 2: a verse
-  bool joinNext_ = false;   // the last syllable ended with a hyphen
+  int pendingBreak_ = 0;   // 1: the next syllable starts a line, 2: a verse
+  bool joinNext_ = false;  // the last syllable ended with a hyphen
 };

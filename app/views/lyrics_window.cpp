@@ -143,9 +143,12 @@ void Paint(HWND view) {
   } else {
     const std::vector<LyricLine>& lines = sheet.Lines();
     const LyricLine& sung = lines[static_cast<size_t>(m.line)];
-    const LyricLine* following = static_cast<size_t>(m.line) + 1 < lines.size() ? &lines[static_cast<size_t>(m.line) + 1] : nullptr;
+    const LyricLine* following =
+        static_cast<size_t>(m.line) + 1 < lines.size() ? &lines[static_cast<size_t>(m.line) + 1] : nullptr;
     // One size for both lines, the largest at which both fit.
-    const HFONT font = MakeFont(FittingHeight(dc, width * 92 / 100, most, {&sung.text, following != nullptr ? &following->text : nullptr}), FW_BOLD);
+    const HFONT font = MakeFont(
+        FittingHeight(dc, width * 92 / 100, most, {&sung.text, following != nullptr ? &following->text : nullptr}),
+        FW_BOLD);
     SelectObject(dc, font);
     DrawSungLine(dc, font, current, sung, m.sungBytes);
     if (following != nullptr) DrawLine(dc, next, kNextLine, following->text, DT_CENTER);

@@ -1,7 +1,7 @@
 // The song's place as the panel shows it, for what follows the song beside
 // the panel (the views, the desktop's player controls).
-#include "app/app.h"
 #include "app/views/song_position.h"
+#include "app/app.h"
 
 int32_t PanelPositionTick() {
   const int16_t measure = _GetCurrMeasure();

@@ -1,6 +1,5 @@
 #include "bench/support/bench_song.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -96,8 +95,7 @@ BenchSong songFromFile(const Bytes& bytes) {
   });
   for (const TimedEvent& e : events) song.expected.push_back(e.message);
   // The tempo in force from each tick on (the last of one tick wins); 120 bpm until the first.
-  std::stable_sort(tempos.begin(), tempos.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   song.tempo.push_back({0, 500000});
   for (const auto& [tick, interval] : tempos) {
     if (interval == 0) continue;

@@ -24,10 +24,10 @@ struct ExpectedMessage {
 struct BenchSong {
   uint16_t division = 0;
   int32_t endTick = 0;
-  std::vector<TempoSegment> tempo;          // ascending, the first at tick 0
-  std::vector<ExpectedMessage> expected;    // channel messages in merge order
-  uint32_t dispatchedEvents = 0;            // every event the scheduler dispatches, metas included
-  std::vector<uint8_t> bytes;               // the Standard MIDI File
+  std::vector<TempoSegment> tempo;        // ascending, the first at tick 0
+  std::vector<ExpectedMessage> expected;  // channel messages in merge order
+  uint32_t dispatchedEvents = 0;          // every event the scheduler dispatches, metas included
+  std::vector<uint8_t> bytes;             // the Standard MIDI File
 };
 
 // The exact time of a tick from the song's start in microseconds: ticks x

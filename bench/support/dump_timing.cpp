@@ -23,14 +23,15 @@ bool same(const ExpectedMessage& want, const testing::DumpedMessage& got, bool c
 
 double percentile(const std::vector<double>& sorted, double fraction) {
   if (sorted.empty()) return 0;
-  const std::size_t at = std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())));
+  const std::size_t at =
+      std::min(sorted.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())));
   return sorted[at];
 }
 
 }  // namespace
 
-DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing::DumpedMessage>& dump,
-                               int sampleRate, bool compareVelocities) {
+DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing::DumpedMessage>& dump, int sampleRate,
+                               bool compareVelocities) {
   DumpTiming timing;
   const std::size_t n = song.expected.size();
   timing.messages = n;

@@ -15,16 +15,16 @@
 namespace vellato::bench {
 
 struct DumpTiming {
-  std::string fault;                 // empty when the song was found (a tenth missing at most)
-  std::size_t messages = 0;          // of the song
+  std::string fault;         // empty when the song was found (a tenth missing at most)
+  std::size_t messages = 0;  // of the song
   // Messages the dump lacks: jack_midi_dump drops what comes while its
   // printing falls behind (on a busy machine); the figures leave them out.
   std::size_t missing = 0;
-  std::vector<double> lateMicros;    // per message found: dump time minus exact time
-  double maxAbsMicros = 0;           // the largest |lateness|
+  std::vector<double> lateMicros;  // per message found: dump time minus exact time
+  double maxAbsMicros = 0;         // the largest |lateness|
   double p50AbsMicros = 0;
   double p99AbsMicros = 0;
-  double lengthErrorMicros = 0;      // the last message's lateness: the song's length error
+  double lengthErrorMicros = 0;  // the last message's lateness: the song's length error
   // Each message's lateness minus the one before it: the error of each
   // distance between messages. Unlike the lateness it does not add up the
   // frames a dummy server loses when it wakes too late (its xruns).
@@ -48,7 +48,7 @@ struct ServerXruns {
 ServerXruns xrunsInLog(const std::string& log);
 
 // `compareVelocities` false: note-on velocities may differ (a mixer scales them).
-DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing::DumpedMessage>& dump,
-                               int sampleRate, bool compareVelocities = true);
+DumpTiming timeAgainstTempoMap(const BenchSong& song, const std::vector<testing::DumpedMessage>& dump, int sampleRate,
+                               bool compareVelocities = true);
 
 }  // namespace vellato::bench

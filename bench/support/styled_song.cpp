@@ -73,7 +73,8 @@ BenchSong band(int seconds) {
     }
     for (int32_t at = tick; at < tick + 4 * kDivision;) {
       const int32_t length = static_cast<int32_t>(random() % 3 + 1) * kDivision / 4;
-      if (random() % 5 != 0) note(events, 4, 3, played(random, at, 5), length - 15, root + 24 + static_cast<int>(random() % 12), 80);
+      if (random() % 5 != 0)
+        note(events, 4, 3, played(random, at, 5), length - 15, root + 24 + static_cast<int>(random() % 12), 80);
       at += length;
     }
     events.place(4, tick + kDivision, {0xB3, 1, byte(bar * 9)});
@@ -100,8 +101,10 @@ BenchSong rubato(int seconds) {
     for (int half = 0; half < 2; ++half) {
       note(events, 1, 0, played(random, tick + half * kDivision / 2, 6), kDivision / 2 - 10, root + half * 7, 60);
     }
-    if (random() % 3 != 0) note(events, 2, 0, played(random, tick, 8), kDivision - 20, root + 24 + static_cast<int>(random() % 10), 75);
-    if (random() % 2 == 0) note(events, 2, 0, played(random, tick + kDivision / 2, 8), kDivision / 2 - 16, root + 26, 65);
+    if (random() % 3 != 0)
+      note(events, 2, 0, played(random, tick, 8), kDivision - 20, root + 24 + static_cast<int>(random() % 10), 75);
+    if (random() % 2 == 0)
+      note(events, 2, 0, played(random, tick + kDivision / 2, 8), kDivision / 2 - 16, root + 26, 65);
     clock.beat();
     tick += kDivision;
   }
@@ -130,11 +133,13 @@ BenchSong ramps(int seconds) {
           events.tempo(at, interval(clock.bpm));
         }
         for (int sixteenth = 0; sixteenth < 2; ++sixteenth) {
-          note(events, 2, 1, at + sixteenth * kDivision / 4, kDivision / 4 - 30, 60 + (eighth * 2 + sixteenth) % 5 * 2, 70);
+          note(events, 2, 1, at + sixteenth * kDivision / 4, kDivision / 4 - 30, 60 + (eighth * 2 + sixteenth) % 5 * 2,
+               70);
         }
         if (eighth % 2 == 1) clock.beat();
       }
-      for (int voice = 0; voice < 3; ++voice) note(events, 1, 0, tick + voice * 11, 4 * kDivision - 40, 48 + voice * 4, 60);
+      for (int voice = 0; voice < 3; ++voice)
+        note(events, 1, 0, tick + voice * 11, 4 * kDivision - 40, 48 + voice * 4, 60);
       tick += 4 * kDivision;
     }
   }
@@ -154,20 +159,28 @@ BenchSong sparse(int seconds) {
 
 const char* styleName(SongStyle style) {
   switch (style) {
-    case SongStyle::Band: return "band, 4 tempo changes";
-    case SongStyle::Rubato: return "rubato piano, a tempo every beat";
-    case SongStyle::Ramps: return "ritardando and accelerando";
-    case SongStyle::Sparse: return "sparse, 10 events a second";
+    case SongStyle::Band:
+      return "band, 4 tempo changes";
+    case SongStyle::Rubato:
+      return "rubato piano, a tempo every beat";
+    case SongStyle::Ramps:
+      return "ritardando and accelerando";
+    case SongStyle::Sparse:
+      return "sparse, 10 events a second";
   }
   return "";
 }
 
 BenchSong makeStyledSong(SongStyle style, int seconds) {
   switch (style) {
-    case SongStyle::Band: return band(seconds);
-    case SongStyle::Rubato: return rubato(seconds);
-    case SongStyle::Ramps: return ramps(seconds);
-    case SongStyle::Sparse: return sparse(seconds);
+    case SongStyle::Band:
+      return band(seconds);
+    case SongStyle::Rubato:
+      return rubato(seconds);
+    case SongStyle::Ramps:
+      return ramps(seconds);
+    case SongStyle::Sparse:
+      return sparse(seconds);
   }
   return BenchSong{};
 }

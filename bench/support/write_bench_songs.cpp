@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
   const int seconds = std::atoi(argv[2]);
   // The playback benchmarks' four spans, scaled: 3.5 spans of 4000 ticks come to about 15 s.
   const int32_t span = seconds * 4000 / 15;
-  const BenchSong dense = vellato::bench::makeDenseSong(
-      480, {{span, 500000}, {span, 600000}, {span / 2, 400000}, {span, 500000}}, 4, 60);
+  const BenchSong dense =
+      vellato::bench::makeDenseSong(480, {{span, 500000}, {span, 600000}, {span / 2, 400000}, {span, 500000}}, 4, 60);
   const BenchSong sparse = vellato::bench::makeStyledSong(vellato::bench::SongStyle::Sparse, seconds);
   return write(argv[1], "dense.mid", dense) && write(argv[1], "sparse.mid", sparse) ? 0 : 1;
 }

@@ -51,8 +51,8 @@ inline EntrySettings writtenRecord(const EntrySettings& s) {
   int runs = 0;
   for (int i = 0; i < kept.entryCount; ++i) {
     const ChannelEntry& e = s.entries[i];
-    const bool sameRun = runs > 0 && kept.entries[runs - 1].chunkNo == e.chunkNo &&
-                         kept.entries[runs - 1].channelNo == e.channelNo;
+    const bool sameRun =
+        runs > 0 && kept.entries[runs - 1].chunkNo == e.chunkNo && kept.entries[runs - 1].channelNo == e.channelNo;
     kept.entries[sameRun ? runs - 1 : runs++] = e;
   }
   for (int i = runs; i < kMaxChannelEntries; ++i) kept.entries[i] = ChannelEntry{};

@@ -128,9 +128,7 @@ void changeTickLengthAt(int32_t tick, int32_t whole, ExactTickLength exact) {
 using tonekit::tickClock;
 
 extern "C" int32_t _GetTicks(void) {
-  return tonekit::locked(0, [&]() -> int32_t {
-    return tonekit::ticksNow();
-  });
+  return tonekit::locked(0, [&]() -> int32_t { return tonekit::ticksNow(); });
 }
 
 extern "C" int32_t _SetTicks(int32_t tick) {

@@ -118,9 +118,8 @@ uint64_t timeOfThisHold() {
 uint64_t programTime() {
   const uint64_t now = timeOfThisHold();
   const uint64_t period = uint64_t{state.timerPeriod} * 1000u;
-  const uint64_t lastPeriod = now <= state.startedAt || period == 0
-                                  ? state.startedAt
-                                  : now - (now - state.startedAt) % period;
+  const uint64_t lastPeriod =
+      now <= state.startedAt || period == 0 ? state.startedAt : now - (now - state.startedAt) % period;
   return lastPeriod > state.clockAt ? lastPeriod : state.clockAt;
 }
 
@@ -204,8 +203,7 @@ void requestWake(HWND window, int32_t wakeTick) {
   // A pending one-shot serves the request; tick 0 is no request, so nothing is armed for it.
   if (state.timerId != 0 || wakeTick == 0) return;
   state.timerMode = kModeOneShot;
-  int32_t ticksToGo = static_cast<int32_t>(static_cast<uint32_t>(wakeTick) -
-                                           static_cast<uint32_t>(currentTick()));
+  int32_t ticksToGo = static_cast<int32_t>(static_cast<uint32_t>(wakeTick) - static_cast<uint32_t>(currentTick()));
   uint16_t delay = oneShotDelayMs(ticksToGo, currentTickLength(), longestOneShotMs());
   state.timerId = armEvent(delay, TIME_ONESHOT);
   if (state.timerId == 0) {

@@ -65,13 +65,11 @@ extern "C" int16_t _winDebugS(const char* caption, const char* format, ...) {
 }
 
 extern "C" int16_t _winDebugX(const char* caption, uint16_t value) {
-  return vellato::base::guarded(0, [&]() -> int16_t {
-    return _winDebugS(caption, "%04X", static_cast<unsigned>(value));
-  });
+  return vellato::base::guarded(0,
+                                [&]() -> int16_t { return _winDebugS(caption, "%04X", static_cast<unsigned>(value)); });
 }
 
 extern "C" int16_t _winDebuglX(const char* caption, uint32_t value) {
-  return vellato::base::guarded(0, [&]() -> int16_t {
-    return _winDebugS(caption, "%08lX", static_cast<unsigned>(value));
-  });
+  return vellato::base::guarded(
+      0, [&]() -> int16_t { return _winDebugS(caption, "%08lX", static_cast<unsigned>(value)); });
 }

@@ -63,10 +63,10 @@ void waitForAnswer(HWND field, char* answer) {
 
 int16_t askForString(const char* prompt, char* answer, HWND parent) {
   char typed[kAnswerSize] = "";
-  const HWND frame = CreateWindow("STATIC", "", WS_CHILD | SS_SIMPLE | WS_DLGFRAME | WS_CLIPSIBLINGS, 50, 20, 400,
-                                  45, parent, kPromptFrame, 0, nullptr);
-  const HWND label = CreateWindow("STATIC", prompt != nullptr ? prompt : "", WS_CHILD | SS_SIMPLE | WS_VISIBLE, 60,
-                                  35, 260, 25, parent, kPromptLabel, 0, nullptr);
+  const HWND frame = CreateWindow("STATIC", "", WS_CHILD | SS_SIMPLE | WS_DLGFRAME | WS_CLIPSIBLINGS, 50, 20, 400, 45,
+                                  parent, kPromptFrame, 0, nullptr);
+  const HWND label = CreateWindow("STATIC", prompt != nullptr ? prompt : "", WS_CHILD | SS_SIMPLE | WS_VISIBLE, 60, 35,
+                                  260, 25, parent, kPromptLabel, 0, nullptr);
   const HWND field = CreateWindow("EDIT", "", WS_CHILD | WS_BORDER | ES_AUTOHSCROLL | WS_VISIBLE, 330, 30, 110, 25,
                                   parent, kPromptField, 0, nullptr);
   if (frame != 0 && label != 0 && field != 0) {
@@ -93,7 +93,8 @@ bool readNumber(const char* text, int16_t& value) {
   if (*p == '-' || *p == '+') ++p;
   if (*p < '0' || *p > '9') return false;
   uint16_t magnitude = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) magnitude = static_cast<uint16_t>(magnitude * 10u + static_cast<unsigned>(*p - '0'));
+  for (; *p >= '0' && *p <= '9'; ++p)
+    magnitude = static_cast<uint16_t>(magnitude * 10u + static_cast<unsigned>(*p - '0'));
   value = static_cast<int16_t>(negative ? static_cast<uint16_t>(0u - magnitude) : magnitude);
   return true;
 }
@@ -114,8 +115,8 @@ HWND openStatusBox(HWND owner, const char* text) {
   auto fit = [](int v) { return static_cast<int16_t>(v < 0x7FFF ? v : 0x7FFF); };
   statusFrame = CreateWindow("STATIC", "", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 100, 100, fit(width + 100),
                              fit(height + 50), owner, 0, 0, nullptr);
-  statusLabel = statusFrame != 0 ? CreateWindow("STATIC", text, WS_CHILD | SS_CENTER | WS_VISIBLE, 50, 25,
-                                                fit(width), fit(height), statusFrame, 0, 0, nullptr)
+  statusLabel = statusFrame != 0 ? CreateWindow("STATIC", text, WS_CHILD | SS_CENTER | WS_VISIBLE, 50, 25, fit(width),
+                                                fit(height), statusFrame, 0, 0, nullptr)
                                  : 0;
   return statusLabel;
 }

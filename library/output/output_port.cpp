@@ -70,9 +70,7 @@ extern "C" int16_t _CloseMidi(void) {
 }
 
 extern "C" int16_t _PutMidiMessage(int16_t status, int16_t data1, int16_t data2) {
-  return tonekit::locked(MMSYSERR_NOMEM, [&]() -> int16_t {
-    return tonekit::putMidiMessage(status, data1, data2);
-  });
+  return tonekit::locked(MMSYSERR_NOMEM, [&]() -> int16_t { return tonekit::putMidiMessage(status, data1, data2); });
 }
 
 extern "C" int16_t _GetMidiMessage(void) {
@@ -80,9 +78,7 @@ extern "C" int16_t _GetMidiMessage(void) {
 }
 
 extern "C" int16_t _GetNumberMidiOut(void) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return static_cast<int16_t>(midiOutGetNumDevs());
-  });
+  return tonekit::locked(0, [&]() -> int16_t { return static_cast<int16_t>(midiOutGetNumDevs()); });
 }
 
 extern "C" int16_t _GetMidiOutDevCaps(int16_t device, char* name) {

@@ -1,9 +1,9 @@
 #include "library/sequencer/channel_render.h"
 
-#include "library/song/text_lines.h"
 #include "library/output/output_port.h"
 #include "library/sequencer/mixer_settings.h"
 #include "library/sequencer/note_map.h"
+#include "library/song/text_lines.h"
 #include "platform/base/shared_field.h"
 
 namespace tonekit {
@@ -24,8 +24,7 @@ bool isDataByte(int value) { return value >= 0 && value < 0x80; }
 
 }  // namespace
 
-int16_t scaledVelocity(uint8_t value, int16_t masterVolume, int16_t absVolume, int16_t channelVolume,
-                       bool pressure) {
+int16_t scaledVelocity(uint8_t value, int16_t masterVolume, int16_t absVolume, int16_t channelVolume, bool pressure) {
   int16_t v;
   if (absVolume == 0) {
     v = percentOf(static_cast<int16_t>(value), masterVolume);

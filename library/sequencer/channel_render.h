@@ -15,8 +15,7 @@ enum class DispatchMode { Sounding, CatchUp, LoopCatchUp };
 // `value`: master then channel scaling in signed 16-bit products, each divided
 // by 100 toward zero, at most 127. A value the arithmetic makes negative (a
 // negative volume) is sent as 0, so no data byte ever has its top bit set.
-int16_t scaledVelocity(uint8_t value, int16_t masterVolume, int16_t absVolume, int16_t channelVolume,
-                       bool pressure);
+int16_t scaledVelocity(uint8_t value, int16_t masterVolume, int16_t absVolume, int16_t channelVolume, bool pressure);
 
 // Sends the chunk's pending channel message (status below 0xF0) as the mixer
 // settings say; in catch-up mode only controllers, programs and pitch bends.

@@ -2,11 +2,11 @@
 // end-of-track, tempo and time-signature meta events are handled here.
 #include <cstdint>
 
-#include "library/song/tempo.h"
 #include "library/frame/control_window.h"
-#include "library/song/text_lines.h"
 #include "library/sequencer/play_state.h"
 #include "library/song/song_model.h"
+#include "library/song/tempo.h"
+#include "library/song/text_lines.h"
 #include "library/tonekit.h"
 
 namespace tonekit {
@@ -44,7 +44,13 @@ void DispatchEvent(int16_t chunk, DispatchMode mode) {
   }
   if (status != 0xFF) return;
   switch (record->metaType) {
-    case 0x01: case 0x02: case 0x03: case 0x04: case 0x05: case 0x06: case 0x07:
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x07:
       if (mode == DispatchMode::LoopCatchUp) return;
       // A text longer than 16 bits can count is cut rather than lost.
       _SetChunkMessage(chunk, reinterpret_cast<const char*>(record->eventData),

@@ -21,15 +21,13 @@ using tonekit::settings;
 // Channel numbers are the caller's 0..15; the two senders pass them on in the
 // status byte's low four bits, the mute setter ignores any other number.
 extern "C" int16_t _SetVoice(int16_t channel, int16_t program) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return _PutMidiMessage(static_cast<int16_t>(0xC0 | (channel & 0x0F)), program, 0);
-  });
+  return tonekit::locked(
+      0, [&]() -> int16_t { return _PutMidiMessage(static_cast<int16_t>(0xC0 | (channel & 0x0F)), program, 0); });
 }
 
 extern "C" int16_t _SetChanVolume(int16_t channel, int16_t value) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return _PutMidiMessage(static_cast<int16_t>(0xB0 | (channel & 0x0F)), 7, value);
-  });
+  return tonekit::locked(
+      0, [&]() -> int16_t { return _PutMidiMessage(static_cast<int16_t>(0xB0 | (channel & 0x0F)), 7, value); });
 }
 
 extern "C" int16_t _SetMasterVolume(int16_t volume) { return tonekit::lockedSet(settings.masterVolume, volume); }

@@ -95,9 +95,7 @@ extern "C" int16_t _Play(int32_t startTick) {
 }
 
 extern "C" int32_t _InitPlay(int32_t startTick) {
-  return tonekit::locked(0, [&]() -> int32_t {
-    return tonekit::startPlay(startTick, false);
-  });
+  return tonekit::locked(0, [&]() -> int32_t { return tonekit::startPlay(startTick, false); });
 }
 
 extern "C" int16_t _TestPlay(void) { return tonekit::lockedGet(state.playing); }

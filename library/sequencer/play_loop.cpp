@@ -38,7 +38,8 @@ int16_t LoopBack() {
   _SetTempo(state.startBpm);
   const int16_t next = CatchUpTo(model.loopFrom, false, DispatchMode::LoopCatchUp);
   for (int16_t chunk = 0; chunk < kChunkSlots; ++chunk) {
-    if (ChunkRecord* record = chunkAt(chunk)) shared(record->chunkMute).store(chunkMutes[chunk], std::memory_order_relaxed);
+    if (ChunkRecord* record = chunkAt(chunk))
+      shared(record->chunkMute).store(chunkMutes[chunk], std::memory_order_relaxed);
   }
   if (next == 0) return 0;
   EnsureTempo();
@@ -59,7 +60,9 @@ extern "C" int16_t _SetLoop(int32_t fromTick, int32_t toTick) {
     if (!clearing) {
       const int16_t measures = _GetNumMeasures();
       const int32_t songEnd = measures < INT16_MAX ? _MeasureToTicks(static_cast<int16_t>(measures + 1)) : kTickLimit;
-      if (model.chunkCount == 0 || fromTick < 0 || toTick <= fromTick || fromTick >= model.songEndTick || toTick > songEnd) return 0;
+      if (model.chunkCount == 0 || fromTick < 0 || toTick <= fromTick || fromTick >= model.songEndTick ||
+          toTick > songEnd)
+        return 0;
     }
     model.loopFrom = fromTick;
     model.loopTo = toTick;

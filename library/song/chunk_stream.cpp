@@ -4,10 +4,10 @@
 #include <atomic>
 
 #include "library/frame/library_lock.h"
-#include "library/song/text_lines.h"
 #include "library/song/chunk_data.h"
 #include "library/song/measures.h"
 #include "library/song/song_model.h"
+#include "library/song/text_lines.h"
 #include "library/tonekit.h"
 
 namespace tonekit {

@@ -39,11 +39,16 @@ int32_t wrapSub(int32_t a, int32_t b) {
 int16_t rawMeasureLength(int16_t division, int16_t beats, int16_t unitPower) {
   const auto product = static_cast<int16_t>(division * beats);
   switch (unitPower) {
-    case 1: return static_cast<int16_t>(product * 2);
-    case 3: return static_cast<int16_t>(product / 2);
-    case 4: return static_cast<int16_t>(product / 4);
-    case 5: return static_cast<int16_t>(product / 8);
-    default: return product;
+    case 1:
+      return static_cast<int16_t>(product * 2);
+    case 3:
+      return static_cast<int16_t>(product / 2);
+    case 4:
+      return static_cast<int16_t>(product / 4);
+    case 5:
+      return static_cast<int16_t>(product / 8);
+    default:
+      return product;
   }
 }
 
@@ -101,9 +106,7 @@ void addTimeSignatureAtLoad(int32_t tick, int16_t beats, int16_t unitPower) {
 
 int16_t timeSigCount() { return state.count; }
 
-const TimeSigEntry& timeSigEntry(int16_t index) {
-  return state.table[index >= 0 && index < state.count ? index : 0];
-}
+const TimeSigEntry& timeSigEntry(int16_t index) { return state.table[index >= 0 && index < state.count ? index : 0]; }
 
 int16_t ticksToMeasure(int32_t tick) {
   int16_t used = static_cast<int16_t>(state.count - 1);
@@ -140,9 +143,7 @@ MeasureOrigin measureOrigin() { return state.origin; }
 using tonekit::state;
 
 extern "C" void _ResetMeasures(void) {
-  tonekit::locked([&] {
-    state.origin = {0, 1};
-  });
+  tonekit::locked([&] { state.origin = {0, 1}; });
 }
 
 extern "C" int16_t _SetMeasureLength(int16_t beats, int16_t unitPower) {
@@ -153,9 +154,7 @@ extern "C" int16_t _SetMeasureLength(int16_t beats, int16_t unitPower) {
 }
 
 extern "C" int16_t _GetMeasureLength(void) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return tonekit::currentLength();
-  });
+  return tonekit::locked(0, [&]() -> int16_t { return tonekit::currentLength(); });
 }
 
 extern "C" int16_t _GetNumMeasures(void) {
@@ -169,15 +168,11 @@ extern "C" int16_t _GetNumMeasures(void) {
 }
 
 extern "C" int16_t _TicksToMeasure(int32_t tick) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return tonekit::ticksToMeasure(tick);
-  });
+  return tonekit::locked(0, [&]() -> int16_t { return tonekit::ticksToMeasure(tick); });
 }
 
 extern "C" int32_t _MeasureToTicks(int16_t measure) {
-  return tonekit::locked(0, [&]() -> int32_t {
-    return tonekit::measureToTicks(measure);
-  });
+  return tonekit::locked(0, [&]() -> int32_t { return tonekit::measureToTicks(measure); });
 }
 
 extern "C" int16_t _GetCurrMeasure(void) { return tonekit::lockedGet(state.currentMeasure); }

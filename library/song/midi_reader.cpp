@@ -6,11 +6,11 @@
 #include <new>
 
 #include "library/frame/library_lock.h"
-#include "library/song/text_lines.h"
 #include "library/song/chunk_data.h"
 #include "library/song/chunk_stream.h"
 #include "library/song/measures.h"
 #include "library/song/song_model.h"
+#include "library/song/text_lines.h"
 #include "library/tonekit.h"
 #include "platform/files/file.h"
 
@@ -172,7 +172,5 @@ extern "C" int16_t _ReadMid(HFILE file) {
 }
 
 extern "C" void _CloseMid(void) {
-  tonekit::locked([&] {
-    tonekit::releaseSong();
-  });
+  tonekit::locked([&] { tonekit::releaseSong(); });
 }

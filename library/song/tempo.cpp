@@ -87,15 +87,11 @@ int16_t setBeatIntervalAt(int32_t beatInterval, int32_t tick) { return applyBeat
 }  // namespace tonekit
 
 extern "C" int32_t _BPMtouSec(int16_t bpm) {
-  return tonekit::locked(0, [&]() -> int32_t {
-    return bpm == 0 ? 0 : 60000000 / bpm;
-  });
+  return tonekit::locked(0, [&]() -> int32_t { return bpm == 0 ? 0 : 60000000 / bpm; });
 }
 
 extern "C" int16_t _SetBeatInterval(int32_t microsecondsPerQuarter) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return tonekit::applyBeatInterval(microsecondsPerQuarter, nullptr);
-  });
+  return tonekit::locked(0, [&]() -> int16_t { return tonekit::applyBeatInterval(microsecondsPerQuarter, nullptr); });
 }
 
 extern "C" int16_t _SetTempo(int16_t bpm) {

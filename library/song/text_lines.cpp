@@ -44,15 +44,11 @@ constexpr int16_t kMaxTextLength = 999;
 }  // namespace
 
 extern "C" void _InitMessageBuf(void) {
-  tonekit::locked([&] {
-    tonekit::messageRing().init();
-  });
+  tonekit::locked([&] { tonekit::messageRing().init(); });
 }
 
 extern "C" void _TermMessageBuf(void) {
-  tonekit::locked([&] {
-    tonekit::messageRing().term();
-  });
+  tonekit::locked([&] { tonekit::messageRing().term(); });
 }
 
 extern "C" int16_t _SetChunkMessage(int16_t chunk, const char* text, int16_t length) {
@@ -96,9 +92,7 @@ extern "C" int16_t _DisplayMessage(void) {
 }
 
 extern "C" int16_t _GetDebugFlag(void) {
-  return tonekit::locked(0, [&]() -> int16_t {
-    return tonekit::debugFlag();
-  });
+  return tonekit::locked(0, [&]() -> int16_t { return tonekit::debugFlag(); });
 }
 
 extern "C" int16_t _SetDebugFlag(int16_t value) { return tonekit::lockedSet(tonekit::flag, value); }

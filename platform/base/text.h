@@ -21,7 +21,8 @@ inline size_t copyText(char* to, size_t size, std::string_view from) noexcept {
 // bytes of it, so a source without a terminator in that room is safe too.
 inline size_t copyText(char* to, size_t size, const char* from) noexcept {
   if (to == nullptr || size == 0) return 0;
-  return copyText(to, size, std::string_view(from != nullptr ? from : "", from != nullptr ? strnlen(from, size - 1) : 0));
+  return copyText(to, size,
+                  std::string_view(from != nullptr ? from : "", from != nullptr ? strnlen(from, size - 1) : 0));
 }
 
 // The length of the longest start of `text` that has at most maxBytes bytes

@@ -44,9 +44,17 @@ const DLGITEMTEMPLATE kDefaultItems[] = {
     {IDOK, "BUTTON", "OK", 278, 16, 50, 14, kVisibleTab | BS_DEFPUSHBUTTON | WS_GROUP},
     {IDCANCEL, "BUTTON", "Cancel", 278, 34, 50, 14, kVisibleTab | BS_PUSHBUTTON},
 };
-constexpr DLGTEMPLATE kDefaultTemplate = {nullptr, "Open", 20, 20, 334, 150,
+constexpr DLGTEMPLATE kDefaultTemplate = {nullptr,
+                                          "Open",
+                                          20,
+                                          20,
+                                          334,
+                                          150,
                                           WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                          nullptr, 0, kDefaultItems, sizeof kDefaultItems / sizeof kDefaultItems[0]};
+                                          nullptr,
+                                          0,
+                                          kDefaultItems,
+                                          sizeof kDefaultItems / sizeof kDefaultItems[0]};
 
 DWORD lastError = 0;
 
@@ -436,8 +444,8 @@ BOOL runChooser(OPENFILENAME* request, bool save) {
   DLGTEMPLATE shown = *source;
   shown.caption = s.title.c_str();
   shown.items = items.data();
-  const int16_t result = DialogBoxIndirectParam(request->hInstance, &shown, request->hwndOwner, chooserProc,
-                                                PointerParam(&s));
+  const int16_t result =
+      DialogBoxIndirectParam(request->hInstance, &shown, request->hwndOwner, chooserProc, PointerParam(&s));
   std::erase(sessions(), &s);
   if (s.error == FNERR_BUFFERTOOSMALL) {
     lastError = s.error;

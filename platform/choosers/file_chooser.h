@@ -54,7 +54,7 @@ typedef struct OPENFILENAME {
 #define FILEOKSTRING "commdlg_FileNameOK"
 
 // Control identifiers of a chooser template.
-#define CHOOSER_FOLDER_TEXT 1088   // static: the current folder
+#define CHOOSER_FOLDER_TEXT 1088  // static: the current folder
 #define CHOOSER_TYPE_LABEL 1089
 #define CHOOSER_NAME_LABEL 1090
 #define CHOOSER_PLACES_LABEL 1091
@@ -63,13 +63,13 @@ typedef struct OPENFILENAME {
 #define CHOOSER_TYPE_COMBO 1136
 #define CHOOSER_PLACES_COMBO 1137
 #define CHOOSER_NAME_EDIT 1152
-#define CHOOSER_HELP_BUTTON 1038   // hidden: the choosers offer no help
-#define CHOOSER_READ_ONLY_BOX 1040 // hidden: files are opened as the program opens them
+#define CHOOSER_HELP_BUTTON 1038    // hidden: the choosers offer no help
+#define CHOOSER_READ_ONLY_BOX 1040  // hidden: files are opened as the program opens them
 
-#define CDERR_DIALOGFAILURE 0xFFFF  // not on the program's thread, or the dialog could not be made
-#define CDERR_INITIALIZATION 0x0002 // no request or no file buffer
-#define CDERR_FINDRESFAILURE 0x0006 // the program's template is not registered
-#define FNERR_BUFFERTOOSMALL 0x3003 // the chosen path does not fit lpstrFile; its first two bytes hold the room needed
+#define CDERR_DIALOGFAILURE 0xFFFF   // not on the program's thread, or the dialog could not be made
+#define CDERR_INITIALIZATION 0x0002  // no request or no file buffer
+#define CDERR_FINDRESFAILURE 0x0006  // the program's template is not registered
+#define FNERR_BUFFERTOOSMALL 0x3003  // the chosen path does not fit lpstrFile; its first two bytes hold the room needed
 
 BOOL GetOpenFileName(OPENFILENAME* request);
 BOOL GetSaveFileName(OPENFILENAME* request);

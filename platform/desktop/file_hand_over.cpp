@@ -303,8 +303,8 @@ HandOverResult handOver(const char* programName, const HandedFiles& files, int t
   message += body;
   char answer = 0;
   const bool delivered = body.size() <= kMaxHandOverBytes && sameUser(fd) &&
-                         writeAll(fd, message.data(), message.size(), deadline) &&
-                         readAll(fd, &answer, 1, deadline) && answer == kAccepted;
+                         writeAll(fd, message.data(), message.size(), deadline) && readAll(fd, &answer, 1, deadline) &&
+                         answer == kAccepted;
   closeFd(fd);
   return delivered ? HandOverResult::Delivered : HandOverResult::Failed;
 }

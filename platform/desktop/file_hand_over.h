@@ -77,7 +77,7 @@ class HandOverListener {
   PollingThread thread_;
   int listenFd_ = -1;
   std::string socketPath_;
-  std::vector<Connection> open_;  // the listener thread's
+  std::vector<Connection> open_;         // the listener thread's
   AnnouncedItems<HandedFiles> arrived_;  // not yet taken
 };
 

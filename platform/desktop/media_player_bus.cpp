@@ -27,9 +27,12 @@ constexpr uint64_t kCallTimeoutMicroseconds = 2000000;
 
 const char* statusName(PlaybackStatus status) {
   switch (status) {
-    case PlaybackStatus::Playing: return "Playing";
-    case PlaybackStatus::Paused: return "Paused";
-    case PlaybackStatus::Stopped: break;
+    case PlaybackStatus::Playing:
+      return "Playing";
+    case PlaybackStatus::Paused:
+      return "Paused";
+    case PlaybackStatus::Stopped:
+      break;
   }
   return "Stopped";
 }
@@ -103,9 +106,7 @@ bool loopStatusNamed(std::string_view name, LoopStatus& status) {
   return false;
 }
 
-std::string trackObjectPath(int32_t trackNumber) {
-  return "/org/vellato/playlist/entry" + std::to_string(trackNumber);
-}
+std::string trackObjectPath(int32_t trackNumber) { return "/org/vellato/playlist/entry" + std::to_string(trackNumber); }
 
 // The bus connection and what only the bus thread touches.
 struct MediaPlayerBus::Bus {
@@ -142,8 +143,7 @@ struct MediaPlayerBus::Bus {
 
   // What a call carries, read before it waits: false, with `error` set,
   // when the program could not do it whatever its state.
-  static bool readArguments(MediaCommand command, sd_bus_message* m, MediaArguments& arguments,
-                            sd_bus_error* error) {
+  static bool readArguments(MediaCommand command, sd_bus_message* m, MediaArguments& arguments, sd_bus_error* error) {
     switch (command) {
       case MediaCommand::Seek:
         if (sd_bus_message_read(m, "x", &arguments.number) >= 0) return true;
@@ -178,12 +178,16 @@ struct MediaPlayerBus::Bus {
       std::string_view member;
       MediaCommand command;
     };
-    static constexpr Entry kCommands[] = {
-        {"PlayPause", MediaCommand::PlayPause}, {"Play", MediaCommand::Play},
-        {"Pause", MediaCommand::Pause},         {"Stop", MediaCommand::Stop},
-        {"Next", MediaCommand::Next},           {"Raise", MediaCommand::Raise},
-        {"Previous", MediaCommand::Previous},   {"Seek", MediaCommand::Seek},
-        {"SetPosition", MediaCommand::SetPosition}, {"OpenUri", MediaCommand::OpenUri}};
+    static constexpr Entry kCommands[] = {{"PlayPause", MediaCommand::PlayPause},
+                                          {"Play", MediaCommand::Play},
+                                          {"Pause", MediaCommand::Pause},
+                                          {"Stop", MediaCommand::Stop},
+                                          {"Next", MediaCommand::Next},
+                                          {"Raise", MediaCommand::Raise},
+                                          {"Previous", MediaCommand::Previous},
+                                          {"Seek", MediaCommand::Seek},
+                                          {"SetPosition", MediaCommand::SetPosition},
+                                          {"OpenUri", MediaCommand::OpenUri}};
     for (const Entry& e : kCommands) {
       if (e.member != member) continue;
       sd_bus_message*& call = self->bus_->calls[slot(e.command)];
@@ -288,7 +292,8 @@ sd_bus_vtable property(const char* member, const char* signature, sd_bus_propert
 
 sd_bus_vtable writable(const char* member, const char* signature, sd_bus_property_get_t get,
                        sd_bus_property_set_t set) {
-  sd_bus_vtable entry = property(member, signature, get, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE | SD_BUS_VTABLE_UNPRIVILEGED);
+  sd_bus_vtable entry =
+      property(member, signature, get, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE | SD_BUS_VTABLE_UNPRIVILEGED);
   entry.type = _SD_BUS_VTABLE_WRITABLE_PROPERTY;
   entry.x.property.set = set;
   return entry;

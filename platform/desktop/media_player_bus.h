@@ -30,13 +30,13 @@ bool loopStatusNamed(std::string_view name, LoopStatus& status);
 // What the desktop shows of the player.
 struct PlayerState {
   PlaybackStatus status = PlaybackStatus::Stopped;
-  bool canPlay = false;    // Play, Pause and PlayPause would be taken
-  bool canGoNext = false;  // Next would be taken
+  bool canPlay = false;     // Play, Pause and PlayPause would be taken
+  bool canGoNext = false;   // Next would be taken
   int32_t trackNumber = 0;  // 0: no track is loaded
   std::string title;
   int64_t lengthMicroseconds = 0;
   int64_t positionMicroseconds = 0;  // read when asked; no change signal
-  bool canGoPrevious = false;  // Previous would be taken
+  bool canGoPrevious = false;        // Previous would be taken
   LoopStatus loopStatus = LoopStatus::None;
   bool shuffle = false;
   bool operator==(const PlayerState&) const = default;
@@ -45,7 +45,18 @@ struct PlayerState {
 // SetLoopStatus and SetShuffle are the properties written; a later write
 // replaces one that waits, and its caller is not kept waiting.
 enum class MediaCommand : WPARAM {
-  PlayPause = 1, Play, Pause, Stop, Next, Raise, Previous, Seek, SetPosition, OpenUri, SetLoopStatus, SetShuffle
+  PlayPause = 1,
+  Play,
+  Pause,
+  Stop,
+  Next,
+  Raise,
+  Previous,
+  Seek,
+  SetPosition,
+  OpenUri,
+  SetLoopStatus,
+  SetShuffle
 };
 inline constexpr size_t kMediaCommandKinds = 12;
 // What a command carries. Seek: the offset in microseconds; SetPosition: the
@@ -102,14 +113,14 @@ class MediaPlayerBus {
   void replyAnswers();
   PlayerState current();
 
-  PollingThread thread_;  // woken when the state changed or an answer came
-  Bus* bus_ = nullptr;  // the bus thread's, once started
+  PollingThread thread_;      // woken when the state changed or an answer came
+  Bus* bus_ = nullptr;        // the bus thread's, once started
   mutable std::mutex mutex_;  // guards what follows
   PlayerState state_;
   std::string busName_;
   MediaArguments arguments_[kMediaCommandKinds];
   std::vector<std::pair<MediaCommand, bool>> answers_;  // done or not, for the bus thread to reply
-  AnnouncedItems<MediaCommand> waiting_;  // called, not yet taken; one of each kind
+  AnnouncedItems<MediaCommand> waiting_;                // called, not yet taken; one of each kind
 };
 
 // The program's one player on the bus.

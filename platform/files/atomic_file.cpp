@@ -53,7 +53,8 @@ bool replaceFileAtomically(const std::string& path, const std::string& content, 
   struct stat old {};
   if (ok && stat(path.c_str(), &old) == 0) fchmod(file.descriptor(), old.st_mode & 07777);
   const size_t half = content.size() / 2;
-  ok = ok && (fails(ReplaceStep::Write) ? failed(ENOSPC) : writeAll(file.descriptor(), content.data(), half) || failed(errno));
+  ok = ok && (fails(ReplaceStep::Write) ? failed(ENOSPC)
+                                        : writeAll(file.descriptor(), content.data(), half) || failed(errno));
   killedAt(ReplaceStep::Write);
   ok = ok && (writeAll(file.descriptor(), content.data() + half, content.size() - half) || failed(errno));
   ok = ok && (fails(ReplaceStep::Sync) ? failed(EIO) : fsync(file.descriptor()) == 0 || failed(errno));

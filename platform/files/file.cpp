@@ -65,10 +65,14 @@ FileTable& table() {
 
 int accessFlags(unsigned mode) {
   switch (mode & 3u) {
-    case OF_READ: return O_RDONLY;
-    case OF_WRITE: return O_WRONLY;
-    case OF_READWRITE: return O_RDWR;
-    default: return -1;
+    case OF_READ:
+      return O_RDONLY;
+    case OF_WRITE:
+      return O_WRONLY;
+    case OF_READWRITE:
+      return O_RDWR;
+    default:
+      return -1;
   }
 }
 
@@ -85,16 +89,22 @@ HFILE openHandle(const char* path, int flags, mode_t permissions = 0) {
 // The classic error numbers that OFSTRUCT reports.
 UINT classicError(int error) {
   switch (error) {
-    case 0: return 0;
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 5;
-    default: return 31;
+    case EISDIR:
+      return 5;
+    default:
+      return 31;
   }
 }
 
@@ -124,9 +134,8 @@ HFILE vellato::files::adoptDescriptor(int fd) {
 }
 
 HFILE _lopen(LPCSTR path, int16_t mode) {
-  return vellato::base::guarded(kFileError, [&]() -> HFILE {
-    return openHandle(path, accessFlags(static_cast<unsigned>(mode)));
-  });
+  return vellato::base::guarded(kFileError,
+                                [&]() -> HFILE { return openHandle(path, accessFlags(static_cast<unsigned>(mode))); });
 }
 
 HFILE _lcreat(LPCSTR path, int16_t attribute) {
@@ -156,7 +165,8 @@ LONG _llseek(HFILE file, LONG offset, int16_t origin) {
   return vellato::base::guarded(-1, [&]() -> LONG {
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) return -1;
-    return table().with(file, LONG{-1}, [&](vellato::files::BufferedFile& open) -> LONG { return open.seek(offset, whence); });
+    return table().with(file, LONG{-1},
+                        [&](vellato::files::BufferedFile& open) -> LONG { return open.seek(offset, whence); });
   });
 }
 

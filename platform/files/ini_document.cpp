@@ -16,8 +16,7 @@ std::string_view trim(std::string_view text) {
 }
 
 bool validName(std::string_view name, std::string_view forbidden) {
-  return !name.empty() && trim(name).size() == name.size() &&
-         name.find_first_of(forbidden) == std::string_view::npos;
+  return !name.empty() && trim(name).size() == name.size() && name.find_first_of(forbidden) == std::string_view::npos;
 }
 
 void addOnce(std::vector<std::string>& names, const std::string& name) {
@@ -125,10 +124,8 @@ bool IniDocument::set(std::string_view section, std::string_view key, std::strin
   }
   Line added{entry, newline(), Kind::Entry, std::string(key), std::string(kept)};
   if (ranges.empty()) {
-    if (!lines_.empty() && !trim(lines_.back().raw).empty())
-      lines_.push_back(Line{"", newline(), Kind::Other, {}, {}});
-    lines_.push_back(Line{"[" + std::string(section) + "]", newline(), Kind::Section,
-                          std::string(section), {}});
+    if (!lines_.empty() && !trim(lines_.back().raw).empty()) lines_.push_back(Line{"", newline(), Kind::Other, {}, {}});
+    lines_.push_back(Line{"[" + std::string(section) + "]", newline(), Kind::Section, std::string(section), {}});
     lines_.push_back(std::move(added));
     return true;
   }

@@ -34,8 +34,8 @@ class IniDocument {
  private:
   enum class Kind { Other, Section, Entry };
   struct Line {
-    std::string raw;         // without its line break
-    std::string ending;      // "\n", "\r\n" or "" on an unterminated last line
+    std::string raw;     // without its line break
+    std::string ending;  // "\n", "\r\n" or "" on an unterminated last line
     Kind kind = Kind::Other;
     std::string name;        // section or key name, trimmed
     std::string entryValue;  // trimmed

@@ -76,8 +76,7 @@ bool matchesAny(std::string_view patterns, std::string_view name) {
     if (end == std::string_view::npos) end = patterns.size();
     const std::string pattern(patterns.substr(start, end - start));
     // Names on this system may hold backslashes and brackets of their own.
-    if (!pattern.empty() &&
-        fnmatch(pattern.c_str(), subject.c_str(), FNM_CASEFOLD | FNM_PERIOD | FNM_NOESCAPE) == 0) {
+    if (!pattern.empty() && fnmatch(pattern.c_str(), subject.c_str(), FNM_CASEFOLD | FNM_PERIOD | FNM_NOESCAPE) == 0) {
       return true;
     }
     start = end + 1;

@@ -28,8 +28,8 @@ namespace {
 // XDG base folders must be absolute; a relative value is ignored.
 std::string baseFolder(const char* variable, const char* fallbackUnderHome) {
   const char* value = getenv(variable);
-  std::string base = (value != nullptr && value[0] == '/') ? std::string(value)
-                                                         : files::joinPath(homeFolder(), fallbackUnderHome);
+  std::string base =
+      (value != nullptr && value[0] == '/') ? std::string(value) : files::joinPath(homeFolder(), fallbackUnderHome);
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   return base + "/vellato";
 }

@@ -53,8 +53,8 @@ int16_t copyList(const std::vector<std::string>& names, LPSTR buffer, int16_t si
   return static_cast<int16_t>(room - 2);
 }
 
-int16_t getString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR defaultValue,
-                  LPSTR buffer, int16_t size) {
+int16_t getString(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                  int16_t size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = '\0';
   std::lock_guard<std::mutex> lock(profileMutex);
@@ -103,8 +103,7 @@ BOOL write(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR value) {
   if (text == old) return TRUE;
   // Our own folder is made on demand; a folder the caller named must exist.
   std::string folder = configFolder();
-  if (path.compare(0, folder.size() + 1, folder + "/") == 0 &&
-      path.find('/', folder.size() + 1) == std::string::npos)
+  if (path.compare(0, folder.size() + 1, folder + "/") == 0 && path.find('/', folder.size() + 1) == std::string::npos)
     makeFolders(folder);
   return replaceFileAtomically(path, text) ? TRUE : FALSE;
 }
@@ -116,13 +115,11 @@ using namespace vellato;
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue) {
   return base::guarded(static_cast<UINT>(defaultValue),
-                 [&] { return getInt(profilePath(), section, key, defaultValue); });
+                       [&] { return getInt(profilePath(), section, key, defaultValue); });
 }
 
 int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int16_t size) {
-  return base::guarded(int16_t{0}, [&] {
-    return getString(profilePath(), section, key, defaultValue, buffer, size);
-  });
+  return base::guarded(int16_t{0}, [&] { return getString(profilePath(), section, key, defaultValue, buffer, size); });
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
@@ -131,14 +128,13 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue, LPCSTR file) {
   return base::guarded(static_cast<UINT>(defaultValue),
-                 [&] { return getInt(privateProfilePath(file), section, key, defaultValue); });
+                       [&] { return getInt(privateProfilePath(file), section, key, defaultValue); });
 }
 
-int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                                int16_t size, LPCSTR file) {
-  return base::guarded(int16_t{0}, [&] {
-    return getString(privateProfilePath(file), section, key, defaultValue, buffer, size);
-  });
+int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int16_t size,
+                                LPCSTR file) {
+  return base::guarded(int16_t{0},
+                       [&] { return getString(privateProfilePath(file), section, key, defaultValue, buffer, size); });
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {

@@ -13,8 +13,8 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue);
 int16_t GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int16_t size);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int16_t defaultValue, LPCSTR file);
-int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                                int16_t size, LPCSTR file);
+int16_t GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int16_t size,
+                                LPCSTR file);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
 VELLATO_END_C

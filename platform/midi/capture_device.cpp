@@ -84,8 +84,7 @@ void CaptureDevice::reset() {
 }
 
 UINT CaptureDevice::send(const ShortMessage& message) {
-  const CapturedMessage m{timer::currentTimerEngine().nowMicroseconds(), message.status, message.data1,
-                          message.data2};
+  const CapturedMessage m{timer::currentTimerEngine().nowMicroseconds(), message.status, message.data1, message.data2};
   bool pushed = push(m);
   // Full: in virtual time the sender is never the timer thread, so it may
   // make room itself; the timer thread never waits for the writer.
@@ -128,8 +127,7 @@ bool CaptureDevice::drain() {
     bool written = true;
     for (std::size_t i = 0; i < taken && written; ++i) {
       const CapturedMessage& m = batch[i];
-      written = std::fprintf(file_, "%" PRIu64 " %02X %02X %02X\n", m.timeMicroseconds, m.status, m.data1,
-                             m.data2) > 0;
+      written = std::fprintf(file_, "%" PRIu64 " %02X %02X %02X\n", m.timeMicroseconds, m.status, m.data1, m.data2) > 0;
     }
     if (!written || std::fflush(file_) != 0) {
       fail(errno != 0 ? errno : EIO);

@@ -27,9 +27,9 @@ using TimedMessageRing = base::SpscRing<TimedMessage, 8192>;
 
 // One cycle as jack_get_cycle_times gives it.
 struct JackCycle {
-  uint32_t frames = 0;        // in this cycle
-  uint64_t startMicros = 0;   // JACK's time of the cycle's first frame
-  uint64_t nextMicros = 0;    // JACK's estimate of the next cycle's start
+  uint32_t frames = 0;       // in this cycle
+  uint64_t startMicros = 0;  // JACK's time of the cycle's first frame
+  uint64_t nextMicros = 0;   // JACK's estimate of the next cycle's start
 };
 
 enum class JackPlacement { AtDueFrame, AtCycleStart };
@@ -40,8 +40,8 @@ enum class JackPlacement { AtDueFrame, AtCycleStart };
 inline int64_t dueFrameOffset(uint64_t dueNanoseconds, int64_t jackMinusTimerNanoseconds, const JackCycle& cycle) {
   const int64_t period = static_cast<int64_t>(cycle.nextMicros - cycle.startMicros) * 1000;
   if (period <= 0) return 0;
-  int64_t sinceStart = static_cast<int64_t>(dueNanoseconds) + jackMinusTimerNanoseconds -
-                       static_cast<int64_t>(cycle.startMicros) * 1000;
+  int64_t sinceStart =
+      static_cast<int64_t>(dueNanoseconds) + jackMinusTimerNanoseconds - static_cast<int64_t>(cycle.startMicros) * 1000;
   // Kept where the arithmetic below cannot overflow: a minute is late or later all the same.
   constexpr int64_t kMinute = 60'000'000'000;
   if (sinceStart < -kMinute) sinceStart = -kMinute;

@@ -50,11 +50,11 @@ class JackMidiDevice final : public MidiOutDevice {
 
  private:
   friend struct JackCallbacks;
-  void process(uint32_t frames);  // on JACK's process thread
-  UINT startClient();        // with mutex_ held
-  void connectPort();        // with mutex_ held
+  void process(uint32_t frames);                        // on JACK's process thread
+  UINT startClient();                                   // with mutex_ held
+  void connectPort();                                   // with mutex_ held
   void push(const unsigned char* bytes, uint8_t size);  // with sendMutex_ held
-  void releaseSounding();    // with sendMutex_ held
+  void releaseSounding();                               // with sendMutex_ held
   // Waits, a bounded while, until the process callback has taken every message.
   void waitUntilSent();
 

@@ -18,7 +18,6 @@ std::vector<std::string> splitPortPatterns(const std::string& list);
 
 // The ports that some pattern matches, in the patterns' order and, for one
 // pattern, in the server's order; each port once.
-std::vector<std::string> portsMatching(const std::vector<std::string>& patterns,
-                                       const std::vector<std::string>& ports);
+std::vector<std::string> portsMatching(const std::vector<std::string>& patterns, const std::vector<std::string>& ports);
 
 }  // namespace vellato::midi

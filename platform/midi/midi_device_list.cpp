@@ -81,8 +81,7 @@ std::vector<MidiOutDevice*> MidiDeviceList::mapperCandidates(bool withLastResort
     candidates.push_back(device);
   };
   char preferred[MAXPNAMELEN * 4] = "";
-  GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred,
-                   sizeof preferred);
+  GetProfileString(MIDI_MAPPER_PROFILE_SECTION, MIDI_MAPPER_PROFILE_KEY, "", preferred, sizeof preferred);
   if (preferred[0] != '\0') {
     // The synthesizer and the capture device are known without the ports.
     const bool ours = isRememberedName(synth_->name(), preferred) ||

@@ -8,8 +8,8 @@
 #include "platform/base/guarded.h"
 #include "platform/base/text.h"
 #include "platform/midi/channel_activity.h"
-#include "platform/midi/midi_device_list.h"
 #include "platform/midi/jack_port_patterns.h"
+#include "platform/midi/midi_device_list.h"
 #include "platform/midi/midi_handle_table.h"
 #include "platform/timer/mmtimer.h"
 
@@ -200,7 +200,8 @@ void midiJackConnect(LPCSTR ports) {
 }
 
 BOOL midiOutDeviceLost(void) {
-  return vellato::base::guarded(BOOL{0}, [] { return static_cast<BOOL>(MidiHandleTable::instance().anyLost() ? 1 : 0); });
+  return vellato::base::guarded(BOOL{0},
+                                [] { return static_cast<BOOL>(MidiHandleTable::instance().anyLost() ? 1 : 0); });
 }
 
 DWORD midiOutDroppedMessages(void) {

@@ -133,10 +133,11 @@ DWORD midiOutDroppedMessages(void);
 
 typedef struct SYNTHSTATE {
   UINT wState;
-  UINT wError;  // SYNTH_FAILED: MIDIERR_INVALIDSETUP (no usable SoundFont), MMSYSERR_NODRIVER (no audio output or no module), MMSYSERR_NOMEM; else 0
+  UINT wError;  // SYNTH_FAILED: MIDIERR_INVALIDSETUP (no usable SoundFont), MMSYSERR_NODRIVER (no audio output or no
+                // module), MMSYSERR_NOMEM; else 0
   BOOL fOpen;   // open for output
   char szSoundFont[SYNTH_PATHLEN];  // the SoundFont that loads, failed or is loaded, as wState says;
-                                   // SYNTH_UNLOADED: the one the next open loads (empty: none)
+                                    // SYNTH_UNLOADED: the one the next open loads (empty: none)
 } SYNTHSTATE;
 
 UINT midiSynthGetState(SYNTHSTATE* state);

@@ -14,8 +14,7 @@ struct ShortMessage {
   uint8_t data2 = 0;
 
   static ShortMessage unpack(DWORD message) {
-    return ShortMessage{static_cast<uint8_t>(message & 0xFFu),
-                        static_cast<uint8_t>((message >> 8) & 0xFFu),
+    return ShortMessage{static_cast<uint8_t>(message & 0xFFu), static_cast<uint8_t>((message >> 8) & 0xFFu),
                         static_cast<uint8_t>((message >> 16) & 0xFFu)};
   }
   // Bytes on the wire, status included; 0 for what a short message cannot

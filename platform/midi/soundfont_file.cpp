@@ -40,8 +40,7 @@ std::string soundFontToLoad(const std::string& chosen) {
   const char* fromEnvironment = std::getenv("VELLATO_SOUNDFONT");
   if (fromEnvironment != nullptr && fromEnvironment[0] != '\0') return fromEnvironment;
   std::vector<char> fromProfile(kProfilePathRoom, '\0');
-  GetProfileString(MIDI_MAPPER_PROFILE_SECTION, SYNTH_SOUNDFONT_PROFILE_KEY, "", fromProfile.data(),
-                   kProfilePathRoom);
+  GetProfileString(MIDI_MAPPER_PROFILE_SECTION, SYNTH_SOUNDFONT_PROFILE_KEY, "", fromProfile.data(), kProfilePathRoom);
   if (fromProfile[0] != '\0') return fromProfile.data();
   return systemSoundFont();
 }
@@ -68,8 +67,6 @@ bool hasSoundFontForm(const std::string& path) {
   return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
-std::string soundFontName(const std::string& path) {
-  return files::nameOf(path);
-}
+std::string soundFontName(const std::string& path) { return files::nameOf(path); }
 
 }  // namespace vellato::midi

@@ -39,9 +39,7 @@ class SoundingNotes {
   }
 
  private:
-  static std::size_t index(uint8_t channel, uint8_t key) {
-    return std::size_t{channel} * 128u + (key & 0x7Fu);
-  }
+  static std::size_t index(uint8_t channel, uint8_t key) { return std::size_t{channel} * 128u + (key & 0x7Fu); }
   std::bitset<16 * 128> notes_;
 };
 

@@ -6,7 +6,6 @@
 #include "platform/midi/soundfont_file.h"
 #include "platform/ui/window.h"
 
-
 namespace vellato::midi {
 
 SynthDevice::~SynthDevice() {
@@ -284,9 +283,7 @@ void SynthDevice::notifyChanges(HWND window, UINT message) {
   notifyMessage_ = message;
 }
 
-bool SynthDevice::needsLoad() const {
-  return !wanted_.empty() && wanted_ != loadedPath_ && wanted_ != failedPath_;
-}
+bool SynthDevice::needsLoad() const { return !wanted_.empty() && wanted_ != loadedPath_ && wanted_ != failedPath_; }
 
 void SynthDevice::wakeLoader() {
   std::lock_guard<std::mutex> lock(mutex_);

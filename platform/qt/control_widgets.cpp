@@ -1,13 +1,13 @@
 #include "platform/qt/control_widgets.h"
 
 #include <QFontMetrics>
-#include <algorithm>
 #include <QInputMethodEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <algorithm>
 #include <type_traits>
 
 #include "platform/ui/input.h"
@@ -86,8 +86,8 @@ void CheckableWidget<Button>::mirror(const WindowModel& model, WindowChange what
       const DWORD type = model.style() & BS_TYPEMASK;
       this->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
       this->setCheckState(model.checked() == BST_CHECKED ? Qt::Checked
-                          : model.checked() == 2          ? Qt::PartiallyChecked
-                                                          : Qt::Unchecked);
+                          : model.checked() == 2         ? Qt::PartiallyChecked
+                                                         : Qt::Unchecked);
       MirroredWindow::mirror(model, what);
       return;
     }
@@ -304,8 +304,8 @@ ListBoxWidget::ListBoxWidget(HWND hwnd, QWidget* parent, DWORD style) : Mirrored
   setUniformItemSizes(true);
   setFrameShape((style & WS_BORDER) != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
   setVerticalScrollBarPolicy((style & LBS_DISABLENOSCROLL) != 0 ? Qt::ScrollBarAlwaysOn
-                             : (style & WS_VSCROLL) != 0     ? Qt::ScrollBarAsNeeded
-                                                             : Qt::ScrollBarAlwaysOff);
+                             : (style & WS_VSCROLL) != 0        ? Qt::ScrollBarAsNeeded
+                                                                : Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

@@ -1,6 +1,5 @@
 #include "platform/qt/help_viewer.h"
 
-
 namespace vellato::platform::qt {
 
 void QtHelpViewer::showHelp(const HelpPage& page) {

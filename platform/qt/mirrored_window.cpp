@@ -1,7 +1,7 @@
 #include "platform/qt/mirrored_window.h"
 
-#include <QTimer>
 #include <qdrawutil.h>
+#include <QTimer>
 
 #include <algorithm>
 #include <unordered_map>

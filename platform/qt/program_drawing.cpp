@@ -14,7 +14,9 @@ QColor qtColor(DWORD color) { return QColor(GetRValue(color), GetGValue(color), 
 int alignment(UINT format) {
   int flags = (format & DT_CENTER) != 0 ? Qt::AlignHCenter : (format & DT_RIGHT) != 0 ? Qt::AlignRight : Qt::AlignLeft;
   if ((format & DT_SINGLELINE) == 0) return flags | Qt::AlignTop | Qt::TextWordWrap;
-  return flags | ((format & DT_VCENTER) != 0 ? Qt::AlignVCenter : (format & DT_BOTTOM) != 0 ? Qt::AlignBottom : Qt::AlignTop);
+  return flags | ((format & DT_VCENTER) != 0  ? Qt::AlignVCenter
+                  : (format & DT_BOTTOM) != 0 ? Qt::AlignBottom
+                                              : Qt::AlignTop);
 }
 
 QRect qtRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }

@@ -5,8 +5,8 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <algorithm>
@@ -76,7 +76,8 @@ bool SessionEndFilter::eventFilter(QObject* watched, QEvent* event) {
 QFont standInDialogFont() {
   const QStringList standIns = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
                                 QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")};
-  for (const char* classic : {"MS Sans Serif", "Helv"}) QFont::insertSubstitutions(QString::fromLatin1(classic), standIns);
+  for (const char* classic : {"MS Sans Serif", "Helv"})
+    QFont::insertSubstitutions(QString::fromLatin1(classic), standIns);
   QFont font = QApplication::font();
   font.setFamily(QStringLiteral("MS Sans Serif"));
   return font;
@@ -137,13 +138,15 @@ POINT QtFrontEnd::dialogCharSize(const DLGTEMPLATE& t) const {
 
 POINT QtFrontEnd::textExtent(const char* text, int16_t count) const {
   const QFontMetrics fm(dialogFont_);
-  const int width = fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
+  const int width =
+      fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
   return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
 }
 
 POINT QtFrontEnd::textExtentInFont(const char* text, int16_t count, const FontSpec& font) const {
   const QFontMetrics fm(programFont(font));
-  const int width = fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
+  const int width =
+      fm.horizontalAdvance(shownText(std::string(text, static_cast<size_t>(std::max<int16_t>(count, 0)))));
   return POINT{static_cast<int16_t>(std::min(width, 0x7FFF)), static_cast<int16_t>(std::min(fm.height(), 0x7FFF))};
 }
 

@@ -100,9 +100,9 @@ void ScrollBarWidget::paintEvent(QPaintEvent*) {
     QStyleOption arrow = button;
     const int inset = std::max(2, std::min(button.rect.width(), button.rect.height()) / 5);
     arrow.rect = button.rect.adjusted(inset, inset, -inset, -inset);
-    style()->drawPrimitive(part == QStyle::SC_ScrollBarSubLine ? QStyle::PE_IndicatorArrowUp
-                                                               : QStyle::PE_IndicatorArrowDown,
-                           &arrow, &p, this);
+    style()->drawPrimitive(
+        part == QStyle::SC_ScrollBarSubLine ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow, &p,
+        this);
   }
   drawFocus(p);
 }

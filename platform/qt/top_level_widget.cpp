@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QUrl>
 #include <QResizeEvent>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <string>
@@ -193,7 +193,8 @@ void TopLevelWidget::resizeEvent(QResizeEvent* e) {
   if (model == nullptr || !model->userSizable()) return;
   const RECT r = model->rect();
   if (r.right - r.left == width() && r.bottom - r.top == height()) return;
-  input::resize(hwnd(), static_cast<int16_t>(std::min(width(), 0x7FFF)), static_cast<int16_t>(std::min(height(), 0x7FFF)));
+  input::resize(hwnd(), static_cast<int16_t>(std::min(width(), 0x7FFF)),
+                static_cast<int16_t>(std::min(height(), 0x7FFF)));
 }
 
 void TopLevelWidget::keyPressEvent(QKeyEvent* e) {
@@ -247,8 +248,8 @@ void TopLevelWidget::dragMoveEvent(QDragMoveEvent* e) {
 }
 
 bool openSystemMenuByKey(QWidget* inside, const QKeyEvent* e) {
-  const bool menuKey = e->key() == Qt::Key_Menu ||
-                       (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) != 0);
+  const bool menuKey =
+      e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && (e->modifiers() & Qt::ShiftModifier) != 0);
   auto* top = dynamic_cast<TopLevelWidget*>(inside->window());
   if (!menuKey || top == nullptr) return false;
   if (e->type() == QEvent::KeyPress) return top->showSystemMenu(inside->mapToGlobal(QPoint(0, inside->height())));

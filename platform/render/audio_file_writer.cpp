@@ -42,8 +42,7 @@ void AudioFileWriter::fail(int error) {
   if (error_ == 0) error_ = error != 0 ? error : EIO;
 }
 
-bool AudioFileWriter::open(const std::string& path, Container container, SampleFormat format,
-                           unsigned sampleRate) {
+bool AudioFileWriter::open(const std::string& path, Container container, SampleFormat format, unsigned sampleRate) {
   discard();
   error_ = 0;
   struct stat info {};

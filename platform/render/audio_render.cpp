@@ -196,7 +196,8 @@ UINT renderBegin(LPCSTR path, DWORD sampleRate, UINT sampleFormat) {
 }
 
 UINT renderSynthDevice(void) {
-  return vellato::base::guarded(static_cast<UINT>(0), [] { return vellato::midi::MidiDeviceList::instance().synthId(); });
+  return vellato::base::guarded(static_cast<UINT>(0),
+                                [] { return vellato::midi::MidiDeviceList::instance().synthId(); });
 }
 
 UINT renderAdvance(DWORD microseconds) {

@@ -42,8 +42,8 @@ class PeakLimiter {
   std::vector<float> held_;
   // The look-ahead's smallest gain: frame indexes whose wanted gains rise from front to back.
   std::deque<std::pair<uint64_t, float>> lowest_;
-  float released_ = 1.0f;          // the held-and-released gain of the newest whole window
-  std::vector<float> recent_;      // the last window_ released gains, by index % window_
+  float released_ = 1.0f;      // the held-and-released gain of the newest whole window
+  std::vector<float> recent_;  // the last window_ released gains, by index % window_
   double recentSum_ = 0;
   std::size_t recentBelowOne_ = 0;  // how many of them are below 1
   std::size_t discard_ = 0;         // frames of the silence before the start still to come out

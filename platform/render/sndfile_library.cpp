@@ -19,10 +19,10 @@ const SndfileLibrary* load() {
   void* library = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return nullptr;
   static SndfileLibrary functions{};
-  const bool found = find(library, "sf_open_virtual", functions.openVirtual) &&
-                     find(library, "sf_command", functions.command) &&
-                     find(library, "sf_writef_float", functions.writefFloat) &&
-                     find(library, "sf_writef_short", functions.writefShort) && find(library, "sf_close", functions.close);
+  const bool found =
+      find(library, "sf_open_virtual", functions.openVirtual) && find(library, "sf_command", functions.command) &&
+      find(library, "sf_writef_float", functions.writefFloat) &&
+      find(library, "sf_writef_short", functions.writefShort) && find(library, "sf_close", functions.close);
   return found ? &functions : nullptr;
 }
 

@@ -35,9 +35,7 @@ void advanceMicroseconds(uint64_t microseconds) {
   if (timer::isVirtualTime()) timer::virtualTimerEngine().advance(microseconds);
 }
 
-void advanceMilliseconds(uint32_t milliseconds) {
-  advanceMicroseconds(uint64_t{milliseconds} * 1000u);
-}
+void advanceMilliseconds(uint32_t milliseconds) { advanceMicroseconds(uint64_t{milliseconds} * 1000u); }
 
 uint64_t nowMicroseconds() { return timer::currentTimerEngine().nowMicroseconds(); }
 

@@ -68,21 +68,19 @@ UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD us
   return vellato::base::guarded(0, [&]() -> UINT {
     if (callback == nullptr || !periodInRange(delay) || (flags & ~TIME_PERIODIC) != 0) return 0;
     return vellato::timer::currentTimerEngine().setEvent(uint64_t{delay} * 1000u, (flags & TIME_PERIODIC) != 0,
-                                                       callback, user);
+                                                         callback, user);
   });
 }
 
 UINT timeKillEvent(UINT timerId) {
   return vellato::base::guarded(TIMERR_NOCANDO, [&]() -> UINT {
-    return vellato::timer::currentTimerEngine().killEvent(timerId) ? TIMERR_NOERROR
-                                                                   : TIMERR_NOCANDO;
+    return vellato::timer::currentTimerEngine().killEvent(timerId) ? TIMERR_NOERROR : TIMERR_NOCANDO;
   });
 }
 
 DWORD timeGetTime(void) {
-  return vellato::base::guarded(0, [&]() -> DWORD {
-    return static_cast<DWORD>(vellato::timer::currentTimerEngine().nowMicroseconds() / 1000u);
-  });
+  return vellato::base::guarded(
+      0, [&]() -> DWORD { return static_cast<DWORD>(vellato::timer::currentTimerEngine().nowMicroseconds() / 1000u); });
 }
 
 }  // extern "C"

@@ -22,13 +22,11 @@ RealTimerEngine::~RealTimerEngine() {
   if (thread_.joinable()) thread_.join();
 }
 
-UINT RealTimerEngine::setEvent(uint64_t delayMicroseconds, bool periodic,
-                               LPTIMECALLBACK callback, DWORD user) {
+UINT RealTimerEngine::setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) {
   // The delay counts from the call, not from when the thread happens to start.
   const uint64_t calledAt = monotonicMicroseconds();
-  return arm([&] {
-    return table_.arm(calledAt + delayMicroseconds, periodic ? delayMicroseconds : 0, callback, user);
-  });
+  return arm(
+      [&] { return table_.arm(calledAt + delayMicroseconds, periodic ? delayMicroseconds : 0, callback, user); });
 }
 
 UINT RealTimerEngine::setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) {

@@ -16,8 +16,7 @@ namespace vellato::timer {
 class RealTimerEngine final : public TimerEngine {
  public:
   ~RealTimerEngine() override;
-  UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback,
-                DWORD user) override;
+  UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) override;
   UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) override;
   bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds) override;
   bool killEvent(UINT id) override;

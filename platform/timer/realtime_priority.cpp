@@ -51,8 +51,8 @@ class SystemBus final : public RealtimeKitBus {
 
   bool makeThreadRealtime(uint64_t thread, uint32_t priority) override {
     sd_bus_error error{};  // SD_BUS_ERROR_NULL, without the C compound literal
-    const int result = sd_bus_call_method(bus_, kService, kObject, kInterface, "MakeThreadRealtime", &error,
-                                          nullptr, "tu", thread, priority);
+    const int result = sd_bus_call_method(bus_, kService, kObject, kInterface, "MakeThreadRealtime", &error, nullptr,
+                                          "tu", thread, priority);
     sd_bus_error_free(&error);
     return result >= 0;
   }
@@ -73,10 +73,14 @@ Scheduling timerThreadScheduling() { return granted.load(std::memory_order_acqui
 
 const char* schedulingName(Scheduling scheduling) {
   switch (scheduling) {
-    case Scheduling::Fifo: return "SCHED_FIFO";
-    case Scheduling::RealtimeKit: return "SCHED_FIFO through RealtimeKit";
-    case Scheduling::Normal: return "normal priority";
-    case Scheduling::NotStarted: break;
+    case Scheduling::Fifo:
+      return "SCHED_FIFO";
+    case Scheduling::RealtimeKit:
+      return "SCHED_FIFO through RealtimeKit";
+    case Scheduling::Normal:
+      return "normal priority";
+    case Scheduling::NotStarted:
+      break;
   }
   return "not started";
 }

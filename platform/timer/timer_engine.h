@@ -19,8 +19,7 @@ class TimerEngine {
  public:
   virtual ~TimerEngine() = default;
   // Returns the event's identifier, 0 when no slot is free.
-  virtual UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback,
-                        DWORD user) = 0;
+  virtual UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) = 0;
   // A wake event (see wake_event.h); 0 when no slot is free.
   virtual UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) = 0;
   virtual bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds) = 0;

@@ -37,8 +37,7 @@ UINT nextId(InUse inUse) {
 
 }  // namespace
 
-UINT TimerEventTable::arm(uint64_t deadline, uint64_t period, LPTIMECALLBACK callback,
-                          DWORD user) {
+UINT TimerEventTable::arm(uint64_t deadline, uint64_t period, LPTIMECALLBACK callback, DWORD user) {
   return add(Event{0, callback, user, deadline, period, 0, period == 0 ? Kind::OneShot : Kind::Periodic});
 }
 
@@ -124,9 +123,15 @@ bool TimerEventTable::takeDue(uint64_t now, DueCall& call) {
   if (e == nullptr || e->deadline > now) return false;
   call = DueCall{e->id, e->callback, e->user, e->deadline};
   switch (e->kind) {
-    case Kind::OneShot: *e = Event{}; break;
-    case Kind::Periodic: e->deadline += e->period; break;
-    case Kind::Wake: e->deadline = kParked; break;
+    case Kind::OneShot:
+      *e = Event{};
+      break;
+    case Kind::Periodic:
+      e->deadline += e->period;
+      break;
+    case Kind::Wake:
+      e->deadline = kParked;
+      break;
   }
   return true;
 }

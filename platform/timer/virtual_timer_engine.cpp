@@ -4,8 +4,7 @@
 
 namespace vellato::timer {
 
-UINT VirtualTimerEngine::setEvent(uint64_t delayMicroseconds, bool periodic,
-                                  LPTIMECALLBACK callback, DWORD user) {
+UINT VirtualTimerEngine::setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) {
   std::lock_guard<std::mutex> lock(mutex_);
   return table_.arm(now_ + delayMicroseconds, periodic ? delayMicroseconds : 0, callback, user);
 }

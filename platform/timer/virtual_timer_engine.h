@@ -11,8 +11,7 @@ namespace vellato::timer {
 
 class VirtualTimerEngine final : public TimerEngine {
  public:
-  UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback,
-                DWORD user) override;
+  UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) override;
   UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) override;
   bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds) override;
   bool killEvent(UINT id) override;

@@ -12,8 +12,7 @@ DWORD buttonType(const Window& w) { return w.style() & BS_TYPEMASK; }
 
 bool isRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 bool hasCheck(DWORD type) {
-  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE ||
-         isRadio(type);
+  return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE || isRadio(type);
 }
 
 void setCheck(HWND hwnd, int16_t state) {

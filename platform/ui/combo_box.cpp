@@ -13,10 +13,10 @@ namespace vellato::platform {
 namespace {
 
 constexpr ItemMessage kItemMessages[] = {
-    {CB_ADDSTRING, ItemOperation::Add},        {CB_INSERTSTRING, ItemOperation::Insert},
-    {CB_DELETESTRING, ItemOperation::Delete},  {CB_RESETCONTENT, ItemOperation::Reset},
-    {CB_GETCOUNT, ItemOperation::Count},       {CB_SETCURSEL, ItemOperation::Select},
-    {CB_GETCURSEL, ItemOperation::Selection},  {CB_GETLBTEXT, ItemOperation::Text},
+    {CB_ADDSTRING, ItemOperation::Add},           {CB_INSERTSTRING, ItemOperation::Insert},
+    {CB_DELETESTRING, ItemOperation::Delete},     {CB_RESETCONTENT, ItemOperation::Reset},
+    {CB_GETCOUNT, ItemOperation::Count},          {CB_SETCURSEL, ItemOperation::Select},
+    {CB_GETCURSEL, ItemOperation::Selection},     {CB_GETLBTEXT, ItemOperation::Text},
     {CB_GETLBTEXTLEN, ItemOperation::TextLength}, {CB_GETITEMDATA, ItemOperation::Data},
     {CB_SETITEMDATA, ItemOperation::SetData},
 };

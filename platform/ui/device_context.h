@@ -14,7 +14,7 @@ struct DeviceContext {
   int16_t mapMode = 1;    // MM_TEXT
   HGDIOBJ font = 0;       // 0: the dialog font
   HGDIOBJ brush = 0;
-  DWORD textColor = 0;    // black
+  DWORD textColor = 0;  // black
   std::vector<DrawnItem> drawn;
 };
 

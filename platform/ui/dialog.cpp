@@ -47,30 +47,30 @@ HWND createDialogFromTemplate(HINSTANCE instance, const DLGTEMPLATE* t, HWND own
   const char* cls = t->className != nullptr ? t->className : "#32770";
   const POINT base = frontEnd().dialogCharSize(*t);
   const RECT r = dialogUnitsToPixels(base, t->x, t->y, t->cx, t->cy);
-  const HWND dialog = createWindow(
-      cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
-      static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top), owner, 0, instance, nullptr,
-      [&](Window& d) {
-        d.state().fromTemplate = true;
-        d.state().dialogUnitRect = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx), static_cast<int16_t>(t->y + t->cy)};
-        d.state().dialogCharSize = base;
-        d.state().fontName = t->fontName != nullptr ? t->fontName : "";
-        d.state().fontPointSize = t->pointSize;
-        d.state().modal = modal;
-        if (prepare) prepare(d);
-      });
+  const HWND dialog = createWindow(cls, t->caption, t->style & ~static_cast<DWORD>(WS_VISIBLE), r.left, r.top,
+                                   static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top),
+                                   owner, 0, instance, nullptr, [&](Window& d) {
+                                     d.state().fromTemplate = true;
+                                     d.state().dialogUnitRect = RECT{t->x, t->y, static_cast<int16_t>(t->x + t->cx),
+                                                                     static_cast<int16_t>(t->y + t->cy)};
+                                     d.state().dialogCharSize = base;
+                                     d.state().fontName = t->fontName != nullptr ? t->fontName : "";
+                                     d.state().fontPointSize = t->pointSize;
+                                     d.state().modal = modal;
+                                     if (prepare) prepare(d);
+                                   });
   if (findWindow(dialog) == nullptr) return 0;
   for (UINT i = 0; i < t->itemCount && t->items != nullptr; ++i) {
     const DLGITEMTEMPLATE& item = t->items[i];
     const RECT ir = dialogUnitsToPixels(base, item.x, item.y, item.cx, item.cy);
-    const HWND control = createWindow(
-        item.className, item.text, item.style | WS_CHILD, ir.left, ir.top,
-        static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
-        static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr, [&](Window& c) {
-          c.state().fromTemplate = true;
-          c.state().dialogUnitRect =
-              RECT{item.x, item.y, static_cast<int16_t>(item.x + item.cx), static_cast<int16_t>(item.y + item.cy)};
-        });
+    const HWND control =
+        createWindow(item.className, item.text, item.style | WS_CHILD, ir.left, ir.top,
+                     static_cast<int16_t>(ir.right - ir.left), static_cast<int16_t>(ir.bottom - ir.top), dialog,
+                     static_cast<UINT>(static_cast<uint16_t>(item.id)), instance, nullptr, [&](Window& c) {
+                       c.state().fromTemplate = true;
+                       c.state().dialogUnitRect = RECT{item.x, item.y, static_cast<int16_t>(item.x + item.cx),
+                                                       static_cast<int16_t>(item.y + item.cy)};
+                     });
     const Window* c = findWindow(control);
     if (c == nullptr) {
       DestroyWindow(dialog);
@@ -152,13 +152,13 @@ HWND GetLastActivePopup(HWND owner) {
 
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc) {
   return vellato::base::guarded(0, [&]() -> HWND {
-    return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, 0,
-                                    false, {});
+    return createDialogFromTemplate(instance, FindDialogTemplate(instance, templateName), owner, dialogProc, 0, false,
+                                    {});
   });
 }
 
-HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
-                               DLGPROC dialogProc, LPARAM initParam) {
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                               LPARAM initParam) {
   return vellato::base::guarded(0, [&]() -> HWND {
     return createDialogFromTemplate(instance, dialogTemplate, owner, dialogProc, initParam, false, {});
   });
@@ -170,11 +170,10 @@ int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC d
   });
 }
 
-int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
-                               DLGPROC dialogProc, LPARAM initParam) {
-  return vellato::base::guarded(-1, [&]() -> int16_t {
-    return runModalDialog(instance, dialogTemplate, owner, dialogProc, initParam, {});
-  });
+int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                               LPARAM initParam) {
+  return vellato::base::guarded(
+      -1, [&]() -> int16_t { return runModalDialog(instance, dialogTemplate, owner, dialogProc, initParam, {}); });
 }
 
 BOOL EndDialog(HWND dialog, int16_t result) {

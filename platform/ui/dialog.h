@@ -12,7 +12,7 @@ VELLATO_BEGIN_C
 
 // One control of a template; the rectangle is in dialog units.
 typedef struct DLGITEMTEMPLATE {
-  int16_t id;  // -1 for controls the program never addresses
+  int16_t id;        // -1 for controls the program never addresses
   LPCSTR className;  // BUTTON, STATIC, EDIT, LISTBOX, COMBOBOX, SCROLLBAR, a custom-control name or a registered class
   LPCSTR text;
   int16_t x, y, cx, cy;
@@ -38,11 +38,11 @@ const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, LPCSTR templateName);
 // templateName: MAKEINTRESOURCE(number). The owner is disabled while a
 // modal dialog runs; DialogBox returns EndDialog's result, -1 on failure.
 HWND CreateDialog(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
-HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
-                               DLGPROC dialogProc, LPARAM initParam);
+HWND CreateDialogIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                               LPARAM initParam);
 int16_t DialogBox(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc);
-int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
-                               DLGPROC dialogProc, LPARAM initParam);
+int16_t DialogBoxIndirectParam(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC dialogProc,
+                               LPARAM initParam);
 BOOL EndDialog(HWND dialog, int16_t result);
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

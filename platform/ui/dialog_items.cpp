@@ -10,9 +10,8 @@ void SetDlgItemText(HWND dialog, int16_t id, LPCSTR text) {
 }
 
 int16_t GetDlgItemText(HWND dialog, int16_t id, LPSTR buffer, int16_t maxCount) {
-  return vellato::base::guarded(0, [&]() -> int16_t {
-    return GetWindowText(GetDlgItem(dialog, id), buffer, maxCount);
-  });
+  return vellato::base::guarded(0,
+                                [&]() -> int16_t { return GetWindowText(GetDlgItem(dialog, id), buffer, maxCount); });
 }
 
 void SetDlgItemInt(HWND dialog, int16_t id, UINT value, BOOL isSigned) {

@@ -5,8 +5,8 @@
 #include "platform/base/guarded.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/frontend.h"
-#include "platform/ui/window_object.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_object.h"
 
 using namespace vellato::platform;
 

@@ -38,8 +38,8 @@ HGDIOBJ addObject(GdiObject object) {
 
 // The stock brushes, by GetStockObject's handles 1 to 6.
 bool stockBrushColor(HGDIOBJ object, COLORREF* color) {
-  static constexpr COLORREF kStock[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-                                        RGB(64, 64, 64), RGB(0, 0, 0)};
+  static constexpr COLORREF kStock[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+                                        RGB(0, 0, 0)};
   if (object < 1 || object > 5) return false;
   *color = kStock[object - 1];
   return true;
@@ -139,7 +139,9 @@ int16_t DrawText(HDC dc, LPCSTR text, int16_t count, const RECT* rect, UINT form
     item.format = format;
     if (const FontSpec* font = fontObject(c->font)) item.font = *font;
     c->drawn.push_back(std::move(item));
-    return frontEnd().textExtentInFont(text, static_cast<int16_t>(std::min<size_t>(length, 0x7FFF)), c->drawn.back().font).y;
+    return frontEnd()
+        .textExtentInFont(text, static_cast<int16_t>(std::min<size_t>(length, 0x7FFF)), c->drawn.back().font)
+        .y;
   });
 }
 

@@ -46,9 +46,9 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 // Of the classic arguments only the height (pixels; negative the same, 0
 // the dialog font's), the weight and the face (0 or "": the dialog font's)
 // count; the rest are accepted.
-HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight,
-                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outputPrecision,
-                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outputPrecision, BYTE clipPrecision, BYTE quality,
+                 BYTE pitchAndFamily, LPCSTR faceName);
 HBRUSH CreateSolidBrush(COLORREF color);
 // Stock objects (GetStockObject) are never deleted; FALSE for them.
 BOOL DeleteObject(HGDIOBJ object);

@@ -22,15 +22,15 @@ enum class WindowChange {
   Shown,      // visible or hidden
   Minimized,  // minimized or restored
   Checked,
-  Items,      // list or combo items added, removed or reset
+  Items,  // list or combo items added, removed or reset
   Selection,
   TopIndex,
-  Scroll,     // range or position
-  Moved,      // rectangle
+  Scroll,  // range or position
+  Moved,   // rectangle
   Focus,
-  ZOrder,     // brought to top
-  SystemMenu, // the program's items of the system menu
-  Drawing,    // what the program drew into the window
+  ZOrder,      // brought to top
+  SystemMenu,  // the program's items of the system menu
+  Drawing,     // what the program drew into the window
 };
 
 class FrontEnd {

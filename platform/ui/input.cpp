@@ -33,7 +33,7 @@ bool postAll(const Messages& messages) {
 }
 bool postAll(std::initializer_list<MSG> messages) { return postAll<std::initializer_list<MSG>>(messages); }
 
-constexpr LPARAM kKeyDownFlags = 0x00000001;  // repeat count 1
+constexpr LPARAM kKeyDownFlags = 0x00000001;                      // repeat count 1
 constexpr LPARAM kKeyUpFlags = static_cast<LPARAM>(0xC0000001u);  // released, was down
 constexpr LPARAM kRepeatFlag = 0x40000000;                        // was down before
 constexpr LPARAM kAltFlag = 0x20000000;                           // context code: Alt held

@@ -9,12 +9,12 @@ namespace vellato::platform {
 namespace {
 
 constexpr ItemMessage kItemMessages[] = {
-    {LB_ADDSTRING, ItemOperation::Add},          {LB_INSERTSTRING, ItemOperation::Insert},
-    {LB_DELETESTRING, ItemOperation::Delete},    {LB_RESETCONTENT, ItemOperation::Reset},
-    {LB_GETCOUNT, ItemOperation::Count},         {LB_SETCURSEL, ItemOperation::Select},
-    {LB_GETCURSEL, ItemOperation::Selection},    {LB_GETTEXT, ItemOperation::Text},
-    {LB_GETTEXTLEN, ItemOperation::TextLength},  {LB_GETITEMDATA, ItemOperation::Data},
-    {LB_SETITEMDATA, ItemOperation::SetData},    {LB_GETTOPINDEX, ItemOperation::TopIndex},
+    {LB_ADDSTRING, ItemOperation::Add},           {LB_INSERTSTRING, ItemOperation::Insert},
+    {LB_DELETESTRING, ItemOperation::Delete},     {LB_RESETCONTENT, ItemOperation::Reset},
+    {LB_GETCOUNT, ItemOperation::Count},          {LB_SETCURSEL, ItemOperation::Select},
+    {LB_GETCURSEL, ItemOperation::Selection},     {LB_GETTEXT, ItemOperation::Text},
+    {LB_GETTEXTLEN, ItemOperation::TextLength},   {LB_GETITEMDATA, ItemOperation::Data},
+    {LB_SETITEMDATA, ItemOperation::SetData},     {LB_GETTOPINDEX, ItemOperation::TopIndex},
     {LB_SETTOPINDEX, ItemOperation::SetTopIndex},
 };
 

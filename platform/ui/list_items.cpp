@@ -38,7 +38,8 @@ LRESULT addItem(Window& w, const char* text, bool sorted) {
   if (!sorted) return insertItem(w, -1, text);
   // After every item that does not sort after it: equal texts keep their order.
   int16_t at = 0;
-  while (static_cast<size_t>(at) < w.state().items.size() && compareIgnoringCase(w.state().items[at].text.c_str(), text) <= 0) {
+  while (static_cast<size_t>(at) < w.state().items.size() &&
+         compareIgnoringCase(w.state().items[at].text.c_str(), text) <= 0) {
     ++at;
   }
   return insertItem(w, at, text);
@@ -109,25 +110,35 @@ std::optional<LRESULT> itemListMessage(Window& w, std::span<const ItemMessage> m
   switch (found->operation) {
     case ItemOperation::Add:
       return addItem(w, static_cast<const char*>(ParamPointer(lParam)), (w.style() & sortStyle) != 0);
-    case ItemOperation::Insert: return insertItem(w, index, static_cast<const char*>(ParamPointer(lParam)));
-    case ItemOperation::Delete: return deleteItem(w, index);
-    case ItemOperation::Reset: return resetItems(w);
-    case ItemOperation::Count: return static_cast<LRESULT>(w.items().size());
-    case ItemOperation::Select: return selectItem(w, index);
-    case ItemOperation::Selection: return w.selection();
-    case ItemOperation::Text: return copyItemText(w, index, static_cast<char*>(ParamPointer(lParam)));
-    case ItemOperation::TextLength: return itemTextLength(w, index);
-    case ItemOperation::Data: return itemData(w, index);
-    case ItemOperation::SetData: return setItemData(w, index, static_cast<DWORD>(lParam));
-    case ItemOperation::TopIndex: return w.topIndex();
-    case ItemOperation::SetTopIndex: return setTopIndex(w, index);
+    case ItemOperation::Insert:
+      return insertItem(w, index, static_cast<const char*>(ParamPointer(lParam)));
+    case ItemOperation::Delete:
+      return deleteItem(w, index);
+    case ItemOperation::Reset:
+      return resetItems(w);
+    case ItemOperation::Count:
+      return static_cast<LRESULT>(w.items().size());
+    case ItemOperation::Select:
+      return selectItem(w, index);
+    case ItemOperation::Selection:
+      return w.selection();
+    case ItemOperation::Text:
+      return copyItemText(w, index, static_cast<char*>(ParamPointer(lParam)));
+    case ItemOperation::TextLength:
+      return itemTextLength(w, index);
+    case ItemOperation::Data:
+      return itemData(w, index);
+    case ItemOperation::SetData:
+      return setItemData(w, index, static_cast<DWORD>(lParam));
+    case ItemOperation::TopIndex:
+      return w.topIndex();
+    case ItemOperation::SetTopIndex:
+      return setTopIndex(w, index);
   }
   return std::nullopt;
 }
 
-bool validItem(const Window& w, int16_t index) {
-  return index >= 0 && static_cast<size_t>(index) < w.items().size();
-}
+bool validItem(const Window& w, int16_t index) { return index >= 0 && static_cast<size_t>(index) < w.items().size(); }
 
 LRESULT selectItem(Window& w, int16_t index) {
   const int16_t wanted = validItem(w, index) ? index : -1;

@@ -11,17 +11,17 @@
 namespace vellato::platform {
 
 enum class ItemOperation {
-  Add,          // lParam: the text; sorted when the kind's sort style is set
-  Insert,       // wParam: the index, -1 appends; lParam: the text
-  Delete,       // wParam: the index; the count left
+  Add,     // lParam: the text; sorted when the kind's sort style is set
+  Insert,  // wParam: the index, -1 appends; lParam: the text
+  Delete,  // wParam: the index; the count left
   Reset,
   Count,
-  Select,       // wParam: the index, -1 clears
+  Select,  // wParam: the index, -1 clears
   Selection,
-  Text,         // wParam: the index; lParam: the buffer; the length
-  TextLength,   // wParam: the index
-  Data,         // wParam: the index
-  SetData,      // wParam: the index; lParam: the data
+  Text,        // wParam: the index; lParam: the buffer; the length
+  TextLength,  // wParam: the index
+  Data,        // wParam: the index
+  SetData,     // wParam: the index; lParam: the data
   TopIndex,
   SetTopIndex,  // wParam: the index
 };

@@ -190,14 +190,22 @@ int16_t MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     items.push_back(DLGITEMTEMPLATE{-1, "STATIC", body, 10, 8, room.width, room.height, WS_VISIBLE | SS_LEFT});
     auto x = static_cast<int16_t>((width - buttonsWidth) / 2);
     for (size_t i = 0; i < buttons.size(); ++i) {
-      const DWORD style = WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
+      const DWORD style =
+          WS_VISIBLE | (i == 0 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0);
       items.push_back(DLGITEMTEMPLATE{buttons[i].id, "BUTTON", buttons[i].text, x, buttonsTop, 44, 14, style});
       x = static_cast<int16_t>(x + 50);
     }
-    const DLGTEMPLATE box{nullptr,  shownCaption, 0, 0, width,
+    const DLGTEMPLATE box{nullptr,
+                          shownCaption,
+                          0,
+                          0,
+                          width,
                           static_cast<int16_t>(buttonsTop + 14 + 8),
                           WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                          nullptr, 0, items.data(), static_cast<UINT>(items.size())};
+                          nullptr,
+                          0,
+                          items.data(),
+                          static_cast<UINT>(items.size())};
     const int16_t result = runModalDialog(0, &box, owner, messageBoxProc, 0, [type, owner](Window& d) {
       d.state().messageBox = true;
       d.state().messageBoxType = type;

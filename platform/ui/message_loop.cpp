@@ -217,9 +217,8 @@ BOOL TranslateMessage(const MSG* msg) {
     // The character is the next message read, ahead of the key's release;
     // with Alt held it is a system character (a mnemonic).
     const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-    return messageQueue().postFront(MSG{msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam, msg->time})
-               ? TRUE
-               : FALSE;
+    return messageQueue().postFront(MSG{msg->hwnd, message, static_cast<WPARAM>(ch), msg->lParam, msg->time}) ? TRUE
+                                                                                                              : FALSE;
   });
 }
 

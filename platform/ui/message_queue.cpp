@@ -15,9 +15,8 @@ bool MessageQueue::post(const MSG& msg, Room room) {
   const bool roomy = messages_.size() < kOrdinaryCapacity;
   if (room == Room::Ordinary && !roomy) return false;
   if (room == Room::LatestNotice || (room == Room::Notice && !roomy)) {
-    if (MSG* waiting = messages_.findLast([&](const MSG& m) {
-          return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam;
-        })) {
+    if (MSG* waiting = messages_.findLast(
+            [&](const MSG& m) { return m.hwnd == msg.hwnd && m.message == msg.message && m.wParam == msg.wParam; })) {
       *waiting = msg;
       return true;
     }

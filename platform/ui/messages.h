@@ -48,10 +48,10 @@
 #define WM_LBUTTONDBLCLK 0x0203
 #define MK_LBUTTON 0x0001
 #define WM_DROPFILES 0x0233  // wParam: the HDROP (platform/ui/drop_files.h)
-#define WM_CUT 0x0300    // an edit's selection to the clipboard, then deleted
-#define WM_COPY 0x0301   // an edit's selection to the clipboard
-#define WM_PASTE 0x0302  // the clipboard's text in place of an edit's selection
-#define WM_CLEAR 0x0303  // an edit's selection deleted
+#define WM_CUT 0x0300        // an edit's selection to the clipboard, then deleted
+#define WM_COPY 0x0301       // an edit's selection to the clipboard
+#define WM_PASTE 0x0302      // the clipboard's text in place of an edit's selection
+#define WM_CLEAR 0x0303      // an edit's selection deleted
 #define WM_USER 0x0400
 
 // Dialog codes (WM_GETDLGCODE) and the dialog's default button
@@ -224,7 +224,6 @@
 #define SB_TOP 6
 #define SB_BOTTOM 7
 #define SB_ENDSCROLL 8
-
 
 // Message boxes
 #define MB_OK 0x0000

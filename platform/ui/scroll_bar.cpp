@@ -90,7 +90,7 @@ int16_t SetScrollPos(HWND hwnd, int16_t bar, int16_t pos, BOOL) {
     const int16_t old = w->scrollPos();
     const int16_t clamped = std::clamp(pos, w->scrollMin(), w->scrollMax());
     if (clamped != old) {
-    w->state().scrollPos = clamped;
+      w->state().scrollPos = clamped;
       notifyChange(*w, WindowChange::Scroll);
     }
     return old;

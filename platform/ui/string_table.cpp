@@ -37,7 +37,8 @@ int16_t LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int16_t bufferMax)
     for (UINT i = 0; i < it->second.count; ++i) {
       const STRINGRESOURCE& e = it->second.entries[i];
       if (e.id != id || e.text == nullptr) continue;
-      return static_cast<int16_t>(vellato::base::copyText(buffer, static_cast<size_t>(bufferMax), std::string_view(e.text)));
+      return static_cast<int16_t>(
+          vellato::base::copyText(buffer, static_cast<size_t>(bufferMax), std::string_view(e.text)));
     }
     return 0;
   });

@@ -92,8 +92,8 @@ HWND vellato::platform::createWindow(LPCSTR className, LPCSTR windowName, DWORD 
   return IsWindow(hwnd) ? hwnd : 0;
 }
 
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param) {
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, UINT id, HINSTANCE instance, void* param) {
   return vellato::base::guarded(0, [&]() -> HWND {
     return createWindow(className, windowName, style, x, y, width, height, parent, id, instance, param, {});
   });
@@ -196,9 +196,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
 }
 
 BOOL MoveWindow(HWND hwnd, int16_t x, int16_t y, int16_t cx, int16_t cy, BOOL) {
-  return vellato::base::guarded(FALSE, [&]() -> BOOL {
-    return SetWindowPos(hwnd, 0, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  });
+  return vellato::base::guarded(
+      FALSE, [&]() -> BOOL { return SetWindowPos(hwnd, 0, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE); });
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
@@ -210,8 +209,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     for (const Window* p = findWindow(w->parent()); p != nullptr; p = findWindow(p->parent())) {
       const int16_t dx = p->rect().left;
       const int16_t dy = p->rect().top;
-      r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy),
-               static_cast<int16_t>(r.right + dx), static_cast<int16_t>(r.bottom + dy)};
+      r = RECT{static_cast<int16_t>(r.left + dx), static_cast<int16_t>(r.top + dy), static_cast<int16_t>(r.right + dx),
+               static_cast<int16_t>(r.bottom + dy)};
     }
     *rect = r;
     return TRUE;
@@ -248,7 +247,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     const bool wasDisabled = !w->enabled();
     const bool on = enable != FALSE;
     if (on != w->enabled()) {
-    w->state().enabled = on;
+      w->state().enabled = on;
       notifyChange(*w, WindowChange::Enabled);
       SendMessage(hwnd, WM_ENABLE, on ? 1 : 0, 0);
     }
@@ -365,7 +364,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
       case WM_SETTEXT: {
         const char* text = static_cast<const char*>(ParamPointer(lParam));
-      w->state().text = text != nullptr ? text : "";
+        w->state().text = text != nullptr ? text : "";
         notifyChange(*w, WindowChange::Text);
         return TRUE;
       }
@@ -392,8 +391,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SendMessage(hwnd, WM_CLOSE, 0, 0);
             break;
           case SC_MOVE:
-            SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0,
-                         0, SWP_NOSIZE | SWP_NOZORDER);
+            SetWindowPos(hwnd, 0, static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam)), 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER);
             break;
           case SC_SIZE:
             if (w->userSizable()) {

@@ -38,9 +38,8 @@ BOOL RegisterClass(const WNDCLASS* wc);
 BOOL UnregisterClass(LPCSTR className, HINSTANCE instance);
 
 // `id` is the control ID for a child window (classic hMenu slot).
-HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y,
-                  int16_t width, int16_t height, HWND parent, UINT id, HINSTANCE instance,
-                  void* param);
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, UINT id, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int16_t cmdShow);
 BOOL IsIconic(HWND hwnd);

@@ -90,7 +90,7 @@ struct WindowState {
   bool modal = false;
   bool messageBox = false;
   UINT messageBoxType = 0;
-  HICON icon = 0;  // top-level windows: their class's icon
+  HICON icon = 0;                    // top-level windows: their class's icon
   std::vector<MenuItem> systemMenu;  // the program's items, in order
   std::vector<DrawnItem> drawing;    // what the program drew at its last paint
 };

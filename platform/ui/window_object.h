@@ -53,9 +53,8 @@ std::vector<HWND> liveWindows();  // creation order
 
 // CreateWindow, with a last word on the new window's state before the
 // front-end hears of it.
-HWND createWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width,
-                  int16_t height, HWND parent, UINT id, HINSTANCE instance, void* param,
-                  const std::function<void(Window&)>& prepare);
+HWND createWindow(LPCSTR className, LPCSTR windowName, DWORD style, int16_t x, int16_t y, int16_t width, int16_t height,
+                  HWND parent, UINT id, HINSTANCE instance, void* param, const std::function<void(Window&)>& prepare);
 
 // Drops (drop_files.cpp). The window that takes files dropped on hwnd: it or
 // the nearest window holding it that accepts files; nullptr when none does.

@@ -58,7 +58,7 @@ Bytes everyKind(uint8_t ch, uint8_t v = 100) {
 }
 
 Stream everyKindSent(uint8_t out, uint8_t key, uint8_t v, uint8_t pressure, uint8_t off, uint8_t program = 10) {
-  return {{uint8_t(0x90 | out), key, v},   {uint8_t(0xA0 | out), key, pressure}, {uint8_t(0xB0 | out), 7, 90},
+  return {{uint8_t(0x90 | out), key, v},     {uint8_t(0xA0 | out), key, pressure}, {uint8_t(0xB0 | out), 7, 90},
           {uint8_t(0xC0 | out), program, 0}, {uint8_t(0xD0 | out), 33, 0},         {uint8_t(0xE0 | out), 0, 0x40},
           {uint8_t(0x80 | out), key, off}};
 }
@@ -73,17 +73,17 @@ TEST(ChannelRender, VelocityArithmetic) {
     int16_t sent;
   };
   const Case cases[] = {
-      {100, 80, 0, 100, false, 80},     // relative
-      {127, 127, 0, 127, false, 127},   // 161, then 204: at most 127
-      {1, 50, 0, 100, false, 0},        // 50 / 100 drops to 0
-      {64, 90, 1, 100, false, 90},      // absolute: any nonzero velocity
-      {0, 90, 1, 100, false, 0},        // absolute: 0 stays 0
-      {0, 90, 1, 100, true, 90},        // absolute key pressure: master even for 0
+      {100, 80, 0, 100, false, 80},    // relative
+      {127, 127, 0, 127, false, 127},  // 161, then 204: at most 127
+      {1, 50, 0, 100, false, 0},       // 50 / 100 drops to 0
+      {64, 90, 1, 100, false, 90},     // absolute: any nonzero velocity
+      {0, 90, 1, 100, false, 0},       // absolute: 0 stays 0
+      {0, 90, 1, 100, true, 90},       // absolute key pressure: master even for 0
       {100, 100, 0, 50, false, 50},
-      {100, -40, 0, 100, false, 0},     // negative master: 0, never a byte with its top bit set
-      {100, 100, 0, -100, false, 0},    // negative channel volume
-      {100, 400, 0, 100, false, 0},     // 40000 wraps to -25536 in 16 bits: negative, sent as 0
-      {127, 300, 0, 100, false, 0},     // 38100 wraps negative: sent as 0
+      {100, -40, 0, 100, false, 0},   // negative master: 0, never a byte with its top bit set
+      {100, 100, 0, -100, false, 0},  // negative channel volume
+      {100, 400, 0, 100, false, 0},   // 40000 wraps to -25536 in 16 bits: negative, sent as 0
+      {127, 300, 0, 100, false, 0},   // 38100 wraps negative: sent as 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.value) << " " << c.master << " " << c.absolute << " " << c.channel);
@@ -103,29 +103,64 @@ TEST(ChannelRender, EachMixerSetting) {
   const std::vector<MixerCase> cases = {
       {"neutral", 3, [] {}, everyKindSent(3, 60, 100, 50, 64)},
       {"master 80", 3, [] { _SetMasterVolume(80); }, everyKindSent(3, 60, 80, 40, 51)},
-      {"absolute 90", 3, [] { _SetMasterVolume(90); _SetAbsVolume(1); }, everyKindSent(3, 60, 90, 90, 90)},
+      {"absolute 90", 3,
+       [] {
+         _SetMasterVolume(90);
+         _SetAbsVolume(1);
+       },
+       everyKindSent(3, 60, 90, 90, 90)},
       {"channel volume 50", 3, [] { setChannel(3, &CS::volume, 50); }, everyKindSent(3, 60, 50, 25, 32)},
       {"negative channel volume", 3, [] { setChannel(3, &CS::volume, -50); }, everyKindSent(3, 60, 0, 0, 0)},
-      {"track transpose and global", 3, [] { setChannel(3, &CS::transpose, 5); _SetTranspose(2); },
+      {"track transpose and global", 3,
+       [] {
+         setChannel(3, &CS::transpose, 5);
+         _SetTranspose(2);
+       },
        everyKindSent(3, 67, 100, 50, 64)},
-      {"percussion never shifted", 9, [] { setChannel(9, &CS::transpose, 5); _SetTranspose(2); },
+      {"percussion never shifted", 9,
+       [] {
+         setChannel(9, &CS::transpose, 5);
+         _SetTranspose(2);
+       },
        everyKindSent(9, 60, 100, 50, 64)},
       {"xlate 4", 0, [] { setChannel(0, &CS::xlate, 4); }, everyKindSent(4, 60, 100, 50, 64)},
       {"xlate out of range plays on its own channel", 2, [] { setChannel(2, &CS::xlate, 20); },
        everyKindSent(2, 60, 100, 50, 64)},
       {"base mode: 16 on 10, still shifted", 15,
-       [] { _SetConfigMode(112); setChannel(15, &CS::xlate, 4); _SetTranspose(1); }, everyKindSent(9, 61, 100, 50, 64)},
+       [] {
+         _SetConfigMode(112);
+         setChannel(15, &CS::xlate, 4);
+         _SetTranspose(1);
+       },
+       everyKindSent(9, 61, 100, 50, 64)},
       {"extended mode changes nothing here", 15, [] { _SetConfigMode(113); }, everyKindSent(15, 60, 100, 50, 64)},
-      {"override voice 40", 5, [] { setChannel(5, &CS::override, 1); setChannel(5, &CS::voice, 40); },
+      {"override voice 40", 5,
+       [] {
+         setChannel(5, &CS::override, 1);
+         setChannel(5, &CS::voice, 40);
+       },
        everyKindSent(5, 60, 100, 50, 64, 40)},
-      {"override without a voice keeps the file's", 5, [] { setChannel(5, &CS::override, 1); setChannel(5, &CS::voice, -1); },
+      {"override without a voice keeps the file's", 5,
+       [] {
+         setChannel(5, &CS::override, 1);
+         setChannel(5, &CS::voice, -1);
+       },
        everyKindSent(5, 60, 100, 50, 64)},
       {"track channel mute", 3, [] { setChannel(3, &CS::mute, 1); }, {}},
       {"song channel mute", 3, [] { _SetChanMute(3, 1); }, {}},
-      {"other channel muted", 3, [] { _SetChanMute(4, 1); setChannel(4, &CS::mute, 1); }, everyKindSent(3, 60, 100, 50, 64)},
-      {"shifted above 127: notes and pressure dropped", 3, [] { _SetTranspose(68); },
+      {"other channel muted", 3,
+       [] {
+         _SetChanMute(4, 1);
+         setChannel(4, &CS::mute, 1);
+       },
+       everyKindSent(3, 60, 100, 50, 64)},
+      {"shifted above 127: notes and pressure dropped",
+       3,
+       [] { _SetTranspose(68); },
        {{0xB3, 7, 90}, {0xC3, 10, 0}, {0xD3, 33, 0}, {0xE3, 0, 0x40}}},
-      {"shifted below 0: dropped alike", 3, [] { _SetTranspose(-61); },
+      {"shifted below 0: dropped alike",
+       3,
+       [] { _SetTranspose(-61); },
        {{0xB3, 7, 90}, {0xC3, 10, 0}, {0xD3, 33, 0}, {0xE3, 0, 0x40}}},
       {"shifted to 127 exactly: sent", 3, [] { _SetTranspose(67); }, everyKindSent(3, 127, 100, 50, 64)},
       {"master 1: velocity 0 counts as a release", 3, [] { _SetMasterVolume(1); }, everyKindSent(3, 60, 1, 0, 0)},
@@ -137,13 +172,22 @@ TEST(ChannelRender, EachMixerSetting) {
 }
 
 TEST(ChannelRender, MasterVolumeZeroSendsVelocityZeroAndNothingHangs) {
-  const Stream sent = play(everyKind(0), [] { _SetMasterVolume(50); setChannel(0, &ChannelSettings::volume, 1); });
+  const Stream sent = play(everyKind(0), [] {
+    _SetMasterVolume(50);
+    setChannel(0, &ChannelSettings::volume, 1);
+  });
   EXPECT_EQ(sent, everyKindSent(0, 60, 0, 0, 0));
 }
 
 TEST(ChannelRender, TrackMuteDuringPlayDropsChannelEventsButNotMeta) {
   SmfBuilder smf(1, 96);
-  smf.track().noteOn(10, 0, 60, 100).noteOff(10, 0, 60).text(0, "kept").tempo(0, 250000).controller(0, 0, 1, 2).endOfTrack();
+  smf.track()
+      .noteOn(10, 0, 60, 100)
+      .noteOff(10, 0, 60)
+      .text(0, "kept")
+      .tempo(0, 250000)
+      .controller(0, 0, 1, 2)
+      .endOfTrack();
   smf.track().noteOn(20, 1, 62, 100).noteOff(10, 1, 62).endOfTrack();
   vellato::testing::startPlaybackSession();
   _InitMessageBuf();
@@ -155,8 +199,7 @@ TEST(ChannelRender, TrackMuteDuringPlayDropsChannelEventsButNotMeta) {
   chunk(1)->chunkMute = 1;  // the program writes it in place while playing
   _AllOff();
   vellato::testing::playUntilStopped(10000);
-  EXPECT_EQ(vellato::testing::sentMessages(),
-            (Stream{{0x90, 60, 100}, {0x80, 60, 0}, {0x91, 62, 100}, {0x81, 62, 0}}));
+  EXPECT_EQ(vellato::testing::sentMessages(), (Stream{{0x90, 60, 100}, {0x80, 60, 0}, {0x91, 62, 100}, {0x81, 62, 0}}));
   EXPECT_EQ(_GetTempo(), 240);
   EXPECT_EQ(_DisplayMessage(), 1);  // the text event of the muted track was listed
   vellato::testing::endPlaybackSession();

@@ -36,7 +36,8 @@ class ControlWindow : public vellato::testing::UiTest {
 };
 
 RecordedMessage notice(HWND panel, WORD beats, WORD denominator) {
-  return RecordedMessage{panel, WM_COMMAND, TONEKIT_TIME_SIGNATURE_NOTICE, TONEKIT_NOTICE_LPARAM(beats, denominator), true};
+  return RecordedMessage{panel, WM_COMMAND, TONEKIT_TIME_SIGNATURE_NOTICE, TONEKIT_NOTICE_LPARAM(beats, denominator),
+                         true};
 }
 
 TEST_F(ControlWindow, SetControlWndReturnsTheHandle) {
@@ -52,7 +53,8 @@ TEST_F(ControlWindow, NewSignaturePostsItsBeatsAndDenominator) {
   _SetMeasureLength(4, 16);
   _SetBeatsMeasure(3);  // changes the beats only, tells nobody
   RecordingWindow::pump();
-  EXPECT_EQ(panel.only({WM_COMMAND}), (std::vector<RecordedMessage>{notice(panel.hwnd(), 6, 8), notice(panel.hwnd(), 4, 0)}));
+  EXPECT_EQ(panel.only({WM_COMMAND}),
+            (std::vector<RecordedMessage>{notice(panel.hwnd(), 6, 8), notice(panel.hwnd(), 4, 0)}));
 }
 
 TEST_F(ControlWindow, LoadingPostsEverySignatureOfTheFile) {
@@ -63,7 +65,8 @@ TEST_F(ControlWindow, LoadingPostsEverySignatureOfTheFile) {
   ASSERT_EQ(vellato::testing::loadSong(smf.bytes()), 2);
   RecordingWindow::pump();
   EXPECT_EQ(panel.only({WM_COMMAND}),
-            (std::vector<RecordedMessage>{notice(panel.hwnd(), 4, 4), notice(panel.hwnd(), 3, 4), notice(panel.hwnd(), 6, 8)}));
+            (std::vector<RecordedMessage>{notice(panel.hwnd(), 4, 4), notice(panel.hwnd(), 3, 4),
+                                          notice(panel.hwnd(), 6, 8)}));
 }
 
 TEST_F(ControlWindow, NothingIsPostedWithoutControlWindow) {

@@ -112,8 +112,7 @@ TEST_P(CorpusFile, LoadsAsTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CorpusFile,
     ::testing::Values(
-        CorpusCase{"test-empty-file.mid", 0, "", 0, 0, {}},
-        CorpusCase{"test-not-a-midi-file.mid", 0, "", 0, 0, {}},
+        CorpusCase{"test-empty-file.mid", 0, "", 0, 0, {}}, CorpusCase{"test-not-a-midi-file.mid", 0, "", 0, 0, {}},
         CorpusCase{"test-empty.mid", 2, "HT", 96, 0, {{1, 0}}},
         // Reading stops at the "Junk" chunk.
         CorpusCase{"test-non-midi-track.mid", 1, "H", 96, 0, {}},

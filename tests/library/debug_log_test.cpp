@@ -70,8 +70,8 @@ TEST_F(DebugLog, LogThatCannotBeCreatedStaysOffAndNothingFails) {
 // Permission bits stop everyone but root; as root the cases above stand in.
 TEST_F(DebugLog, LogInAFolderThatCannotBeWrittenStaysOff) {
   std::filesystem::create_directories(scratch_.file("state/vellato"));
-  std::filesystem::permissions(scratch_.file("state/vellato"), std::filesystem::perms::owner_read |
-                                                                   std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(scratch_.file("state/vellato"),
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   _newWinDebugFile();
   write("nothing");
   const bool root = geteuid() == 0;

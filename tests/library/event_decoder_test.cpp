@@ -42,14 +42,14 @@ TEST_P(DeltaTimes, AccumulateSevenBitGroupsInThirtyTwoBits) {
   EXPECT_EQ(track.offsetOf(track.record.position), bytes.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Quantities, DeltaTimes,
-    ::testing::Values(QuantityCase{{0x00}, 0}, QuantityCase{{0x7F}, 127}, QuantityCase{{0x81, 0x00}, 128},
-                      QuantityCase{{0xC0, 0x00}, 8192}, QuantityCase{{0xFF, 0x7F}, 16383},
-                      QuantityCase{{0xFF, 0xFF, 0xFF, 0x7F}, 268435455},
-                      // No limit on the number of bytes: the high groups fall out of 32 bits.
-                      QuantityCase{{0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1},
-                      QuantityCase{{0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, -1}));
+INSTANTIATE_TEST_SUITE_P(Quantities, DeltaTimes,
+                         ::testing::Values(QuantityCase{{0x00}, 0}, QuantityCase{{0x7F}, 127},
+                                           QuantityCase{{0x81, 0x00}, 128}, QuantityCase{{0xC0, 0x00}, 8192},
+                                           QuantityCase{{0xFF, 0x7F}, 16383},
+                                           QuantityCase{{0xFF, 0xFF, 0xFF, 0x7F}, 268435455},
+                                           // No limit on the number of bytes: the high groups fall out of 32 bits.
+                                           QuantityCase{{0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 1},
+                                           QuantityCase{{0x8F, 0xFF, 0xFF, 0xFF, 0x7F}, -1}));
 
 TEST(EventDecoder, RunningStatusKeepsStatusAndChannel) {
   TrackBuilder events;
@@ -95,23 +95,24 @@ TEST_P(OneEvent, FillsThePendingEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, OneEvent,
-    ::testing::Values(
-        EventCase{"Tempo", {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, 0xFF, 0x51, 3, 4, 7},
-        EventCase{"EndOfTrack", {0x00, 0xFF, 0x2F, 0x00}, 0xFF, 0x2F, 0, 4, 4},
-        EventCase{"MetaWithTwoByteLength", [] {
-                    Bytes b{0x00, 0xFF, 0x01, 0x81, 0x00};
-                    b.resize(5 + 128, 'x');
-                    return b;
-                  }(), 0xFF, 0x01, 128, 5, 133},
-        // Sysex data starts at its length field.
-        EventCase{"Sysex", {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7}, 0xF0, 0, 3, 2, 6},
-        EventCase{"SysexContinuation", {0x00, 0xF7, 0x01, 0xF7}, 0xF7, 0, 1, 2, 4},
-        EventCase{"ProgramChange", {0x00, 0xC4, 0x05}, 0xC4, 0, 1, 2, 3},
-        EventCase{"ChannelPressure", {0x00, 0xD4, 0x05}, 0xD4, 0, 1, 2, 3},
-        EventCase{"PitchBend", {0x00, 0xE4, 0x00, 0x40}, 0xE4, 0, 2, 2, 4},
-        EventCase{"RunningStatusFromBefore", {0x00, 0x40, 0x00}, 0x91, 0, 2, 1, 3},
-        // A system byte other than F0, F7 and FF counts as a status with one data byte.
-        EventCase{"SystemByte", {0x00, 0xF6, 0x00}, 0xF6, 0, 1, 2, 3}),
+    ::testing::Values(EventCase{"Tempo", {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}, 0xFF, 0x51, 3, 4, 7},
+                      EventCase{"EndOfTrack", {0x00, 0xFF, 0x2F, 0x00}, 0xFF, 0x2F, 0, 4, 4},
+                      EventCase{"MetaWithTwoByteLength",
+                                [] {
+                                  Bytes b{0x00, 0xFF, 0x01, 0x81, 0x00};
+                                  b.resize(5 + 128, 'x');
+                                  return b;
+                                }(),
+                                0xFF, 0x01, 128, 5, 133},
+                      // Sysex data starts at its length field.
+                      EventCase{"Sysex", {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7}, 0xF0, 0, 3, 2, 6},
+                      EventCase{"SysexContinuation", {0x00, 0xF7, 0x01, 0xF7}, 0xF7, 0, 1, 2, 4},
+                      EventCase{"ProgramChange", {0x00, 0xC4, 0x05}, 0xC4, 0, 1, 2, 3},
+                      EventCase{"ChannelPressure", {0x00, 0xD4, 0x05}, 0xD4, 0, 1, 2, 3},
+                      EventCase{"PitchBend", {0x00, 0xE4, 0x00, 0x40}, 0xE4, 0, 2, 2, 4},
+                      EventCase{"RunningStatusFromBefore", {0x00, 0x40, 0x00}, 0x91, 0, 2, 1, 3},
+                      // A system byte other than F0, F7 and FF counts as a status with one data byte.
+                      EventCase{"SystemByte", {0x00, 0xF6, 0x00}, 0xF6, 0, 1, 2, 3}),
     [](const ::testing::TestParamInfo<EventCase>& param) { return std::string(param.param.name); });
 
 TEST(EventDecoder, DataByteAfterMetaDecodesAsOneByteUnderTheMetaStatus) {
@@ -148,12 +149,12 @@ TEST_P(DamagedEvent, IsNotReturnedAndChangesNothing) {
   EXPECT_EQ(after.lastChannel, before.lastChannel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tails, DamagedEvent,
-    ::testing::Values(Bytes{0x81}, Bytes{0xFF, 0xFF, 0xFF}, Bytes{0x00}, Bytes{0x00, 0x90, 0x3C},
-                      Bytes{0x00, 0x3C}, Bytes{0x00, 0xC0}, Bytes{0x00, 0xFF}, Bytes{0x00, 0xFF, 0x01},
-                      Bytes{0x00, 0xFF, 0x01, 0x82}, Bytes{0x00, 0xFF, 0x01, 0x05, 'a', 'b'},
-                      Bytes{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}, Bytes{0x00, 0xF0},
-                      Bytes{0x00, 0xF0, 0x04, 0x01, 0x02, 0xF7}));
+INSTANTIATE_TEST_SUITE_P(Tails, DamagedEvent,
+                         ::testing::Values(Bytes{0x81}, Bytes{0xFF, 0xFF, 0xFF}, Bytes{0x00}, Bytes{0x00, 0x90, 0x3C},
+                                           Bytes{0x00, 0x3C}, Bytes{0x00, 0xC0}, Bytes{0x00, 0xFF},
+                                           Bytes{0x00, 0xFF, 0x01}, Bytes{0x00, 0xFF, 0x01, 0x82},
+                                           Bytes{0x00, 0xFF, 0x01, 0x05, 'a', 'b'},
+                                           Bytes{0x00, 0xFF, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 'a'},
+                                           Bytes{0x00, 0xF0}, Bytes{0x00, 0xF0, 0x04, 0x01, 0x02, 0xF7}));
 
 }  // namespace

@@ -36,7 +36,8 @@ std::vector<TimedSent> readCapture(const std::string& path) {
       ADD_FAILURE() << path << ": " << line;
       break;
     }
-    messages.push_back({micros, {static_cast<uint8_t>(status), static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)}});
+    messages.push_back(
+        {micros, {static_cast<uint8_t>(status), static_cast<uint8_t>(data1), static_cast<uint8_t>(data2)}});
   }
   return messages;
 }
@@ -93,8 +94,7 @@ TEST_F(ExactTiming, DenseBenchmarkSongKeepsTheGridsOrderAndComesEarlierByLessTha
   // 480 with four tempo spans.
   const int32_t unit = 4000, units = 12;
   const vellato::bench::BenchSong song = vellato::bench::makeDenseSong(
-      480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4,
-      60);
+      480, {{units * unit, 500000}, {units * unit, 600000}, {units / 2 * unit, 400000}, {units * unit, 500000}}, 4, 60);
   ASSERT_GT(vellato::testing::loadSong(song.bytes), 1);
   const std::vector<TimedSent> exact = playWhole();
   const std::vector<TimedSent> grid = readCapture(gridCapture("dense-song"));

@@ -71,7 +71,8 @@ std::set<std::string> definedSymbols(const std::string& image, bool functionsOnl
   std::set<std::string> names;
   if (image.size() < sizeof(Elf64_Ehdr) || image.compare(0, SELFMAG, ELFMAG) != 0) return names;
   const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
-  if (header->e_ident[EI_CLASS] != ELFCLASS64 || header->e_shoff + header->e_shnum * sizeof(Elf64_Shdr) > image.size()) {
+  if (header->e_ident[EI_CLASS] != ELFCLASS64 ||
+      header->e_shoff + header->e_shnum * sizeof(Elf64_Shdr) > image.size()) {
     return names;
   }
   const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + header->e_shoff);
@@ -101,8 +102,8 @@ TEST(Exports, ExactlyTheDeclaredFunctionsWithCLinkage) {
   EXPECT_EQ(declared.size(), 82u) << "tonekit.h declares the 81 classic exports and _SetLoop";
   EXPECT_EQ(declared.count("_SetLoop"), 1u);
   for (const std::string& name : declared) {
-    EXPECT_EQ(functions.count(name), 1u)
-        << name << " is declared in tonekit.h but not exported as a function with C linkage";
+    EXPECT_EQ(functions.count(name), 1u) << name
+                                         << " is declared in tonekit.h but not exported as a function with C linkage";
   }
   for (const std::string& name : defined) {
     EXPECT_EQ(declared.count(name), 1u) << name << " is exported but not declared in tonekit.h";

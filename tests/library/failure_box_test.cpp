@@ -37,9 +37,7 @@ void noTimerEvent(UINT, UINT, DWORD, DWORD, DWORD) {}
 
 class FailureBox : public ::testing::Test {
  protected:
-  void SetUp() override {
-    headlessFrontEnd().reset();
-  }
+  void SetUp() override { headlessFrontEnd().reset(); }
   void TearDown() override { headlessFrontEnd().reset(); }
 };
 

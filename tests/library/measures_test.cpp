@@ -84,8 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"SevenSixteen", {{0, 7, 4}}, 0, 168, {{166, 1}, {167, 2}}, {{3, 335}}, 11},
         MeasureCase{"UnitPowerZeroMeasuresLikeQuarters", {{0, 2, 0}}, 0, 192, {{191, 2}}, {{2, 191}}, 10},
         // Ticks before the 3/4 are measured on the default grid but with the current 3/4 length.
-        MeasureCase{"ThreeFourAfterFourBars", {{1536, 3, 2}}, 0, 288, {{1536, 5}, {1823, 6}, {1535, 6}, {576, 3}},
-                    {{4, 1152}, {5, 1535}, {6, 1823}}, 6},
+        MeasureCase{"ThreeFourAfterFourBars",
+                    {{1536, 3, 2}},
+                    0,
+                    288,
+                    {{1536, 5}, {1823, 6}, {1535, 6}, {576, 3}},
+                    {{4, 1152}, {5, 1535}, {6, 1823}},
+                    6},
         // Only the current signature measures ticks; the table keeps its own.
         MeasureCase{"BeatsChangedInThePanel", {}, 3, 288, {{288, 2}}, {{2, 384}}, 7}),
     [](const ::testing::TestParamInfo<MeasureCase>& param) { return std::string(param.param.name); });
@@ -213,8 +218,8 @@ TEST_P(Denominator, DoublesOneInSixteenBits) {
 
 INSTANTIATE_TEST_SUITE_P(Powers, Denominator,
                          ::testing::Values(DenominatorCase{0, 1}, DenominatorCase{2, 4}, DenominatorCase{3, 8},
-                                           DenominatorCase{15, 32768}, DenominatorCase{16, 0},
-                                           DenominatorCase{255, 0}, DenominatorCase{-1, 1}));
+                                           DenominatorCase{15, 32768}, DenominatorCase{16, 0}, DenominatorCase{255, 0},
+                                           DenominatorCase{-1, 1}));
 
 TEST_F(Measures, OriginIsKeptApartFromTheClock) {
   _SetTicks(1000);

@@ -46,11 +46,14 @@ TEST(MessageRing, LinesComeOutInOrderOnePerTakeAcrossTheWrap) {
     ASSERT_EQ(take(ring), line99(i));
   }
   ASSERT_EQ(ring.readIndex(), 29900);
-  ring.put("first line crossing the end of the block, longer than one hundred bytes ......................................");
+  ring.put(
+      "first line crossing the end of the block, longer than one hundred bytes ......................................");
   ring.put("second");
   ring.put("");
   ring.put("third");
-  EXPECT_EQ(take(ring), "first line crossing the end of the block, longer than one hundred bytes ......................................");
+  EXPECT_EQ(
+      take(ring),
+      "first line crossing the end of the block, longer than one hundred bytes ......................................");
   EXPECT_EQ(take(ring), "second");
   EXPECT_EQ(take(ring), "");
   EXPECT_EQ(take(ring), "third");

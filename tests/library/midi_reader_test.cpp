@@ -81,49 +81,50 @@ Bytes cut(Bytes bytes, size_t drop) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Loading,
-    ::testing::Values(
-        LoadCase{"HeaderAndThreeTracks", threeTracks().bytes(), 4, "HTTT"},
-        LoadCase{"UnknownChunkStopsReading",
-                 [] {
-                   SmfBuilder smf;
-                   smf.track().endOfTrack();
-                   smf.track().endOfTrack();
-                   smf.chunk("XFIH", {1, 2, 3});
-                   smf.track().endOfTrack();
-                   return smf.bytes();
-                 }(),
-                 3, "HTT"},
-        LoadCase{"FirstChunkATrack",
-                 [] {
-                   SmfBuilder smf = SmfBuilder::headerless();
-                   smf.track().noteOn(0, 0, 60, 1).endOfTrack();
-                   return smf.bytes();
-                 }(),
-                 1, "T"},
-        // The cut track's record stays with kind 0 until _CloseMid.
-        LoadCase{"CutInsideATrack", cut(threeTracks().bytes(), 3), 3, "HTT0"},
-        LoadCase{"LengthBeyondTheFile",
-                 [] {
-                   SmfBuilder smf;
-                   smf.track().endOfTrack();
-                   smf.chunkWithLength("MTrk", 0xFFFFFFF0u, {0x00, 0xFF, 0x2F, 0x00});
-                   return smf.bytes();
-                 }(),
-                 2, "HT0"},
-        LoadCase{"CutInsideAChunkHeader", cut(threeTracks().bytes(), 16 + 3), 3, "HTT"},
-        LoadCase{"TrailingBytesAfterTheLastChunk", [] {
-                   SmfBuilder smf = threeTracks();
-                   smf.trailing({0x00, 0x01, 0x02});
-                   return smf.bytes();
-                 }(), 4, "HTTT"},
-        LoadCase{"EmptyFile", Bytes{}, 0, ""}, LoadCase{"NotMidi", Bytes{'h', 'e', 'l', 'l', 'o'}, 0, ""},
-        LoadCase{"EmptyTrack",
-                 [] {
-                   SmfBuilder smf;
-                   smf.chunk("MTrk", {});
-                   return smf.bytes();
-                 }(),
-                 2, "HT"}),
+    ::testing::Values(LoadCase{"HeaderAndThreeTracks", threeTracks().bytes(), 4, "HTTT"},
+                      LoadCase{"UnknownChunkStopsReading",
+                               [] {
+                                 SmfBuilder smf;
+                                 smf.track().endOfTrack();
+                                 smf.track().endOfTrack();
+                                 smf.chunk("XFIH", {1, 2, 3});
+                                 smf.track().endOfTrack();
+                                 return smf.bytes();
+                               }(),
+                               3, "HTT"},
+                      LoadCase{"FirstChunkATrack",
+                               [] {
+                                 SmfBuilder smf = SmfBuilder::headerless();
+                                 smf.track().noteOn(0, 0, 60, 1).endOfTrack();
+                                 return smf.bytes();
+                               }(),
+                               1, "T"},
+                      // The cut track's record stays with kind 0 until _CloseMid.
+                      LoadCase{"CutInsideATrack", cut(threeTracks().bytes(), 3), 3, "HTT0"},
+                      LoadCase{"LengthBeyondTheFile",
+                               [] {
+                                 SmfBuilder smf;
+                                 smf.track().endOfTrack();
+                                 smf.chunkWithLength("MTrk", 0xFFFFFFF0u, {0x00, 0xFF, 0x2F, 0x00});
+                                 return smf.bytes();
+                               }(),
+                               2, "HT0"},
+                      LoadCase{"CutInsideAChunkHeader", cut(threeTracks().bytes(), 16 + 3), 3, "HTT"},
+                      LoadCase{"TrailingBytesAfterTheLastChunk",
+                               [] {
+                                 SmfBuilder smf = threeTracks();
+                                 smf.trailing({0x00, 0x01, 0x02});
+                                 return smf.bytes();
+                               }(),
+                               4, "HTTT"},
+                      LoadCase{"EmptyFile", Bytes{}, 0, ""}, LoadCase{"NotMidi", Bytes{'h', 'e', 'l', 'l', 'o'}, 0, ""},
+                      LoadCase{"EmptyTrack",
+                               [] {
+                                 SmfBuilder smf;
+                                 smf.chunk("MTrk", {});
+                                 return smf.bytes();
+                               }(),
+                               2, "HT"}),
     [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MidiReader, MoreThanSeventyFiveChunksKeepsTheFirstSeventyFive) {

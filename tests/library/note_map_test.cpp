@@ -38,7 +38,9 @@ TEST_F(NoteMap, CountsAndReleases) {
       {"note-off releases", {{0x91, 61, 100}, {0x81, 61, 64}}, {}},
       {"off for a key never struck stays 0", {{0x80, 62, 0}, {0x80, 62, 0}, {0x90, 62, 5}}, {{0x80, 62, 0}}},
       {"other statuses count nothing", {{0xA0, 60, 100}, {0xB0, 60, 100}, {0xC0, 60, 0}}, {}},
-      {"by channel, then key", {{0x95, 10, 1}, {0x90, 20, 1}, {0x90, 5, 1}}, {{0x80, 5, 0}, {0x80, 20, 0}, {0x85, 10, 0}}},
+      {"by channel, then key",
+       {{0x95, 10, 1}, {0x90, 20, 1}, {0x90, 5, 1}},
+       {{0x80, 5, 0}, {0x80, 20, 0}, {0x85, 10, 0}}},
       {"keys off the map are ignored", {{0x90, 128, 100}, {0x90, -1, 100}, {0x90, 127, 1}}, {{0x80, 127, 0}}},
   };
   for (const Case& c : cases) {

@@ -78,9 +78,9 @@ SmfBuilder loopSong() {
       .endOfTrack(672);          // 2304
   smf.track()
       .program(0, 1, 20)
-      .noteOn(768, 1, 48, 90)      // 768
-      .pitchBend(132, 1, 0x2800)   // 900
-      .noteOff(100, 1, 48)         // 1000
+      .noteOn(768, 1, 48, 90)     // 768
+      .pitchBend(132, 1, 0x2800)  // 900
+      .noteOff(100, 1, 48)        // 1000
       .endOfTrack();
   return smf;
 }
@@ -96,9 +96,9 @@ struct TimedEvent {
   uint64_t tick;
   Sent message;
 };
-const std::vector<TimedEvent> kLoopBody = {
-    {768, {0x90, 64, 100}}, {768, {0x91, 48, 90}}, {900, {0xE1, 0x00, 0x50}}, {960, {0x80, 64, 0}},
-    {1000, {0x81, 48, 0}},  {1152, {0x90, 65, 100}}, {1200, {0xB0, 7, 50}}};
+const std::vector<TimedEvent> kLoopBody = {{768, {0x90, 64, 100}}, {768, {0x91, 48, 90}}, {900, {0xE1, 0x00, 0x50}},
+                                           {960, {0x80, 64, 0}},   {1000, {0x81, 48, 0}}, {1152, {0x90, 65, 100}},
+                                           {1200, {0xB0, 7, 50}}};
 // At each return, before the body: note 65 released, then the state in force
 // at tick 768 sent again as a start there sends it.
 const Stream kReturn = {{0x80, 65, 0}, {0xC0, 5, 0}, {0xB0, 7, 100}, {0xC1, 20, 0}};
@@ -157,8 +157,7 @@ TEST_F(PlayLoop, MeasuresThreeAndFourFiveTimesOverAreFiveIdenticalCopiesWithoutA
   vellato::testing::clearSent();
   vellato::testing::playUntilStopped(20000);
   EXPECT_EQ(_TestPlay(), 0);
-  EXPECT_EQ(vellato::testing::sentMessages(),
-            (Stream{{0x90, 67, 100}, {0x80, 65, 0}, {0x80, 67, 0}}));
+  EXPECT_EQ(vellato::testing::sentMessages(), (Stream{{0x90, 67, 100}, {0x80, 65, 0}, {0x80, 67, 0}}));
 }
 
 TEST_F(PlayLoop, RangesOutsideTheSongOrEmptyAreRefused) {
@@ -171,8 +170,8 @@ TEST_F(PlayLoop, RangesOutsideTheSongOrEmptyAreRefused) {
     int32_t from, to;
     int16_t result;
   };
-  const Case cases[] = {{768, 768, 0},   {800, 700, 0},   {-1, 768, 0},  {2304, 2400, 0}, {0, 2689, 0},
-                        {0, 2688, 1},    {2303, 2304, 1}, {0, 1, 1},     {0, 0, 1}};
+  const Case cases[] = {{768, 768, 0}, {800, 700, 0},   {-1, 768, 0}, {2304, 2400, 0}, {0, 2689, 0},
+                        {0, 2688, 1},  {2303, 2304, 1}, {0, 1, 1},    {0, 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(_SetLoop(c.from, c.to), c.result) << c.from << "-" << c.to;
 }
 
@@ -234,8 +233,7 @@ TEST_F(PlayLoop, SetInPlayReturnsBeforeTheNextEventAndKeepsTrackMutes) {
   ASSERT_NE(table[2], nullptr);
   table[2]->chunkMute = 1;
   advanceTo(start + 2100000);
-  EXPECT_EQ(vellato::testing::sentMessages(),
-            (Stream{{0x90, 60, 100}, {0xB1, 7, 1}, {0x80, 60, 0}, {0x90, 60, 100}}));
+  EXPECT_EQ(vellato::testing::sentMessages(), (Stream{{0x90, 60, 100}, {0xB1, 7, 1}, {0x80, 60, 0}, {0x90, 60, 100}}));
   EXPECT_EQ(vellato::testing::sentWithTimes().back().micros, exactAt(start, 2000000));
   EXPECT_EQ(table[2]->chunkMute, 1);
 }

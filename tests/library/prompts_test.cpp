@@ -216,14 +216,16 @@ TEST_F(GetFilename, PathLongerThanTheBufferIsRefusedNotCut) {
     const WindowModel* box = WindowModel::find(chooser());
     ASSERT_TRUE(box->messageBox());
     for (HWND child : box->children()) {
-      if (WindowModel::find(child)->kind() == vellato::platform::ControlKind::Static) told = WindowModel::find(child)->text();
+      if (WindowModel::find(child)->kind() == vellato::platform::ControlKind::Static)
+        told = WindowModel::find(child)->text();
     }
     ASSERT_TRUE(input::click(GetDlgItem(chooser(), IDOK)));
   });
   char path[128] = "previous.mid";
   EXPECT_EQ(_GetFilename(path, parent_), 0);
   EXPECT_STREQ(path, "previous.mid");
-  EXPECT_EQ(told, folders_.songs() + "/" + name + "\nThe path is too long for this program: it takes at most 127 characters.");
+  EXPECT_EQ(told, folders_.songs() + "/" + name +
+                      "\nThe path is too long for this program: it takes at most 127 characters.");
 }
 
 }  // namespace

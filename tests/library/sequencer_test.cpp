@@ -17,9 +17,9 @@
 namespace {
 
 namespace testapi = vellato::testapi;
+using vellato::testing::Bytes;
 using vellato::testing::RecordedMessage;
 using vellato::testing::RecordingWindow;
-using vellato::testing::Bytes;
 using vellato::testing::Sent;
 using vellato::testing::sentMessages;
 using vellato::testing::sentWithTimes;
@@ -90,9 +90,9 @@ TEST_F(Sequencer, MergesByTickLowerChunkFirstOnTies) {
   _Play(0);
   playOn();
   const auto sent = sentWithTimes();
-  const std::vector<std::pair<uint64_t, Sent>> expected = {
-      {0, {0xB0, 1, 1}}, {0, {0xB0, 1, 2}}, {0, {0xB1, 1, 1}}, {5, {0xB1, 1, 2}},
-      {10, {0xB0, 1, 3}}, {10, {0xB1, 1, 3}}, {10, {0xB2, 1, 1}}};
+  const std::vector<std::pair<uint64_t, Sent>> expected = {{0, {0xB0, 1, 1}}, {0, {0xB0, 1, 2}},  {0, {0xB1, 1, 1}},
+                                                           {5, {0xB1, 1, 2}}, {10, {0xB0, 1, 3}}, {10, {0xB1, 1, 3}},
+                                                           {10, {0xB2, 1, 1}}};
   ASSERT_EQ(sent.size(), expected.size());
   for (size_t i = 0; i < sent.size(); ++i) {
     SCOPED_TRACE(i);
@@ -168,7 +168,8 @@ TEST_F(Sequencer, EndPostsStopAndIdles) {
   playOn();
   EXPECT_EQ(_IsPaused(), 0);
   EXPECT_EQ(sentMessages(), (Stream{{0x90, 60, 100}, {0x90, 64, 100}, {0x80, 60, 0}, {0x80, 64, 0}}));
-  EXPECT_EQ(stopCommands(), (std::vector<RecordedMessage>{{panel_->hwnd(), WM_COMMAND, TONEKIT_STOP_COMMAND, 0, true}}));
+  EXPECT_EQ(stopCommands(),
+            (std::vector<RecordedMessage>{{panel_->hwnd(), WM_COMMAND, TONEKIT_STOP_COMMAND, 0, true}}));
   EXPECT_EQ(_ResumePlay(), 0);
   EXPECT_TRUE(vellato::testing::everyNoteReleased(sentMessages()));
 }
@@ -328,10 +329,20 @@ TEST_F(Sequencer, MuteChangesWithAllOffLeaveNothingSounding) {
   for (int step = 0; _TestPlay() != 0 && step < 2000; ++step) {
     testapi::advanceMilliseconds(20);
     switch (step % 5) {
-      case 0: _SetChanMute(0, 1); break;
-      case 1: table[2]->chunkMute = 1; break;
-      case 2: _SetChanMute(0, 0); table[1]->channels[1].mute = 1; break;
-      case 3: table[2]->chunkMute = 0; table[1]->channels[1].mute = 0; break;
+      case 0:
+        _SetChanMute(0, 1);
+        break;
+      case 1:
+        table[2]->chunkMute = 1;
+        break;
+      case 2:
+        _SetChanMute(0, 0);
+        table[1]->channels[1].mute = 1;
+        break;
+      case 3:
+        table[2]->chunkMute = 0;
+        table[1]->channels[1].mute = 0;
+        break;
       default:  // the panel follows the position, so the resume continues there
         _StopPlay();
         _SetCurrMeasure(_TicksToMeasure(_GetTicks()));
@@ -433,7 +444,13 @@ TEST_F(Sequencer, SmpteDivisionPlaysAtItsFrameRate) {
     SCOPED_TRACE(c.division);
     vellato::testing::startPlaybackSession();
     SmfBuilder smf(1, c.division);
-    smf.track().tempo(0, 500000).noteOn(0, 0, 60, 100).noteOff(1000, 0, 60).noteOn(1400, 0, 61, 100).noteOff(100, 0, 61).endOfTrack();
+    smf.track()
+        .tempo(0, 500000)
+        .noteOn(0, 0, 60, 100)
+        .noteOff(1000, 0, 60)
+        .noteOn(1400, 0, 61, 100)
+        .noteOff(100, 0, 61)
+        .endOfTrack();
     load(smf);
     const uint64_t start = testapi::nowMicroseconds();
     _Play(0);

@@ -103,13 +103,12 @@ TEST_P(TempoMap, EveryMessageAtTheExactTimeOfItsTick) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Divisions, TempoMap,
-    ::testing::Values(MapCase{"Division96", 96, 100, 120}, MapCase{"Division480", 480, 100, 120},
-                      MapCase{"Division960", 960, 100, 120},
-                      MapCase{"Division480At90Percent", 480, 90, 120},
-                      // About ten minutes: no error accumulates.
-                      MapCase{"Division960LongRun", 960, 100, 1200}),
-    [](const ::testing::TestParamInfo<MapCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Divisions, TempoMap,
+                         ::testing::Values(MapCase{"Division96", 96, 100, 120}, MapCase{"Division480", 480, 100, 120},
+                                           MapCase{"Division960", 960, 100, 120},
+                                           MapCase{"Division480At90Percent", 480, 90, 120},
+                                           // About ten minutes: no error accumulates.
+                                           MapCase{"Division960LongRun", 960, 100, 1200}),
+                         [](const ::testing::TestParamInfo<MapCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

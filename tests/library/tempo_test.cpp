@@ -43,8 +43,8 @@ struct BpmCase {
 };
 
 TEST_F(Tempo, BpmToMicrosecondsPerQuarter) {
-  const BpmCase cases[] = {{0, 0}, {120, 500000}, {400, 150000}, {10, 6000000}, {3, 20000000},
-                           {7, 8571428}, {-120, -500000}, {INT16_MAX, 1831}};
+  const BpmCase cases[] = {{0, 0},        {120, 500000}, {400, 150000},   {10, 6000000},
+                           {3, 20000000}, {7, 8571428},  {-120, -500000}, {INT16_MAX, 1831}};
   for (const BpmCase& c : cases) EXPECT_EQ(_BPMtouSec(c.bpm), c.micros) << c.bpm;
 }
 
@@ -126,7 +126,7 @@ struct RefusedCase {
   const char* what;
   int16_t percent;
   int16_t division;
-  bool viaBpm;    // _SetTempo with value, else _SetBeatInterval with value
+  bool viaBpm;  // _SetTempo with value, else _SetBeatInterval with value
   int32_t value;
 };
 
@@ -172,8 +172,7 @@ TEST_F(Tempo, SmpteDivisionRunsAtItsFrameRate) {
       {0xE250, 100, 416},    // 30 x 80
       {0xE328, 100, 834},    // 29.97 x 40: 1001000000 / 1200000 us
       {0xE804, 100, 10416},  // 24 x 4
-      {0xE728, 200, 500},
-      {0xE728, 50, 2000},
+      {0xE728, 200, 500},   {0xE728, 50, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.division);
@@ -182,7 +181,8 @@ TEST_F(Tempo, SmpteDivisionRunsAtItsFrameRate) {
     _SetBeatInterval(600000);
     EXPECT_EQ(_GetTicklen(), c.tickLength);
     EXPECT_EQ(_GetTempo(), 100);
-    EXPECT_EQ(tonekit::wholeMicros(tonekit::smpteTickLength(static_cast<int16_t>(c.division), c.percent)), c.tickLength);
+    EXPECT_EQ(tonekit::wholeMicros(tonekit::smpteTickLength(static_cast<int16_t>(c.division), c.percent)),
+              c.tickLength);
     _SetTempo(120);
     EXPECT_EQ(_GetTicklen(), c.tickLength);
   }

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "library/song/tempo.h"
 #include "library/frame/library_lock.h"
+#include "library/song/tempo.h"
 #include "library/tonekit.h"
 
 namespace {
@@ -42,21 +42,20 @@ TEST_P(TickClockAdvance, CountsWholeTicksFromMicroseconds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TickClockAdvance,
-    ::testing::Values(
-        // A 4 ms timer against 4166 us ticks: the first period shows no whole tick yet.
-        AdvanceCase{"FourMsTimerAt4166", 0, 4166, {4000, 4000, 4000, 4000}, {0, 1, 2, 3}},
-        AdvanceCase{"HeldUntilWholeTick", 1000, 4166, {4000, 166, 1}, {1000, 1001, 1001}},
-        // Several ticks pass in one period when ticks are short.
-        AdvanceCase{"ShortTicks", 0, 520, {4000, 4000}, {7, 15}},
-        AdvanceCase{"FromNegativeStart", -10, 1000, {4000, 4000, 4000}, {-6, -2, 2}},
-        // Tick length 0 never reaches the division: microseconds count, ticks do not.
-        AdvanceCase{"ZeroTickLength", 7, 0, {4000, 65535}, {7, 7}},
-        AdvanceCase{"NegativeTickLength", 7, -4166, {4000}, {7}},
-        // The sum wraps in 32 bits.
-        AdvanceCase{"WrapsAtInt32Max", INT32_MAX, 1000, {1000, 1000}, {INT32_MIN, INT32_MIN + 1}}),
-    [](const ::testing::TestParamInfo<AdvanceCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, TickClockAdvance,
+                         ::testing::Values(
+                             // A 4 ms timer against 4166 us ticks: the first period shows no whole tick yet.
+                             AdvanceCase{"FourMsTimerAt4166", 0, 4166, {4000, 4000, 4000, 4000}, {0, 1, 2, 3}},
+                             AdvanceCase{"HeldUntilWholeTick", 1000, 4166, {4000, 166, 1}, {1000, 1001, 1001}},
+                             // Several ticks pass in one period when ticks are short.
+                             AdvanceCase{"ShortTicks", 0, 520, {4000, 4000}, {7, 15}},
+                             AdvanceCase{"FromNegativeStart", -10, 1000, {4000, 4000, 4000}, {-6, -2, 2}},
+                             // Tick length 0 never reaches the division: microseconds count, ticks do not.
+                             AdvanceCase{"ZeroTickLength", 7, 0, {4000, 65535}, {7, 7}},
+                             AdvanceCase{"NegativeTickLength", 7, -4166, {4000}, {7}},
+                             // The sum wraps in 32 bits.
+                             AdvanceCase{"WrapsAtInt32Max", INT32_MAX, 1000, {1000, 1000}, {INT32_MIN, INT32_MIN + 1}}),
+                         [](const ::testing::TestParamInfo<AdvanceCase>& p) { return std::string(p.param.name); });
 
 TEST(TickClock, SetTicksReturnsTheTickAndDropsThePartialTick) {
   _SetTicklen(4166);

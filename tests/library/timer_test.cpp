@@ -99,10 +99,10 @@ struct Step {
 struct WakeCase {
   const char* name;
   int32_t startTick;
-  int32_t tickLength;        // us per tick
-  uint16_t period;           // the periodic timer's, 0 for none
-  bool request;              // _SetEvent is called
-  bool toWindow;             // the request names the wake window
+  int32_t tickLength;  // us per tick
+  uint16_t period;     // the periodic timer's, 0 for none
+  bool request;        // _SetEvent is called
+  bool toWindow;       // the request names the wake window
   int32_t wakeTick;
   bool periodicAfterRequest;  // else the periodic timer starts first
   bool stopAfterRequest;
@@ -116,20 +116,55 @@ TEST_F(Timer, WakeRequestsAreServedOnceWhenTheirTickIsReached) {
       {"periodic without a request only counts", 0, 1000, 4, false, false, 0, false, false, {{40, {}, 40}}, {}},
       {"periods over 65 ms count whole", 0, 1000, 100, false, false, 0, false, false, {{200, {}, 200}}, {}},
       // The program reads the clock at the last period, or at the wake-up when later.
-      {"periodic serves at the exact time of the tick, once", 0, 1000, 4, true, true, 10, false, false,
-       {{9, {}, 8}, {1, {10}, 10}, {1, {10}, 10}, {40, {10}, 48}}, {10}},
-      {"a request already due is served at once with the current tick", 100, 1000, 4, true, true, 50, false, false,
-       {{0, {100}, 100}}, {100}},
+      {"periodic serves at the exact time of the tick, once",
+       0,
+       1000,
+       4,
+       true,
+       true,
+       10,
+       false,
+       false,
+       {{9, {}, 8}, {1, {10}, 10}, {1, {10}, 10}, {40, {10}, 48}},
+       {10}},
+      {"a request already due is served at once with the current tick",
+       100,
+       1000,
+       4,
+       true,
+       true,
+       50,
+       false,
+       false,
+       {{0, {100}, 100}},
+       {100}},
       {"no wake window still calls the scheduler", 0, 1000, 4, true, false, 8, false, false, {{8, {8}}}, {}},
       {"tick 0 is no request while the timer runs", 0, 1000, 4, true, true, 0, false, false, {{40, {}}}, {}},
       {"tick 0 arms nothing while idle", 0, 1000, 0, true, true, 0, false, false, {{1000, {}, 0}}, {}},
-      {"one-shot jumps to the wake tick once and is over", 0, 4166, 0, true, true, 10, false, false,
-       {{41, {}}, {1, {10}, 10}, {100, {10}, 10}}, {10}},  // 41,660 us: 42 ms
-      {"one-shot for a due request fires after 1 ms", 500, 1000, 0, true, true, 480, false, false, {{1, {480}}},
-       {480}},
+      {"one-shot jumps to the wake tick once and is over",
+       0,
+       4166,
+       0,
+       true,
+       true,
+       10,
+       false,
+       false,
+       {{41, {}}, {1, {10}, 10}, {100, {10}, 10}},
+       {10}},  // 41,660 us: 42 ms
+      {"one-shot for a due request fires after 1 ms", 500, 1000, 0, true, true, 480, false, false, {{1, {480}}}, {480}},
       {"a stopped one-shot never fires", 0, 1000, 0, true, true, 10, false, true, {{100, {}, 0}}, {}},
-      {"a start while a one-shot is pending serves the request once", 0, 1000, 4, true, true, 10, true, false,
-       {{30, {10}}}, {10}},
+      {"a start while a one-shot is pending serves the request once",
+       0,
+       1000,
+       4,
+       true,
+       true,
+       10,
+       true,
+       false,
+       {{30, {10}}},
+       {10}},
   };
   for (const WakeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -280,13 +315,13 @@ struct DelayCase {
 
 TEST(OneShotDelay, RoundsUpInSixtyFourBitsWithinTheTimersRange) {
   const DelayCase cases[] = {
-      {10, 4166, 0xFFFF, 42},        // 41,660 us
-      {2, 1000, 0xFFFF, 2},          // exact
-      {1, 520, 0xFFFF, 1},           // under a ms: still 1
-      {3, 520, 0xFFFF, 2},           // 1,560 us
-      {0, 4166, 0xFFFF, 1},          // due now
-      {-40, 4166, 0xFFFF, 1},        // behind
-      {5, 0, 0xFFFF, 1},             // no tick length
+      {10, 4166, 0xFFFF, 42},           // 41,660 us
+      {2, 1000, 0xFFFF, 2},             // exact
+      {1, 520, 0xFFFF, 1},              // under a ms: still 1
+      {3, 520, 0xFFFF, 2},              // 1,560 us
+      {0, 4166, 0xFFFF, 1},             // due now
+      {-40, 4166, 0xFFFF, 1},           // behind
+      {5, 0, 0xFFFF, 1},                // no tick length
       {100000, 41666, 0xFFFF, 0xFFFF},  // 4,166,600 ms cut to the longest
       {INT32_MAX, INT32_MAX, 0xFFFF, 0xFFFF},
       {1000, 1000, 500, 500},

@@ -111,7 +111,8 @@ ChildRun runChild(const std::vector<std::string>& argv, const ChildSetup& setup)
         --open;
       }
     }
-    if (!setup.interruptOn.empty() && !interrupted && occurrences(run.out, setup.interruptOn) >= setup.interruptOnCount) {
+    if (!setup.interruptOn.empty() && !interrupted &&
+        occurrences(run.out, setup.interruptOn) >= setup.interruptOnCount) {
       int stopped = 0;
       if (setup.interruptAtOnce && kill(pid, SIGSTOP) == 0) waitpid(pid, &stopped, WUNTRACED);
       for (int signal : setup.interruptSignals) kill(pid, signal);

@@ -35,8 +35,8 @@ std::string escaped(const std::string& path) {
 std::string ChooserFolders::card() const { return root() + "/run/media/" + userName() + "/CARD"; }
 
 ChooserFolders::ChooserFolders() {
-  for (const std::string& folder : {songs() + "/Live", songs() + "/.cache", home() + "/Documents", usb(), disk(),
-                                    root() + "/mnt/spare", card()}) {
+  for (const std::string& folder :
+       {songs() + "/Live", songs() + "/.cache", home() + "/Documents", usb(), disk(), root() + "/mnt/spare", card()}) {
     fs::create_directories(folder);
   }
   for (const char* name : {"a.mid", "B.MID", "c.kar", "d.Midi", "e.smf", "notes.txt", "list.vlq", ".hidden.mid"}) {
@@ -44,10 +44,16 @@ ChooserFolders::ChooserFolders() {
   }
   scratch_.write("home/ana/Songs/Live/live.mid", "MThd");
   scratch_.write("media/ana/USB STICK/usb.mid", "MThd");
-  scratch_.write("mounts", "proc /proc proc rw 0 0\n"
-                           "/dev/sdb1 " + escaped(usb()) + " vfat rw 0 0\n"
-                           "/dev/sdc1 " + escaped(disk()) + " ext4 rw 0 0\n"
-                           "/dev/mmc0 " + escaped(card()) + " exfat rw 0 0\n");
+  scratch_.write("mounts",
+                 "proc /proc proc rw 0 0\n"
+                 "/dev/sdb1 " +
+                     escaped(usb()) +
+                     " vfat rw 0 0\n"
+                     "/dev/sdc1 " +
+                     escaped(disk()) +
+                     " ext4 rw 0 0\n"
+                     "/dev/mmc0 " +
+                     escaped(card()) + " exfat rw 0 0\n");
   testapi::useChooserFolders(root(), home(), scratch_.file("mounts"), songs());
 }
 
@@ -74,9 +80,17 @@ const DLGTEMPLATE& programChooserTemplate() {
       {1038, "BUTTON", "&Help", 220, 117, 50, 14, kTab | BS_PUSHBUTTON},
       {IDCANCEL, "BUTTON", "Cancel", 225, 147, 45, 17, kTab | BS_PUSHBUTTON},
   };
-  static const DLGTEMPLATE dialog = {"bordlg", "Open", 10, 10, 277, 174,
-                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "Helv", 8,
-                                     items, sizeof items / sizeof items[0]};
+  static const DLGTEMPLATE dialog = {"bordlg",
+                                     "Open",
+                                     10,
+                                     10,
+                                     277,
+                                     174,
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                     "Helv",
+                                     8,
+                                     items,
+                                     sizeof items / sizeof items[0]};
   return dialog;
 }
 

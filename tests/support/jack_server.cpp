@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -112,7 +112,8 @@ JackTestServer::JackTestServer(int sampleRate, int periodFrames) {
   pid_ = spawn(argv, {environment()}, logPath_, true);
   const double deadline = monotonicSeconds() + 10;
   while (monotonicSeconds() < deadline) {
-    const ChildRun lsp = runChild({programInPath("jack_lsp")}, ChildSetup{.environment = {environment()}, .timeoutSeconds = 5});
+    const ChildRun lsp =
+        runChild({programInPath("jack_lsp")}, ChildSetup{.environment = {environment()}, .timeoutSeconds = 5});
     lastAnswer_ = "jack_lsp: status " + std::to_string(lsp.status) + "\n" + lsp.out + lsp.err;
     if (lsp.status == 0 && lsp.out.find("system:playback_1") != std::string::npos) {
       ready_ = true;
@@ -172,7 +173,8 @@ bool BackgroundProgram::waitForExit(double seconds) {
 bool waitForJackPort(const JackTestServer& server, const std::string& port, double seconds) {
   const double deadline = monotonicSeconds() + seconds;
   while (monotonicSeconds() < deadline) {
-    const ChildRun lsp = runChild({programInPath("jack_lsp")}, ChildSetup{.environment = {server.environment()}, .timeoutSeconds = 5});
+    const ChildRun lsp =
+        runChild({programInPath("jack_lsp")}, ChildSetup{.environment = {server.environment()}, .timeoutSeconds = 5});
     std::istringstream lines(lsp.out);
     for (std::string line; std::getline(lines, line);) {
       if (line == port) return true;

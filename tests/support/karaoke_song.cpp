@@ -17,7 +17,14 @@ const std::vector<std::vector<Syllable>> kSyllables = {
     {{"Twin", false}, {"kle,", true}, {"twin", false}, {"kle,", true}, {"lit", false}, {"tle", true}, {"star,", true}},
     {{"How", true}, {"I", true}, {"won", false}, {"der", true}, {"what", true}, {"you", true}, {"are", true}},
     {{"Up", true}, {"a", false}, {"bove", true}, {"the", true}, {"world", true}, {"so", true}, {"high", true}},
-    {{"Like", true}, {"a", true}, {"di", false}, {"a", false}, {"mond", true}, {"in", true}, {"the", true}, {"sky", true}},
+    {{"Like", true},
+     {"a", true},
+     {"di", false},
+     {"a", false},
+     {"mond", true},
+     {"in", true},
+     {"the", true},
+     {"sky", true}},
 };
 constexpr int kVerseLines = 2;
 

@@ -9,8 +9,8 @@
 namespace vellato::testing {
 
 std::ostream& operator<<(std::ostream& out, const Sent& m) {
-  return out << std::hex << std::setfill('0') << std::setw(2) << int(m.status) << ' ' << std::setw(2)
-             << int(m.data1) << ' ' << std::setw(2) << int(m.data2) << std::dec;
+  return out << std::hex << std::setfill('0') << std::setw(2) << int(m.status) << ' ' << std::setw(2) << int(m.data1)
+             << ' ' << std::setw(2) << int(m.data2) << std::dec;
 }
 
 void startPlaybackSession() {

@@ -16,8 +16,8 @@ RecordingWindow* creating = nullptr;
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const RecordedMessage& m) {
-  return out << "{hwnd " << m.hwnd << ", msg 0x" << std::hex << m.message << std::dec << ", w " << m.wParam
-             << ", l 0x" << std::hex << static_cast<DWORD>(m.lParam) << std::dec << (m.posted ? ", posted}" : ", sent}");
+  return out << "{hwnd " << m.hwnd << ", msg 0x" << std::hex << m.message << std::dec << ", w " << m.wParam << ", l 0x"
+             << std::hex << static_cast<DWORD>(m.lParam) << std::dec << (m.posted ? ", posted}" : ", sent}");
 }
 
 RecordingWindow::RecordingWindow(HWND parent, UINT id, DWORD style) {

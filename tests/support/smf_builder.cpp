@@ -23,14 +23,13 @@ Bytes vlq(uint32_t value) {
 }
 
 Bytes be32(uint32_t value) {
-  return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
-          static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+  return {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value)};
 }
 
 Bytes be16(uint16_t value) { return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)}; }
 
-TrackBuilder& TrackBuilder::channelMessage(uint32_t delta, uint8_t status,
-                                           std::initializer_list<uint8_t> data) {
+TrackBuilder& TrackBuilder::channelMessage(uint32_t delta, uint8_t status, std::initializer_list<uint8_t> data) {
   append(data_, vlq(delta));
   data_.push_back(status);
   data_.insert(data_.end(), data.begin(), data.end());

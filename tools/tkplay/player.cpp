@@ -94,9 +94,11 @@ int Player::cannotOpen(int16_t code) {
     console_.error("cannot write the capture file " + options_.captureFile + ": " + std::strerror(error));
     return kExitNoOutput;
   }
-  console_.error("cannot open " + outputName() + " for output: " + vellato::platform::midiOutErrorText(static_cast<UINT>(code)));
+  console_.error("cannot open " + outputName() +
+                 " for output: " + vellato::platform::midiOutErrorText(static_cast<UINT>(code)));
   if (options_.captureFile.empty() && !render_) {
-    console_.error("(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
+    console_.error(
+        "(where nothing can sound, --capture FILE records the messages instead, or --render FILE.wav renders them)");
   }
   return kExitNoOutput;
 }
@@ -176,8 +178,9 @@ std::string Player::play(const std::string& path) {
   }
   if (options_.loopTo > 0) {
     if (options_.loopTo > measures) {
-      return "has " + std::to_string(measures) + " measure" + (measures == 1 ? "" : "s") + ", so it cannot loop measures " +
-             std::to_string(options_.loopFrom) + "-" + std::to_string(options_.loopTo);
+      return "has " + std::to_string(measures) + " measure" + (measures == 1 ? "" : "s") +
+             ", so it cannot loop measures " + std::to_string(options_.loopFrom) + "-" +
+             std::to_string(options_.loopTo);
     }
     // From A's first tick to the first tick after B.
     _SetLoop(_MeasureToTicks(static_cast<int16_t>(options_.loopFrom)),
@@ -189,7 +192,8 @@ std::string Player::play(const std::string& path) {
   console_.songStarted(render_ ? "Rendering" : "Playing", vellato::files::nameOf(path), measures, tracks);
   console_.tempo(_GetTempo());
   // The count saturates at the largest measure, which has no measure after it.
-  if (render_) render_->songStarted(startTick, _MeasureToTicks(static_cast<int16_t>(std::min(measures, INT16_MAX - 1) + 1)));
+  if (render_)
+    render_->songStarted(startTick, _MeasureToTicks(static_cast<int16_t>(std::min(measures, INT16_MAX - 1) + 1)));
   ended_ = false;
   _Play(startTick);
   if (_TestPlay() != 0) console_.position(_TicksToMeasure(_GetTicks()));

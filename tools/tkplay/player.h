@@ -59,7 +59,7 @@ class Player final : public ControlListener {
   bool renderFailed_ = false;  // the render's file could not be written: nothing more is played
   int rendered_ = 0;           // songs rendered to their end
   bool schedulingShown_ = false;
-  bool deviceLost_ = false;    // the output's server went away: play stops, the run fails
+  bool deviceLost_ = false;  // the output's server went away: play stops, the run fails
 };
 
 }  // namespace tkplay

@@ -34,11 +34,16 @@ std::string fileUri(const std::string& path) {
 
 struct Atoms {
   explicit Atoms(Display* d)
-      : aware(XInternAtom(d, "XdndAware", False)), enter(XInternAtom(d, "XdndEnter", False)),
-        position(XInternAtom(d, "XdndPosition", False)), status(XInternAtom(d, "XdndStatus", False)),
-        drop(XInternAtom(d, "XdndDrop", False)), leave(XInternAtom(d, "XdndLeave", False)),
-        finished(XInternAtom(d, "XdndFinished", False)), selection(XInternAtom(d, "XdndSelection", False)),
-        copy(XInternAtom(d, "XdndActionCopy", False)), uriList(XInternAtom(d, "text/uri-list", False)) {}
+      : aware(XInternAtom(d, "XdndAware", False)),
+        enter(XInternAtom(d, "XdndEnter", False)),
+        position(XInternAtom(d, "XdndPosition", False)),
+        status(XInternAtom(d, "XdndStatus", False)),
+        drop(XInternAtom(d, "XdndDrop", False)),
+        leave(XInternAtom(d, "XdndLeave", False)),
+        finished(XInternAtom(d, "XdndFinished", False)),
+        selection(XInternAtom(d, "XdndSelection", False)),
+        copy(XInternAtom(d, "XdndActionCopy", False)),
+        uriList(XInternAtom(d, "text/uri-list", False)) {}
   Atom aware, enter, position, status, drop, leave, finished, selection, copy, uriList;
 };
 
@@ -145,10 +150,11 @@ int main(int argc, char** argv) {
   int y = 0;
   XTranslateCoordinates(d, target, DefaultRootWindow(d), attributes.width / 2, attributes.height / 2, &x, &y, &child);
 
-  sendClientMessage(d, target, atom.enter, {static_cast<long>(source), version << 24, static_cast<long>(atom.uriList), 0, 0});
-  sendClientMessage(d, target, atom.position,
-                    {static_cast<long>(source), 0, (static_cast<long>(x) << 16) | y, CurrentTime,
-                     static_cast<long>(atom.copy)});
+  sendClientMessage(d, target, atom.enter,
+                    {static_cast<long>(source), version << 24, static_cast<long>(atom.uriList), 0, 0});
+  sendClientMessage(
+      d, target, atom.position,
+      {static_cast<long>(source), 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(atom.copy)});
   XClientMessageEvent status{};
   if (!awaitMessage(d, atom.status, atom, uris, status)) {
     std::fprintf(stderr, "drag-source: the window did not answer\n");

@@ -72,21 +72,21 @@ TEST_F(ConfigDialog, OpensWithEveryDeviceAndTheLibrarysModes) {
 
 struct Choice {
   const char* name;
-  int16_t mode;         // radio button clicked, 0 for none
+  int16_t mode;  // radio button clicked, 0 for none
   int absVolClicks;
-  int16_t listEntry;    // -1 for none, kCaptureEntry for the capture device's
-  int16_t button;       // IDOK or IDCANCEL
+  int16_t listEntry;  // -1 for none, kCaptureEntry for the capture device's
+  int16_t button;     // IDOK or IDCANCEL
   // Expected afterwards:
   int16_t configMode;
   int16_t absVolume;
   std::vector<std::string> mutes;
   size_t allOffs;
   int16_t outputDevice;
-  bool reopened;        // _CloseMidi and _OpenMidi with the chosen device at once
-  const char* deviceStatus;            // nullptr: the capture device's name
+  bool reopened;             // _CloseMidi and _OpenMidi with the chosen device at once
+  const char* deviceStatus;  // nullptr: the capture device's name
   const char* modeStatus;
   const char* volumeStatus;
-  bool remembered;                     // MidiOutDevice written
+  bool remembered;  // MidiOutDevice written
 };
 
 class ConfigChoices : public ConfigDialog, public ::testing::WithParamInterface<Choice> {};
@@ -148,8 +148,21 @@ INSTANTIATE_TEST_SUITE_P(
                "All Channels", "Relative Vol", true},
         Choice{"MapperChosen", 0, 0, 0, IDOK, 114, 0, kAllPlaying, 0, -1, true, "MIDI_MAPPER", "All Channels",
                "Relative Vol", false},
-        Choice{"CancelAfterChanges", kBaseMode, 1, kCaptureEntry, IDCANCEL, 114, 0, {}, 0, -1, false,
-               "MIDI_MAPPER", "All Channels", "Relative Vol", false}),
+        Choice{"CancelAfterChanges",
+               kBaseMode,
+               1,
+               kCaptureEntry,
+               IDCANCEL,
+               114,
+               0,
+               {},
+               0,
+               -1,
+               false,
+               "MIDI_MAPPER",
+               "All Channels",
+               "Relative Vol",
+               false}),
     [](const ::testing::TestParamInfo<Choice>& choice) { return std::string(choice.param.name); });
 
 // A device chosen at an earlier start is forgotten only when MIDI_MAPPER is

@@ -39,8 +39,8 @@ TEST_F(Panel, OpensWhereItWasLastMoved) {
 
 TEST_F(Panel, MinimizingHidesTheDialogsAndLeavesTheProgramsIcon) {
   // Two stand-ins for the track and voice dialogs, which the panel hides too.
-  static const DLGTEMPLATE kStandIn = {"bordlg", "stand-in", 0, 0, 50, 30, WS_POPUP | WS_VISIBLE, nullptr, 0,
-                                       nullptr, 0};
+  static const DLGTEMPLATE kStandIn = {"bordlg", "stand-in", 0,       0, 50, 30, WS_POPUP | WS_VISIBLE,
+                                       nullptr,  0,          nullptr, 0};
   then([&] {
     app.hTrackDlg = CreateDialogIndirectParam(app.hInstance, &kStandIn, app.hPanel, nullptr, 0);
     app.hVoiceDlg = CreateDialogIndirectParam(app.hInstance, &kStandIn, app.hPanel, nullptr, 0);
@@ -71,9 +71,7 @@ TEST_F(Panel, MinimizingHidesTheDialogsAndLeavesTheProgramsIcon) {
 }
 
 TEST_F(Panel, IconicPanelDrawsTheProgramsIconAndKeepsItsSavedPlace) {
-  then([&] {
-    EXPECT_TRUE(input::move(app.hPanel, 30, 40));
-  });
+  then([&] { EXPECT_TRUE(input::move(app.hPanel, 30, 40)); });
   then([&] {
     ShowWindow(app.hPanel, SW_MINIMIZE);
     EXPECT_EQ(platform::lastDrawnIcon(app.hPanel).icon, LoadIcon(app.hInstance, MAKEINTRESOURCE(kProgramIcon)));
@@ -189,10 +187,7 @@ TEST_F(PanelPlayback, PositionFollowsTheMeasureNotEveryTick) {
   };
   // Ticks well inside their measures (96 ticks a quarter, 4/4).
   const Notice notices[] = {
-      {100, "1", {"_SetCurrMeasure(1)"}},
-      {200, "1", {}},
-      {500, "2", {"_SetCurrMeasure(2)"}},
-      {600, "2", {}},
+      {100, "1", {"_SetCurrMeasure(1)"}},           {200, "1", {}}, {500, "2", {"_SetCurrMeasure(2)"}}, {600, "2", {}},
       {3 * 384 + 100, "4", {"_SetCurrMeasure(4)"}},
   };
   then([&] {

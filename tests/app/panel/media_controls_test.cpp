@@ -174,8 +174,10 @@ TEST_F(MediaControlsThreads, SeekSetPositionAndPreviousMoveThePanel) {
   const CommandLine none;
   JoinDesktop(none);
   const auto callWith = [](const std::string& method, const std::vector<std::string>& arguments) {
-    std::vector<std::string> line{"call", "--session", "--dest", kBusName, "--object-path", "/org/mpris/MediaPlayer2",
-                                  "--method", std::string(kPlayer) + "." + method};
+    std::vector<std::string> line{"call",          "--session",
+                                  "--dest",        kBusName,
+                                  "--object-path", "/org/mpris/MediaPlayer2",
+                                  "--method",      std::string(kPlayer) + "." + method};
     line.insert(line.end(), arguments.begin(), arguments.end());
     return answerOf(std::async(std::launch::async, [line] { return gdbus(line); }));
   };

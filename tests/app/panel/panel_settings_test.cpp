@@ -26,10 +26,8 @@ TEST_F(PanelSettings, BeatsPerMinuteAppliesOnceWhenTheArrowIsLetGo) {
     const char* shown;
   };
   const Gesture gestures[] = {
-      {SB_LINEUP, 5, "125"},
-      {SB_LINEUP, 280, "400"},  // stops at 400
-      {SB_LINEUP, 3, "400"},
-      {SB_LINEDOWN, 395, "10"},  // and at 10
+      {SB_LINEUP, 5, "125"},  {SB_LINEUP, 280, "400"},   // stops at 400
+      {SB_LINEUP, 3, "400"},  {SB_LINEDOWN, 395, "10"},  // and at 10
       {SB_LINEDOWN, 1, "10"},
   };
   for (const Gesture& g : gestures) {

@@ -58,7 +58,8 @@ class PlayModes : public ProgramTest {
   }
   void entries(int count) {
     std::vector<std::string> paths;
-    for (int i = 0; i < count; ++i) paths.push_back(songFile("song" + std::to_string(i) + ".mid", Song(static_cast<uint8_t>(60 + i))));
+    for (int i = 0; i < count; ++i)
+      paths.push_back(songFile("song" + std::to_string(i) + ".mid", Song(static_cast<uint8_t>(60 + i))));
     addEntries(paths);
   }
 };

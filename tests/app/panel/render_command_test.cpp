@@ -33,9 +33,7 @@ using platform::WindowModel;
 
 class RenderToWav : public DialogsTest {
  protected:
-  void SetUp() override {
-    DialogsTest::SetUp();
-  }
+  void SetUp() override { DialogsTest::SetUp(); }
   void TearDown() override {
     testapi::failFileWritesAfter(-1, 0);
     DialogsTest::TearDown();
@@ -187,8 +185,8 @@ TEST_F(RenderToWav, AFileThatCannotBeWrittenIsReported) {
   then([&] {
     platform::MessageBoxRecord told;
     ASSERT_TRUE(platform::answerMessageBox(told));
-    EXPECT_EQ(told.text, "The song was not rendered.\ncannot write " + scratch.file("full.wav") +
-                             ": No space left on device.");
+    EXPECT_EQ(told.text,
+              "The song was not rendered.\ncannot write " + scratch.file("full.wav") + ": No space left on device.");
     EXPECT_EQ(told.caption, "Vellato");
   });
   EXPECT_EQ(runProgram(), 0);

@@ -38,8 +38,12 @@ using Transport = ProgramTest;
 testing::Bytes Song(uint8_t key, uint8_t channel = 0) {
   testing::SmfBuilder smf(1, 96);
   smf.track().timeSignature(0, 4, 2).tempo(0, 500000).endOfTrack(2 * 4 * 96);
-  smf.track().noteOn(0, channel, key, 100).noteOff(4 * 96, channel, key).noteOn(0, channel, key, 90).noteOff(
-      4 * 96, channel, key).endOfTrack();
+  smf.track()
+      .noteOn(0, channel, key, 100)
+      .noteOff(4 * 96, channel, key)
+      .noteOn(0, channel, key, 90)
+      .noteOff(4 * 96, channel, key)
+      .endOfTrack();
   return smf.bytes();
 }
 
@@ -50,8 +54,8 @@ std::vector<int> KeysPlayed() {
   return keys;
 }
 
-const std::vector<const char*> kTransportCalls = {"_CloseMidi", "_OpenMidi", "_SetChanVolume", "_Play",
-                                                  "_ResumePlay", "_StopPlay", "_TermPlay", "_SetCurrMeasure"};
+const std::vector<const char*> kTransportCalls = {"_CloseMidi",  "_OpenMidi", "_SetChanVolume", "_Play",
+                                                  "_ResumePlay", "_StopPlay", "_TermPlay",      "_SetCurrMeasure"};
 
 // The commands' calls; the position follow's moves to later measures are its own.
 std::vector<std::string> TransportCalls() {
@@ -68,7 +72,8 @@ std::vector<std::string> TransportCalls() {
 
 std::vector<std::string> StartCalls(int32_t tick) {
   std::vector<std::string> calls = {"_CloseMidi()", "_OpenMidi(-1)"};
-  for (int channel = 0; channel < 16; ++channel) calls.push_back("_SetChanVolume(" + std::to_string(channel) + ", 100)");
+  for (int channel = 0; channel < 16; ++channel)
+    calls.push_back("_SetChanVolume(" + std::to_string(channel) + ", 100)");
   calls.push_back("_Play(" + std::to_string(tick) + ")");
   return calls;
 }
@@ -84,9 +89,10 @@ TEST_F(Transport, ButtonsAreEnabledToFitEachState) {
     std::vector<int16_t> enabled;
     std::vector<int16_t> disabled;
   };
-  const std::vector<int16_t> all = {kPlayButton, kSkipButton, kStopButton, kPositionBar, kTransposeSpin,
+  const std::vector<int16_t> all = {kPlayButton, kSkipButton,  kStopButton, kPositionBar,    kTransposeSpin,
                                     kOpenButton, kCloseButton, kSaveButton, kConfigureButton};
-  const State empty = {"empty", {kOpenButton, kCloseButton, kConfigureButton},
+  const State empty = {"empty",
+                       {kOpenButton, kCloseButton, kConfigureButton},
                        {kSaveButton, kPlayButton, kSkipButton, kStopButton, kPositionBar, kTransposeSpin}};
   const State playing = {"playing",
                          {kPlayButton, kSkipButton, kStopButton, kPositionBar, kTransposeSpin, kOpenButton},

@@ -46,13 +46,12 @@ TEST_F(AddedFilesTest, FilesThatAreNotRegularFilesAreNeverWaitedOn) {
   ASSERT_EQ(symlink("/dev/zero", scratch.file("LINK.vlq").c_str()), 0);
   ASSERT_EQ(symlink("/dev/zero", scratch.file("LINK.mid").c_str()), 0);
   then([&] {
-    OpenGivenFiles({scratch.file("PIPE.vlq"), scratch.file("LINK.vlq"), scratch.file("PIPE.mid"),
-                    scratch.file("LINK.mid"), song},
-                   false);
+    OpenGivenFiles(
+        {scratch.file("PIPE.vlq"), scratch.file("LINK.vlq"), scratch.file("PIPE.mid"), scratch.file("LINK.mid"), song},
+        false);
     // The sequence files could not be read: nothing of them is added; the
     // others are entries, as any file that cannot be read is.
-    EXPECT_EQ(playListItems(),
-              (std::vector<std::string>{scratch.file("PIPE.mid"), scratch.file("LINK.mid"), song}));
+    EXPECT_EQ(playListItems(), (std::vector<std::string>{scratch.file("PIPE.mid"), scratch.file("LINK.mid"), song}));
     EXPECT_EQ(app.currentEntry, 0);
     EXPECT_EQ(app.loadedChunks, -1) << "the FIFO is not read";
     EXPECT_EQ(SelectPlayListEntry(1), 1);
@@ -91,8 +90,9 @@ TEST_F(AddedFilesTest, ANameWithALineBreakIsRefusedWithAMessageThatSaysWhy) {
   then([&] {
     EXPECT_EQ(playListItems(), (std::vector<std::string>{song, "/m/e.mid"}));
     ASSERT_EQ(told.size(), 2u);
-    EXPECT_EQ(told[0], scratch.file("two\\nlines.mid") +
-                           "\nThis file was not added: its name holds a line break, which a sequence file cannot keep.");
+    EXPECT_EQ(told[0],
+              scratch.file("two\\nlines.mid") +
+                  "\nThis file was not added: its name holds a line break, which a sequence file cannot keep.");
     EXPECT_EQ(told[1], "2 files were not added: their names hold line breaks, which a sequence file cannot keep.");
   });
   EXPECT_EQ(runProgram(), 0);

@@ -158,8 +158,8 @@ struct LenientCase {
 std::string ManyEntries(int count) {
   std::string text = "[many]\n";
   for (int i = 0; i < count; ++i) {
-    text += "Chunk" + std::to_string(1 + i / 16) + "Chan" + std::to_string(i % 16) + "Voice=" +
-            std::to_string(i % 100) + "\n";
+    text += "Chunk" + std::to_string(1 + i / 16) + "Chan" + std::to_string(i % 16) +
+            "Voice=" + std::to_string(i % 100) + "\n";
   }
   return text + "NumberEntries=300\n";
 }
@@ -228,8 +228,14 @@ const LenientCase kLenientCases[] = {
        [](EntrySettings& s) {
          s.entryCount = 256;
          for (int i = 0; i < 256; ++i) {
-           s.entries[i] = {static_cast<uint8_t>(1 + i / 16), static_cast<uint8_t>(i % 16),
-                           static_cast<uint8_t>(i % 100), 0, 0, 0, 0, 0};
+           s.entries[i] = {static_cast<uint8_t>(1 + i / 16),
+                           static_cast<uint8_t>(i % 16),
+                           static_cast<uint8_t>(i % 100),
+                           0,
+                           0,
+                           0,
+                           0,
+                           0};
          }
        }}}},
     {"a negative entry count", "[a]\nNumberEntries=-3\n", {{"a", {}}}},
@@ -266,7 +272,8 @@ TEST_F(SequenceText, ALineEndsAtLfWithoutItsCrAndWhatDoesNotFitIsCut) {
     n = ReadTextLine(text, line, sizeof line);
     got.emplace_back(n, line);
   }
-  const std::vector<std::pair<int, std::string>> want = {{2, "ab"}, {2, "cd"}, {0, ""}, {4, "efgh"}, {1, "k"}, {-1, ""}};
+  const std::vector<std::pair<int, std::string>> want = {{2, "ab"},   {2, "cd"}, {0, ""},
+                                                         {4, "efgh"}, {1, "k"},  {-1, ""}};
   EXPECT_EQ(got, want);
 }
 

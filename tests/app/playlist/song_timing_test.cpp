@@ -21,8 +21,8 @@ class SongTimingTest : public LoadedSongFixture {};
 struct TimingCase {
   const char* name;
   Bytes smf;
-  int64_t length;      // microseconds
-  int32_t tick;        // and the time of this tick
+  int64_t length;  // microseconds
+  int32_t tick;    // and the time of this tick
   int64_t atTick;
 };
 
@@ -42,8 +42,14 @@ Bytes tempoChanges() {
 Bytes tempoElsewhere() {
   SmfBuilder smf(1, 96);
   smf.track().noteOn(0, 0, 60, 90).running(96, {60, 0}).endOfTrack(96);
-  smf.track().text(0, "lyric").tempo(96, 250000).sysex(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7}).controller(0, 1, 7, 100)
-      .running(192, {10, 64}).program(0, 1, 5).endOfTrack(192);
+  smf.track()
+      .text(0, "lyric")
+      .tempo(96, 250000)
+      .sysex(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7})
+      .controller(0, 1, 7, 100)
+      .running(192, {10, 64})
+      .program(0, 1, 5)
+      .endOfTrack(192);
   return smf.bytes();
 }
 Bytes smpte(int8_t frames, uint8_t ticksPerFrame, uint32_t endTick) {
@@ -94,8 +100,17 @@ TEST_F(SongTimingTest, TicksOfTimesUndoTheTimesOfTicks) {
 // The texts a view shows, in tick order across tracks, and the first track's name.
 TEST_F(SongTimingTest, TextsAndTitleComeWithTheTimes) {
   SmfBuilder smf(1, 96);
-  smf.track().meta(0, 0x03, {'S', 'o', 'n', 'g'}).text(0, "first").text(96, "mark", 0x06).meta(0, 0x03, {'x'}).endOfTrack();
-  smf.track().meta(0, 0x03, {'B', 'a', 's', 's'}).text(48, "la", 0x05).text(0, "copyright", 0x02).text(96, "ti", 0x05)
+  smf.track()
+      .meta(0, 0x03, {'S', 'o', 'n', 'g'})
+      .text(0, "first")
+      .text(96, "mark", 0x06)
+      .meta(0, 0x03, {'x'})
+      .endOfTrack();
+  smf.track()
+      .meta(0, 0x03, {'B', 'a', 's', 's'})
+      .text(48, "la", 0x05)
+      .text(0, "copyright", 0x02)
+      .text(96, "ti", 0x05)
       .endOfTrack();
   const SongTiming timing = load(loadSong(smf.bytes()));
   EXPECT_EQ(timing.Title(), "Song");

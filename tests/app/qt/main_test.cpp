@@ -1,8 +1,8 @@
 // The built program as the desktop starts it: without a display, while
 // another copy runs, with files on its command line, and handing them to
 // the copy that runs (two real processes, offscreen).
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,8 +32,8 @@ size_t lines(const std::string& text) { return static_cast<size_t>(std::count(te
 
 TEST(Main, WithoutADisplayItSaysSoAndEnds) {
   const ScratchFolder home;
-  const ChildRun run = runChild({VELLATO_PATH}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                                                 "VELLATO_PROFILE=" + home.file("vellato.ini")});
+  const ChildRun run = runChild(
+      {VELLATO_PATH}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VELLATO_PROFILE=" + home.file("vellato.ini")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(lines(run.err), 1u) << run.err;
   EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
@@ -82,8 +82,11 @@ TEST(Main, ASecondCopySaysSoAndEnds) {
 // Every environment setting a copy of the program runs with here: offscreen,
 // its runtime folder, profile and capture file in `home`, no session bus.
 std::vector<std::string> programEnvironment(const ScratchFolder& home) {
-  return {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + home.path(), "VELLATO_PROFILE=" + home.file("vellato.ini"),
-          "XDG_STATE_HOME=" + home.file("state"), "XDG_CONFIG_HOME=" + home.file("config"),
+  return {"QT_QPA_PLATFORM=offscreen",
+          "XDG_RUNTIME_DIR=" + home.path(),
+          "VELLATO_PROFILE=" + home.file("vellato.ini"),
+          "XDG_STATE_HOME=" + home.file("state"),
+          "XDG_CONFIG_HOME=" + home.file("config"),
           "VELLATO_MIDI_CAPTURE=" + home.file("capture.txt"),
           "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home.file("no-bus")};
 }
@@ -233,7 +236,8 @@ bool everyNoteEnded(const std::string& capture) {
     if (((status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && velocity == 0)) && sounding[channel][key] > 0) {
       --sounding[channel][key];
     }
-    if ((status & 0xF0) == 0xB0 && (key == 123 || key == 120)) std::fill(std::begin(sounding[channel]), std::end(sounding[channel]), 0);
+    if ((status & 0xF0) == 0xB0 && (key == 123 || key == 120))
+      std::fill(std::begin(sounding[channel]), std::end(sounding[channel]), 0);
   }
   for (const auto& channel : sounding) {
     for (int count : channel) {
@@ -247,8 +251,14 @@ bool everyNoteEnded(const std::string& capture) {
 std::string heldChord(const ScratchFolder& home) {
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 500000).endOfTrack(0);
-  smf.track().noteOn(0, 2, 48, 90).noteOn(0, 2, 55, 90).noteOn(0, 2, 60, 90).noteOff(96 * 32, 2, 48)
-      .noteOff(0, 2, 55).noteOff(0, 2, 60).endOfTrack();
+  smf.track()
+      .noteOn(0, 2, 48, 90)
+      .noteOn(0, 2, 55, 90)
+      .noteOn(0, 2, 60, 90)
+      .noteOff(96 * 32, 2, 48)
+      .noteOff(0, 2, 55)
+      .noteOff(0, 2, 60)
+      .endOfTrack();
   const Bytes bytes = smf.bytes();
   home.write("held.mid", std::string(bytes.begin(), bytes.end()));
   return home.file("held.mid");

@@ -12,8 +12,8 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QImage>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QTimer>
@@ -28,13 +28,13 @@
 #include "app/support/program_fixture.h"
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/qt_frontend.h"
+#include "platform/testing/test_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/string_table.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_model.h"
 #include "qt_test_fixture.h"
-#include "platform/testing/test_api.h"
 #include "support/chooser_folders.h"
 #include "support/karaoke_song.h"
 #include "support/playback_session.h"
@@ -61,7 +61,9 @@ class ProgramOnQt : public ProgramTest {
 
   // Steps run when the program's loop waits in Qt's event loop with no
   // message left, as the headless front-end runs them.
-  void onQt(std::function<void()> step) { onQtOnce([] { return true; }, std::move(step)); }
+  void onQt(std::function<void()> step) {
+    onQtOnce([] { return true; }, std::move(step));
+  }
   // A step that waits, idle after idle, until `ready` holds (a modal loop of
   // the program that ends by itself, say).
   void onQtOnce(std::function<bool()> ready, std::function<void()> step) {
@@ -177,9 +179,7 @@ void ProgramOnQt::panelAndConfigurationWhole(const std::string& suffix) {
     config = screenshot(dialog, ("vellato-configuration" + suffix + ".png").c_str());
     EXPECT_TRUE(input::click(GetDlgItem(dialog, IDCANCEL)));
   });
-  onQt([&] {
-    click(kHelpButton);
-  });
+  onQt([&] { click(kHelpButton); });
   onQt([&] {
     QTextBrowser* help = qtFrontEnd().helpViewer().browser();
     ASSERT_NE(help, nullptr);
@@ -302,7 +302,9 @@ TEST_F(ProgramOnQt, LyricsAndChannelsWindowsAsTheUserSeesThem) {
     click(kPlayButton);
   });
   // Just after the third syllable of the first line, a note struck a moment ago.
-  onQt([] { testapi::advanceMilliseconds(static_cast<uint32_t>(karaokeSyllableTick(0, 3) * 500 / kKaraokeDivision) + 40); });
+  onQt([] {
+    testapi::advanceMilliseconds(static_cast<uint32_t>(karaokeSyllableTick(0, 3) * 500 / kKaraokeDivision) + 40);
+  });
   onQt([&] {
     EXPECT_TRUE(widget(app.hLyricsWnd)->isVisible());
     lyrics = screenshot(app.hLyricsWnd, "vellato-lyrics.png");

@@ -27,14 +27,22 @@ TEST_F(InstrumentNames, EveryProgramAndGroupHasItsName) {
   };
   // The ends of the table, and the spellings a tidier hand would "correct".
   const Known known[] = {
-      {kInstrumentNames + 0, "Acoustic Grand Piano"}, {kInstrumentNames + 18, "Rock Organ"},
-      {kInstrumentNames + 21, "Accordian"},            {kInstrumentNames + 29, "OverDriven Guitar"},
-      {kInstrumentNames + 41, "Viola"},                {kInstrumentNames + 53, "Voice Ooos"},
-      {kInstrumentNames + 56, "Trumpt"},               {kInstrumentNames + 82, "Lead 3 (caliope lead)"},
-      {kInstrumentNames + 83, "Lead 4 (chiff Lead)"},  {kInstrumentNames + 87, "Lead 8 (brass + lead)"},
-      {kInstrumentNames + 89, "pad 2 (warm)"},         {kInstrumentNames + 114, "SteelDrums"},
-      {kInstrumentNames + 127, "Gunshot"},             {kGroupNames + 0, "Piano"},
-      {kGroupNames + 1, "Chromatic Percussion"},       {kGroupNames + 15, "Sound Effects"},
+      {kInstrumentNames + 0, "Acoustic Grand Piano"},
+      {kInstrumentNames + 18, "Rock Organ"},
+      {kInstrumentNames + 21, "Accordian"},
+      {kInstrumentNames + 29, "OverDriven Guitar"},
+      {kInstrumentNames + 41, "Viola"},
+      {kInstrumentNames + 53, "Voice Ooos"},
+      {kInstrumentNames + 56, "Trumpt"},
+      {kInstrumentNames + 82, "Lead 3 (caliope lead)"},
+      {kInstrumentNames + 83, "Lead 4 (chiff Lead)"},
+      {kInstrumentNames + 87, "Lead 8 (brass + lead)"},
+      {kInstrumentNames + 89, "pad 2 (warm)"},
+      {kInstrumentNames + 114, "SteelDrums"},
+      {kInstrumentNames + 127, "Gunshot"},
+      {kGroupNames + 0, "Piano"},
+      {kGroupNames + 1, "Chromatic Percussion"},
+      {kGroupNames + 15, "Sound Effects"},
   };
   for (const Known& k : known) EXPECT_EQ(Name(k.id), k.name) << k.id;
   for (UINT p = 0; p < 128; ++p) EXPECT_FALSE(Name(kInstrumentNames + p).empty()) << p;

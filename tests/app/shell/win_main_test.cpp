@@ -34,10 +34,10 @@ TEST_F(Shell, SecondCopyEndsWithOneBeforeItMakesAnything) {
 
 TEST_F(Shell, StartsTheLibraryThenShowsThePanel) {
   then([&] {
-    EXPECT_EQ(libraryCallsTo({"_InitMessageBuf", "_MMDllStart", "_InitNoteMap", "_SetTempo", "_OpenMidi",
-                              "_SetControlWnd"}),
-              (std::vector<std::string>{"_InitMessageBuf()", "_MMDllStart()", "_InitNoteMap()", "_SetTempo(120)",
-                                        "_OpenMidi(-1)", "_SetControlWnd(" + std::to_string(app.hPanel) + ")"}));
+    EXPECT_EQ(
+        libraryCallsTo({"_InitMessageBuf", "_MMDllStart", "_InitNoteMap", "_SetTempo", "_OpenMidi", "_SetControlWnd"}),
+        (std::vector<std::string>{"_InitMessageBuf()", "_MMDllStart()", "_InitNoteMap()", "_SetTempo(120)",
+                                  "_OpenMidi(-1)", "_SetControlWnd(" + std::to_string(app.hPanel) + ")"}));
     // The running window exists, never shown open.
     const WindowModel* running = WindowModel::find(app.hRunningWnd);
     ASSERT_NE(running, nullptr);
@@ -57,11 +57,20 @@ TEST_F(Shell, StartsTheLibraryThenShowsThePanel) {
 TEST_F(Shell, PanelStartsWithTheLibrarysValues) {
   then([&] {
     const std::pair<int16_t, const char*> texts[] = {
-        {kTempoField, "120"},          {kTempoPercentField, "100"},       {kTransposeText, "0"},
-        {kVolumeField, "100"},         {kCloseButton, "&Exit"},           {kOpenButton, "&Open"},
-        {kPlayButton, "&Play"},        {kDeviceStatus, "MIDI_MAPPER"},    {kChannelModeStatus, "All Channels"},
-        {kVolumeModeStatus, "Relative Vol"}, {kTimeSigNumerator, "4"},    {kTimeSigDenominator, "4"},
-        {kCurrentMeasure, "0"},        {kSongLength, "0"},
+        {kTempoField, "120"},
+        {kTempoPercentField, "100"},
+        {kTransposeText, "0"},
+        {kVolumeField, "100"},
+        {kCloseButton, "&Exit"},
+        {kOpenButton, "&Open"},
+        {kPlayButton, "&Play"},
+        {kDeviceStatus, "MIDI_MAPPER"},
+        {kChannelModeStatus, "All Channels"},
+        {kVolumeModeStatus, "Relative Vol"},
+        {kTimeSigNumerator, "4"},
+        {kTimeSigDenominator, "4"},
+        {kCurrentMeasure, "0"},
+        {kSongLength, "0"},
     };
     for (const auto& [id, expected] : texts) EXPECT_EQ(panelText(id), expected) << "control " << id;
     EXPECT_EQ(_GetTempo(), 120);

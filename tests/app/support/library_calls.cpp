@@ -60,11 +60,11 @@ void clearLibraryCalls() {
 
 }  // namespace vellato::testing
 
-#define RECORDED(Result, name, Parameters, ...)                                                  \
-  extern "C" Result name Parameters {                                                            \
-    static const auto library = vellato::testing::libraryDefinition<decltype(&name)>(#name);       \
-    vellato::testing::record(#name, {__VA_ARGS__});                                                 \
-    return library(__VA_ARGS__);                                                                 \
+#define RECORDED(Result, name, Parameters, ...)                                              \
+  extern "C" Result name Parameters {                                                        \
+    static const auto library = vellato::testing::libraryDefinition<decltype(&name)>(#name); \
+    vellato::testing::record(#name, {__VA_ARGS__});                                          \
+    return library(__VA_ARGS__);                                                             \
   }
 
 RECORDED(void, _InitMessageBuf, (void))

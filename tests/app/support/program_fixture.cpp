@@ -1,8 +1,8 @@
+#include "app/support/program_fixture.h"
 #include "app/panel/panel_commands.h"
 #include "app/playlist/play_list.h"
 #include "app/resources/resources.h"
 #include "app/shell/win_main.h"
-#include "app/support/program_fixture.h"
 #include "platform/files/file.h"
 #include "platform/files/profile.h"
 #include "platform/headless/headless_frontend.h"
@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 
 namespace vellato::testing {
 

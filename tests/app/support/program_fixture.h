@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "platform/types.h"
 #include "app/support/library_calls.h"
+#include "platform/types.h"
 #include "support/playback_session.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"

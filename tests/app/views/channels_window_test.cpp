@@ -34,12 +34,14 @@ using platform::WindowModel;
 class ChannelsWindow : public ProgramTest {
  protected:
   static std::string instrument(int16_t row) {
-    const WindowModel* m = WindowModel::find(GetDlgItem(app.hChannelsWnd, static_cast<int16_t>(kFirstChannelInstrument + row)));
+    const WindowModel* m =
+        WindowModel::find(GetDlgItem(app.hChannelsWnd, static_cast<int16_t>(kFirstChannelInstrument + row)));
     return m != nullptr ? m->text() : "<none>";
   }
   // The width of the meter's bar, 0 when it shows none.
   static int bar(int16_t row) {
-    const WindowModel* m = WindowModel::find(GetDlgItem(app.hChannelsWnd, static_cast<int16_t>(kFirstChannelMeter + row)));
+    const WindowModel* m =
+        WindowModel::find(GetDlgItem(app.hChannelsWnd, static_cast<int16_t>(kFirstChannelMeter + row)));
     if (m == nullptr || m->drawing().size() < 2) return 0;
     return m->drawing()[1].rect.right;
   }
@@ -132,9 +134,7 @@ TEST_F(ChannelsWindow, SoloAndMuteSilenceChannelsAndReleaseTheirNotes) {
     EXPECT_EQ(app.channelsMuted, 0x0200);
     EXPECT_TRUE(input::close(app.hChannelsWnd));
   });
-  then([] {
-    EXPECT_TRUE(input::systemMenuCommand(app.hPanel, kChannelsCommand));
-  });
+  then([] { EXPECT_TRUE(input::systemMenuCommand(app.hPanel, kChannelsCommand)); });
   then([this] {
     EXPECT_TRUE(checked(app.hChannelsWnd, kFirstChannelMute + 9)) << "the boxes show the mutes in force";
     EXPECT_FALSE(checked(app.hChannelsWnd, kFirstChannelSolo + 1));
@@ -152,13 +152,10 @@ TEST(ChannelMutes, ComposeTheModeTheMutesAndTheSolos) {
     uint16_t sounding;  // bit n: channel n sounds
   };
   const Case cases[] = {
-      {kAllChannelsMode, 0, 0, 0xFFFF},
-      {kBaseMode, 0, 0, 0xF000},
-      {kExtendedMode, 0, 0, 0x03FF},
-      {kAllChannelsMode, 0x0201, 0, 0xFDFE},
-      {kAllChannelsMode, 0, 0x0006, 0x0006},
-      {kAllChannelsMode, 0x0004, 0x0006, 0x0002},  // a muted solo stays silent
-      {kBaseMode, 0, 0x1001, 0x1000},              // a solo the mode leaves out stays silent
+      {kAllChannelsMode, 0, 0, 0xFFFF},      {kBaseMode, 0, 0, 0xF000},
+      {kExtendedMode, 0, 0, 0x03FF},         {kAllChannelsMode, 0x0201, 0, 0xFDFE},
+      {kAllChannelsMode, 0, 0x0006, 0x0006}, {kAllChannelsMode, 0x0004, 0x0006, 0x0002},  // a muted solo stays silent
+      {kBaseMode, 0, 0x1001, 0x1000},  // a solo the mode leaves out stays silent
       {kExtendedMode, 0x0001, 0, 0x03FE},
   };
   for (const Case& c : cases) {

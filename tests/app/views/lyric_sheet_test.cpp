@@ -2,11 +2,11 @@
 // its words as a karaoke file's text events and as lyric events, read from
 // the loaded song as the program reads it; the corpus's karaoke file; and
 // the marks files use, case by case.
+#include "app/views/lyric_sheet.h"
 #include "app/app.h"
 #include "app/playlist/song_timing.h"
-#include "app/views/lyric_sheet.h"
-#include "support/karaoke_song.h"
 #include "app/support/loaded_song_fixture.h"
+#include "support/karaoke_song.h"
 #include "support/playback_session.h"
 #include "support/song_loading.h"
 
@@ -14,7 +14,6 @@
 
 #include <string>
 #include <vector>
-
 
 void PrintTo(const LyricMoment& m, std::ostream* out) {
   *out << "{line " << m.line << ", sung " << m.sungBytes << ", marker " << m.marker << "}";

@@ -20,7 +20,7 @@ struct CopyCase {
 TEST(Text, CopyCutsToTheRoomAndAlwaysTerminates) {
   const CopyCase cases[] = {
       {"tempo", 16, "tempo"}, {"tempo", 6, "tempo"}, {"tempo", 5, "temp"},
-      {"tempo", 1, ""},       {nullptr, 8, ""},       {"", 8, ""},
+      {"tempo", 1, ""},       {nullptr, 8, ""},      {"", 8, ""},
   };
   for (const CopyCase& c : cases) {
     char buffer[17];  // the largest room and one byte that must stay untouched
@@ -55,14 +55,14 @@ TEST(Text, AUtf8CutKeepsWholeCharacters) {
   } cases[] = {
       {"abc", 5, 3},
       {"abc", 2, 2},
-      {"ab\xC3\xA9", 3, 2},             // "é" would be cut in two
+      {"ab\xC3\xA9", 3, 2},  // "é" would be cut in two
       {"ab\xC3\xA9", 4, 4},
-      {"a\xE2\x82\xAC", 2, 1},         // the euro sign's three bytes
+      {"a\xE2\x82\xAC", 2, 1},  // the euro sign's three bytes
       {"a\xE2\x82\xAC", 3, 1},
-      {"a\xF0\x9F\x8E\xB5", 4, 1},     // four bytes
+      {"a\xF0\x9F\x8E\xB5", 4, 1},  // four bytes
       {"a\xF0\x9F\x8E\xB5z", 5, 5},
-      {"Caf\xE9s", 4, 4},                // Windows-1252 bytes count alone
-      {"ab\xA9\xA9\xA9\xA9", 4, 4},     // continuation bytes without a lead
+      {"Caf\xE9s", 4, 4},            // Windows-1252 bytes count alone
+      {"ab\xA9\xA9\xA9\xA9", 4, 4},  // continuation bytes without a lead
       {"", 0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(wholeUtf8Prefix(c.text, c.room), c.kept) << c.text << " in " << c.room;

@@ -155,9 +155,11 @@ TEST_F(FileChooserTest, MissingFileOrFolderIsAnsweredWithAMessageBoxAndTheChoose
   EXPECT_FALSE(GetOpenFileName(&r));
   ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_EQ(boxes_[0].caption, "Select MIDI File(s) to Open");
-  EXPECT_EQ(boxes_[0].text, folders_.songs() + "/nothere.mid\nThis file does not exist.\nCheck the name and try again.");
+  EXPECT_EQ(boxes_[0].text,
+            folders_.songs() + "/nothere.mid\nThis file does not exist.\nCheck the name and try again.");
   EXPECT_EQ(boxes_[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK));
-  EXPECT_EQ(boxes_[1].text, folders_.songs() + "/nowhere/x.mid\nThis folder does not exist.\nCheck the path and try again.");
+  EXPECT_EQ(boxes_[1].text,
+            folders_.songs() + "/nowhere/x.mid\nThis folder does not exist.\nCheck the path and try again.");
   EXPECT_EQ(confirmedPaths(), std::vector<std::string>{folders_.songs() + "/a.mid"});
 }
 

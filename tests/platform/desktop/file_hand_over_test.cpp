@@ -38,8 +38,9 @@ constexpr const char* kName = "vellato-test";
 std::string word(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), sizeof value); }
 
 TEST(HandedFilesMessage, ComesBackAsItWasSent) {
-  for (const HandedFiles& files : {HandedFiles{}, HandedFiles{{}, true},
-                                   HandedFiles{{"/a/b c.mid", "/x/\xC3\xA9.vlq", std::string(PATH_MAX - 1, '/')}, false}}) {
+  for (const HandedFiles& files :
+       {HandedFiles{}, HandedFiles{{}, true},
+        HandedFiles{{"/a/b c.mid", "/x/\xC3\xA9.vlq", std::string(PATH_MAX - 1, '/')}, false}}) {
     HandedFiles back{{"/left/over.mid"}, !files.play};
     ASSERT_TRUE(decodeHandedFiles(encodeHandedFiles(files), back));
     EXPECT_EQ(back, files);
@@ -62,8 +63,8 @@ const std::string kHead = std::string("VHO1") + '\0';
 INSTANTIATE_TEST_SUITE_P(
     Bodies, HandedFilesRefused,
     ::testing::Values(BadBody{"Empty", ""}, BadBody{"OtherMark", "VHO2" + std::string(1, '\0') + word(0)},
-                      BadBody{"UnknownFlag", "VHO1" + std::string(1, '\2') + word(0)},
-                      BadBody{"NoCount", kHead}, BadBody{"MoreCountedThanSent", kHead + word(2) + word(2) + "/a"},
+                      BadBody{"UnknownFlag", "VHO1" + std::string(1, '\2') + word(0)}, BadBody{"NoCount", kHead},
+                      BadBody{"MoreCountedThanSent", kHead + word(2) + word(2) + "/a"},
                       BadBody{"PathPastTheEnd", kHead + word(1) + word(10) + "/a"},
                       BadBody{"RelativePath", kHead + word(1) + word(5) + "a.mid"},
                       BadBody{"EmptyPath", kHead + word(1) + word(0)},
@@ -180,9 +181,9 @@ TEST_F(HandOverThreadTest, APeerThatSendsNonsenseHandsNothingOverAndTheNextIsSer
   HandOverListener listener;
   ASSERT_TRUE(listener.start(kName));
   const std::string path = handOverSocketPath(kName, false);
-  sendRaw(path, word(3) + "abc");                                          // no message
+  sendRaw(path, word(3) + "abc");                                              // no message
   sendRaw(path, word(static_cast<uint32_t>(desktop::kMaxHandOverBytes + 1)));  // too long
-  sendRaw(path, word(100) + "VHO1");                                        // cut short
+  sendRaw(path, word(100) + "VHO1");                                           // cut short
   const std::string body = encodeHandedFiles({{"relative.mid"}, false});
   sendRaw(path, word(static_cast<uint32_t>(body.size())) + body);
   EXPECT_EQ(handOver(kName, {{"/good.mid"}, false}, 5000), HandOverResult::Delivered);

@@ -110,7 +110,8 @@ TEST_F(MediaPlayerBusThreadTest, TheDesktopReadsThePublishedStateAndHearsOfItsCh
 
   SignalWatcher watcher;
   bus.publish(PlayerState{PlaybackStatus::Playing, true, true, 2, "b c.mid", 7500000, 1250000});
-  EXPECT_EQ(watcher.next(), (std::vector<std::string>{"CanGoNext", "CanPause", "CanPlay", "Metadata", "PlaybackStatus"}));
+  EXPECT_EQ(watcher.next(),
+            (std::vector<std::string>{"CanGoNext", "CanPause", "CanPlay", "Metadata", "PlaybackStatus"}));
   EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Playing'");
   EXPECT_EQ(mprisProperty(name, kPlayer, "CanPause"), "true");
   EXPECT_EQ(mprisProperty(name, kPlayer, "Position"), "int64 1250000");
@@ -141,7 +142,8 @@ TEST_F(MediaPlayerBusThreadTest, ATitleThatIsNotUtf8IsReplacedOnTheBusOnly) {
   bus.publish(PlayerState{PlaybackStatus::Stopped, true, false, 1, "bad\xFF\xFE.mid", 1000000, 0});
   EXPECT_EQ(watcher.next(), (std::vector<std::string>{"CanPause", "CanPlay", "Metadata"}));
   EXPECT_EQ(mprisProperty(name, kPlayer, "Metadata"),
-            "{'mpris:trackid': <objectpath '/org/vellato/playlist/entry1'>, 'xesam:title': <'bad\xEF\xBF\xBD\xEF\xBF\xBD.mid'>, "
+            "{'mpris:trackid': <objectpath '/org/vellato/playlist/entry1'>, 'xesam:title': "
+            "<'bad\xEF\xBF\xBD\xEF\xBF\xBD.mid'>, "
             "'xesam:trackNumber': <1>, 'mpris:length': <int64 1000000>}");
   EXPECT_EQ(mprisProperty(name, kPlayer, "PlaybackStatus"), "'Stopped'");
 }
@@ -158,7 +160,8 @@ class BusClient {
   // `append` adds the call's arguments.
   void call(const char* interface, const char* method, const std::function<int(sd_bus_message*)>& append = {}) {
     sd_bus_message* m = nullptr;
-    ASSERT_GE(sd_bus_message_new_method_call(bus_, &m, player_.c_str(), "/org/mpris/MediaPlayer2", interface, method), 0);
+    ASSERT_GE(sd_bus_message_new_method_call(bus_, &m, player_.c_str(), "/org/mpris/MediaPlayer2", interface, method),
+              0);
     if (append) {
       ASSERT_GE(append(m), 0);
     }
@@ -256,9 +259,9 @@ TEST_F(MediaPlayerBusThreadTest, WhatCommandsCarryAndWrittenPropertiesReachThePr
   EXPECT_EQ(set("LoopStatus", "<'Playlist'>"), "()");
   EXPECT_NE(set("LoopStatus", "<'Everything'>"), "()");
   const std::vector<MediaCommand> taken = bus.take();
-  EXPECT_EQ(taken, (std::vector<MediaCommand>{MediaCommand::Previous, MediaCommand::Seek, MediaCommand::SetPosition,
-                                              MediaCommand::OpenUri, MediaCommand::SetShuffle,
-                                              MediaCommand::SetLoopStatus}));
+  EXPECT_EQ(taken,
+            (std::vector<MediaCommand>{MediaCommand::Previous, MediaCommand::Seek, MediaCommand::SetPosition,
+                                       MediaCommand::OpenUri, MediaCommand::SetShuffle, MediaCommand::SetLoopStatus}));
   EXPECT_EQ(bus.arguments(MediaCommand::Seek).number, -2500000);
   EXPECT_EQ(bus.arguments(MediaCommand::SetPosition).number, 1500000);
   EXPECT_EQ(bus.arguments(MediaCommand::SetPosition).text, "/org/vellato/playlist/entry2");
@@ -267,8 +270,8 @@ TEST_F(MediaPlayerBusThreadTest, WhatCommandsCarryAndWrittenPropertiesReachThePr
   EXPECT_EQ(bus.arguments(MediaCommand::SetShuffle).number, 1);
   for (const MediaCommand command : taken) bus.answer(command, command != MediaCommand::Seek);
   const std::string refused = "org.freedesktop.DBus.Error.NotSupported";
-  EXPECT_EQ(client.answers(7), (std::vector<std::string>{refused, refused, refused, "done", desktop::kNotDoneError,
-                                                         "done", "done"}));
+  EXPECT_EQ(client.answers(7),
+            (std::vector<std::string>{refused, refused, refused, "done", desktop::kNotDoneError, "done", "done"}));
   // What the program did shows, and is announced.
   SignalWatcher watcher;
   PlayerState state;

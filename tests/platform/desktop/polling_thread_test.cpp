@@ -28,12 +28,16 @@ TEST(PollingThread, AWakeReachesTheTurnAndStopJoinsAThreadThatWaitsForever) {
   PollingThread thread;
   std::atomic<int> wakes = 0;
   std::atomic<int> turns = 0;
-  ASSERT_TRUE(thread.start([](std::vector<pollfd>&, int& timeout) { timeout = -1; return true; },
-                           [&](std::span<const pollfd>, bool woken) {
-                             ++turns;
-                             if (woken) ++wakes;
-                             return true;
-                           }));
+  ASSERT_TRUE(thread.start(
+      [](std::vector<pollfd>&, int& timeout) {
+        timeout = -1;
+        return true;
+      },
+      [&](std::span<const pollfd>, bool woken) {
+        ++turns;
+        if (woken) ++wakes;
+        return true;
+      }));
   EXPECT_TRUE(thread.running());
   thread.wake();
   EXPECT_TRUE(eventually([&] { return wakes.load() == 1; }));
@@ -49,15 +53,16 @@ TEST(PollingThread, TheOwnerSeesItsDescriptorsReadyAndMayEndTheThread) {
   ASSERT_EQ(pipe(pipeFds), 0);
   PollingThread thread;
   std::atomic<bool> sawData = false;
-  ASSERT_TRUE(thread.start([&](std::vector<pollfd>& fds, int&) {
-                             fds.push_back({pipeFds[0], POLLIN, 0});
-                             return true;
-                           },
-                           [&](std::span<const pollfd> fds, bool woken) {
-                             EXPECT_EQ(fds.size(), 1u) << "the wake's descriptor is the thread's own";
-                             sawData = !woken && (fds[0].revents & POLLIN) != 0;
-                             return false;  // done after the first turn
-                           }));
+  ASSERT_TRUE(thread.start(
+      [&](std::vector<pollfd>& fds, int&) {
+        fds.push_back({pipeFds[0], POLLIN, 0});
+        return true;
+      },
+      [&](std::span<const pollfd> fds, bool woken) {
+        EXPECT_EQ(fds.size(), 1u) << "the wake's descriptor is the thread's own";
+        sawData = !woken && (fds[0].revents & POLLIN) != 0;
+        return false;  // done after the first turn
+      }));
   ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
   EXPECT_TRUE(eventually([&] { return sawData.load(); }));
   thread.stop();  // joins the thread that ended itself

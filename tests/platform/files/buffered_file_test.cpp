@@ -53,11 +53,11 @@ TEST(BufferedFile, ReadsAndSeeksMatchTheFile) {
   const std::string content = patterned(size);
   folder.write("data.bin", content);
   const Step steps[] = {
-      {0, 0, 8},      {0, 0, 1},       {0, 0, 65536},  {0, 0, 1},      // across the first read-ahead's end
-      {1, -10, 0},    {0, 0, 20},      {0, 0, 70000},                    // a big read straight through
-      {2, 0, 0},      {0, 0, 5},       {2, -3, 0},     {0, 0, 10},       // at and near the end
-      {0, 131000, 0}, {0, 0, 2000},    {1, 100000, 0}, {0, 0, 4},        // beyond the end: nothing
-      {0, 3, 0},      {0, 0, 199997},  {0, 0, 1},
+      {0, 0, 8},      {0, 0, 1},      {0, 0, 65536},  {0, 0, 1},   // across the first read-ahead's end
+      {1, -10, 0},    {0, 0, 20},     {0, 0, 70000},               // a big read straight through
+      {2, 0, 0},      {0, 0, 5},      {2, -3, 0},     {0, 0, 10},  // at and near the end
+      {0, 131000, 0}, {0, 0, 2000},   {1, 100000, 0}, {0, 0, 4},   // beyond the end: nothing
+      {0, 3, 0},      {0, 0, 199997}, {0, 0, 1},
   };
   const HFILE file = _lopen(folder.file("data.bin").c_str(), OF_READ);
   ASSERT_GT(file, 0);

@@ -35,9 +35,7 @@ std::set<int> openDescriptors() {
 
 class CurrentFolder {
  public:
-  explicit CurrentFolder(const std::string& folder) : old_(getcwd(nullptr, 0)) {
-    EXPECT_EQ(chdir(folder.c_str()), 0);
-  }
+  explicit CurrentFolder(const std::string& folder) : old_(getcwd(nullptr, 0)) { EXPECT_EQ(chdir(folder.c_str()), 0); }
   ~CurrentFolder() {
     if (chdir(old_) != 0) ADD_FAILURE() << "cannot go back to " << old_;
     free(old_);

@@ -65,13 +65,23 @@ TEST(PathText, PatternsMatchWithoutRegardToCaseAndInLists) {
     const char* name;
     bool matches;
   } cases[] = {
-      {midi, "song.mid", true},       {midi, "SONG.MID", true},   {midi, "karaoke.Kar", true},
-      {midi, "long.midi", true},      {midi, "x.smf", true},      {midi, "notes.txt", false},
-      {midi, "song.mid.bak", false},  {midi, ".hidden.mid", false},
-      {"*", "anything", true},        {"*", ".dotted", false},    {".*", ".dotted", true},
-      {"song?.mid", "song1.mid", true}, {"song?.mid", "song12.mid", false},
-      {"*.mid", "Live [2].mid", true},  {"*\\*.mid", "a\\b.mid", true},  // no escapes: a backslash is a character
-      {"", "song.mid", false},        {";;*.mid;", "a.mid", true},
+      {midi, "song.mid", true},
+      {midi, "SONG.MID", true},
+      {midi, "karaoke.Kar", true},
+      {midi, "long.midi", true},
+      {midi, "x.smf", true},
+      {midi, "notes.txt", false},
+      {midi, "song.mid.bak", false},
+      {midi, ".hidden.mid", false},
+      {"*", "anything", true},
+      {"*", ".dotted", false},
+      {".*", ".dotted", true},
+      {"song?.mid", "song1.mid", true},
+      {"song?.mid", "song12.mid", false},
+      {"*.mid", "Live [2].mid", true},
+      {"*\\*.mid", "a\\b.mid", true},  // no escapes: a backslash is a character
+      {"", "song.mid", false},
+      {";;*.mid;", "a.mid", true},
   };
   for (const auto& c : cases) EXPECT_EQ(matchesAny(c.patterns, c.name), c.matches) << c.patterns << " " << c.name;
   EXPECT_TRUE(isPattern("*.mid"));
@@ -86,12 +96,10 @@ TEST(PathText, OffsetsOfTheNameAndTheExtension) {
     size_t name;
     size_t extension;
   } cases[] = {
-      {"/home/ana/Song.MID", 10, 15},
-      {"/home/ana/Song", 10, 14},       // none: the terminator
-      {"/home/ana/.profile", 10, 18},   // a leading dot starts no extension
-      {"/home/a.b/Song", 10, 14},       // a dot in a folder is not the name's
-      {"/home/ana/a.tar.gz", 10, 16},
-      {"/home/ana/trail.", 10, 16},
+      {"/home/ana/Song.MID", 10, 15}, {"/home/ana/Song", 10, 14},  // none: the terminator
+      {"/home/ana/.profile", 10, 18},                              // a leading dot starts no extension
+      {"/home/a.b/Song", 10, 14},                                  // a dot in a folder is not the name's
+      {"/home/ana/a.tar.gz", 10, 16}, {"/home/ana/trail.", 10, 16},
   };
   for (const auto& c : cases) {
     const NameOffsets o = nameOffsets(c.path);

@@ -78,14 +78,14 @@ TEST_F(Profile, ReadsValuesCaseInsensitively) {
   } cases[] = {
       {"VELLATO", "controlLEFT", 120, "120"},  // first of duplicates, trimmed
       {"Vellato", "Neg", -42, "-42"},
-      {"Vellato", "Plus", 7, "+7px"},          // leading number only
-      {"Vellato", "Word", 77, "abc"},          // no number: default
+      {"Vellato", "Plus", 7, "+7px"},  // leading number only
+      {"Vellato", "Word", 77, "abc"},  // no number: default
       {"Vellato", "Big", 70000 - 65536, "70000"},
       {"Vellato", "Empty", 77, ""},
-      {"Vellato", "Late", 5, "5"},             // later section of the same name
+      {"Vellato", "Late", 5, "5"},  // later section of the same name
       {"other", "KEY", 77, "v2"},
-      {"Vellato", "Key", 77, "-"},             // belongs to another section
-      {"Vellato", "orphan", 77, "-"},          // before any section
+      {"Vellato", "Key", 77, "-"},     // belongs to another section
+      {"Vellato", "orphan", 77, "-"},  // before any section
       {"Missing", "Neg", 77, "-"},
       {"Vellato", "", 77, "-"},
   };
@@ -156,9 +156,9 @@ TEST_F(Profile, RefusesWhatWouldNotReadBack) {
   struct Case {
     const char *section, *key, *value;
   } cases[] = {
-      {nullptr, "k", "v"}, {"", "k", "v"},       {"a]b", "k", "v"}, {"s\n", "k", "v"},
-      {"s", "", "v"},      {"s", "a=b", "v"},    {"s", " k", "v"},  {"s", "k", "two\nlines"},
-      {"s", "k", "cr\r"}, {"s", ";k", "v"},    {"s", "#k", "v"},  {"s", "[k", "v"},
+      {nullptr, "k", "v"}, {"", "k", "v"},    {"a]b", "k", "v"}, {"s\n", "k", "v"},
+      {"s", "", "v"},      {"s", "a=b", "v"}, {"s", " k", "v"},  {"s", "k", "two\nlines"},
+      {"s", "k", "cr\r"},  {"s", ";k", "v"},  {"s", "#k", "v"},  {"s", "[k", "v"},
   };
   for (const Case& c : cases) EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value));
   EXPECT_EQ(text(), kSample);

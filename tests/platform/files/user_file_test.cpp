@@ -39,8 +39,8 @@ TEST_F(UserFiles, OnlyRegularFilesOpenAndNothingIsWaitedOn) {
     const char* name;
     int error;  // 0: opened
   } cases[] = {
-      {"song.mid", 0}, {"link.mid", 0}, {"pipe.mid", EINVAL}, {"zero.vlq", EINVAL},
-      {"folder.mid", EISDIR}, {"missing.mid", ENOENT},
+      {"song.mid", 0},      {"link.mid", 0},        {"pipe.mid", EINVAL},
+      {"zero.vlq", EINVAL}, {"folder.mid", EISDIR}, {"missing.mid", ENOENT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,9 +66,12 @@ TEST_F(UserFiles, AWholeReadIsBoundedAndTellsMissingFromUnreadable) {
     size_t bound;
     ReadResult result;
   } cases[] = {
-      {"song.mid", 4, ReadResult::Read},     {"big.vlq", 4096, ReadResult::Read},
-      {"big.vlq", 4095, ReadResult::Failed}, {"pipe.mid", 1 << 20, ReadResult::Failed},
-      {"zero.vlq", 1 << 20, ReadResult::Failed}, {"folder.mid", 1 << 20, ReadResult::Failed},
+      {"song.mid", 4, ReadResult::Read},
+      {"big.vlq", 4096, ReadResult::Read},
+      {"big.vlq", 4095, ReadResult::Failed},
+      {"pipe.mid", 1 << 20, ReadResult::Failed},
+      {"zero.vlq", 1 << 20, ReadResult::Failed},
+      {"folder.mid", 1 << 20, ReadResult::Failed},
       {"missing.mid", 1 << 20, ReadResult::Missing},
   };
   for (const auto& c : cases) {

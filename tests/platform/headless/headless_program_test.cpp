@@ -32,9 +32,17 @@ const DLGITEMTEMPLATE kItems[] = {
     {IDOK, "BUTTON", "OK", 50, 60, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDCANCEL, "BUTTON", "Cancel", 100, 60, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kTemplate = {"bordlg", "Vellato Configuration", 49, 42, 161, 80,
-                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
-                               kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kTemplate = {"bordlg",
+                               "Vellato Configuration",
+                               49,
+                               42,
+                               161,
+                               80,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                               "MS Sans Serif",
+                               8,
+                               kItems,
+                               sizeof kItems / sizeof kItems[0]};
 
 // The program's state, as its dialog procedure leaves it.
 struct Outcome {

@@ -38,15 +38,15 @@ TEST(GlobalMemory, LocksCountAndFreedOrUnknownHandlesNameNothing) {
   const HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
   GlobalLock(h);
   GlobalLock(h);
-  EXPECT_TRUE(GlobalUnlock(h));   // still locked once
+  EXPECT_TRUE(GlobalUnlock(h));  // still locked once
   EXPECT_FALSE(GlobalUnlock(h));
   EXPECT_FALSE(GlobalUnlock(h));  // more unlocks than locks change nothing
   GlobalLock(h);
-  EXPECT_EQ(GlobalFree(h), 0);    // locked or not
+  EXPECT_EQ(GlobalFree(h), 0);  // locked or not
   EXPECT_EQ(GlobalLock(h), nullptr);
   EXPECT_EQ(GlobalFree(h), h);
   EXPECT_EQ(GlobalLock(0), nullptr);
-  EXPECT_EQ(GlobalFree(0), 0);     // handle 0 is no block: "failure" returns it, which is 0
+  EXPECT_EQ(GlobalFree(0), 0);  // handle 0 is no block: "failure" returns it, which is 0
   EXPECT_EQ(GlobalLock(0xFFFF), nullptr);
   EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 0), 0);
 }

@@ -75,11 +75,11 @@ std::vector<Written> place(TimedMessageRing& ring, JackPlacement placement, std:
 
 TEST(JackCyclePlacement, MessagesGoAtTheirFramesInOrderAndLaterOnesWait) {
   auto ring = std::make_unique<TimedMessageRing>();
-  pushAt(*ring, kStartNs - kPeriodNs, 0x90);          // frame 0
-  pushAt(*ring, kStartNs - kPeriodNs / 2, 0x91);      // frame 128
-  pushAt(*ring, kStartNs - kPeriodNs / 2, 0x92);      // the same frame, after it
-  pushAt(*ring, kStartNs + 10'000, 0x93);             // the next cycle
-  pushAt(*ring, kStartNs - kPeriodNs / 4, 0x94);      // behind the one that waits: waits too, in order
+  pushAt(*ring, kStartNs - kPeriodNs, 0x90);      // frame 0
+  pushAt(*ring, kStartNs - kPeriodNs / 2, 0x91);  // frame 128
+  pushAt(*ring, kStartNs - kPeriodNs / 2, 0x92);  // the same frame, after it
+  pushAt(*ring, kStartNs + 10'000, 0x93);         // the next cycle
+  pushAt(*ring, kStartNs - kPeriodNs / 4, 0x94);  // behind the one that waits: waits too, in order
   EXPECT_EQ(place(*ring, JackPlacement::AtDueFrame), (std::vector<Written>{{0, 0x90}, {128, 0x91}, {128, 0x92}}));
   const JackCycle next{256, kCycle.nextMicros, kCycle.nextMicros + 5'333};
   EXPECT_EQ(place(*ring, JackPlacement::AtDueFrame, 1000, next), (std::vector<Written>{{0, 0x93}, {0, 0x94}}))
@@ -90,9 +90,9 @@ TEST(JackCyclePlacement, MessagesGoAtTheirFramesInOrderAndLaterOnesWait) {
 
 TEST(JackCyclePlacement, LateMessagesGoAtTheEarliestFreeFrameNeverBackwards) {
   auto ring = std::make_unique<TimedMessageRing>();
-  pushAt(*ring, kStartNs - 2 * kPeriodNs, 0x90);      // late
-  pushAt(*ring, kStartNs - kPeriodNs / 2, 0x91);      // 128
-  pushAt(*ring, kStartNs - 3 * kPeriodNs, 0x92);      // later in the ring, due earlier: late too
+  pushAt(*ring, kStartNs - 2 * kPeriodNs, 0x90);  // late
+  pushAt(*ring, kStartNs - kPeriodNs / 2, 0x91);  // 128
+  pushAt(*ring, kStartNs - 3 * kPeriodNs, 0x92);  // later in the ring, due earlier: late too
   EXPECT_EQ(place(*ring, JackPlacement::AtDueFrame), (std::vector<Written>{{0, 0x90}, {128, 0x91}, {128, 0x92}}));
 }
 

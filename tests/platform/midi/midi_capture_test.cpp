@@ -40,12 +40,12 @@ class MidiCapture : public ::testing::Test {
 
 TEST_F(MidiCapture, RecordsExactlyTheBytesSentWithTheirTimes) {
   const std::vector<Sent> sent = {
-      {0, 0x00643C90},      // note on, 60, 100
-      {2500, 0x00003C80},   // note off
-      {2500, 0x00000BC9},   // program change: one data byte, byte 2 kept as sent
-      {4000, 0x007F07B3},   // controller 7
+      {0, 0x00643C90},            // note on, 60, 100
+      {2500, 0x00003C80},         // note off
+      {2500, 0x00000BC9},         // program change: one data byte, byte 2 kept as sent
+      {4000, 0x007F07B3},         // controller 7
       {4000, 0x00402000 | 0xE5},  // pitch bend
-      {9001, 0x000000F8},   // clock: status only
+      {9001, 0x000000F8},         // clock: status only
   };
   HMIDIOUT out = 0;
   ASSERT_EQ(midiOutOpen(&out, MIDI_MAPPER, 0, 0, 0), MMSYSERR_NOERROR);
@@ -200,7 +200,8 @@ TEST_F(MidiCapture, BurstBeyondTheRingLosesNothingInVirtualTime) {
   HMIDIOUT out = 0;
   ASSERT_EQ(midiOutOpen(&out, captureId_, 0, 0, 0), MMSYSERR_NOERROR);
   constexpr int kBurst = 50000;
-  for (int i = 0; i < kBurst; ++i) ASSERT_EQ(midiOutShortMsg(out, 0xB0 | (DWORD(i % 128) << 16) | 0x0700), MMSYSERR_NOERROR);
+  for (int i = 0; i < kBurst; ++i)
+    ASSERT_EQ(midiOutShortMsg(out, 0xB0 | (DWORD(i % 128) << 16) | 0x0700), MMSYSERR_NOERROR);
   const auto got = testapi::capturedMessages();
   ASSERT_EQ(got.size(), static_cast<size_t>(kBurst));
   for (int i = 0; i < kBurst; i += 4999) EXPECT_EQ(got[i].data2, i % 128) << i;

@@ -72,7 +72,7 @@ TEST(MidiMapperNames, TheRememberedNameMayBeTheCutOne) {
   const Case cases[] = {
       {"MIDI Capture", "MIDI Capture", true},
       {"MIDI Capture", "midi CAPTURE", true},
-      {"MIDI Capture", "MIDI Captur", false},         // cut short, not at 31
+      {"MIDI Capture", "MIDI Captur", false},  // cut short, not at 31
       {"MIDI Capture", "MIDI Capture 2", false},
       {longName, shown.c_str(), true},  // as its capabilities show it
       {longName, longName.c_str(), true},

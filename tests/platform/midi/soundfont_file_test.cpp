@@ -59,14 +59,10 @@ TEST(SoundFontChoice, OnlyARegularFileThatBeginsAsASoundFontPasses) {
     std::string path;
     bool passes;
   };
-  const Case cases[] = {{vellato::testing::testSoundFont(), true},
-                        {folder.file("form.sf2"), true},
-                        {folder.file("short.sf2"), false},
-                        {folder.file("dls.sf2"), false},
-                        {folder.file("pipe.sf2"), false},  // never waited on
-                        {folder.file("missing.sf2"), false},
-                        {folder.path(), false},
-                        {"", false}};
+  const Case cases[] = {
+      {vellato::testing::testSoundFont(), true}, {folder.file("form.sf2"), true},  {folder.file("short.sf2"), false},
+      {folder.file("dls.sf2"), false},           {folder.file("pipe.sf2"), false},  // never waited on
+      {folder.file("missing.sf2"), false},       {folder.path(), false},           {"", false}};
   for (const Case& c : cases) EXPECT_EQ(hasSoundFontForm(c.path), c.passes) << c.path;
 }
 

@@ -3,9 +3,9 @@
 // into the capture device load none of FluidSynth.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/midi/midiout.h"
 #include "platform/midi/synth_device.h"

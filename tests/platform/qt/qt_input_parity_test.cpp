@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QtTest/QTest>
@@ -44,9 +44,17 @@ const DLGITEMTEMPLATE kItems[] = {
     {kBar, "SCROLLBAR", "", 5, 98, 160, 9, WS_VISIBLE | SBS_HORZ},
     {kSpin, "SCROLLBAR", "", 70, 38, 10, 12, WS_VISIBLE | SBS_VERT},
 };
-const DLGTEMPLATE kTemplate = {"bordlg", "Parity", 0, 0, 170, 112,
-                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr, 0,
-                               kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kTemplate = {"bordlg",
+                               "Parity",
+                               0,
+                               0,
+                               170,
+                               112,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               nullptr,
+                               0,
+                               kItems,
+                               sizeof kItems / sizeof kItems[0]};
 
 std::vector<RecordedMessage>* recording = nullptr;
 HWND recordedDialog = 0;
@@ -110,9 +118,9 @@ struct Outcome {
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << "{edit \"" << o.edit << "\", check " << o.check << ", radios " << o.radioA << o.radioB << ", list "
-       << o.list << ", combo " << o.combo << ", bar " << o.bar << ", iconic " << o.iconic << ", at " << o.place.left << "," << o.place.top << ", exists " << o.exists
-       << ", messages:";
+  *out << "{edit \"" << o.edit << "\", check " << o.check << ", radios " << o.radioA << o.radioB << ", list " << o.list
+       << ", combo " << o.combo << ", bar " << o.bar << ", iconic " << o.iconic << ", at " << o.place.left << ","
+       << o.place.top << ", exists " << o.exists << ", messages:";
   for (const auto& m : o.messages) *out << "\n  " << m;
   *out << "}";
 }
@@ -187,8 +195,7 @@ const Gesture kGestures[] = {
      [](const Widget& w) { QTest::mouseClick(w(kRadioB), Qt::LeftButton, {}, onIndicator(w(kRadioB))); },
      [](const Item& i) { input::click(i(kRadioB)); }},
     {"space on a focused check box", [](const Item& i) { SetFocus(i(kCheck)); },
-     [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Space); },
-     [](const Item& i) { typed(i, VK_SPACE); }},
+     [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Space); }, [](const Item& i) { typed(i, VK_SPACE); }},
     {"type into an edit and rub one out", nullptr,
      [](const Widget& w) {
        QTest::mouseClick(w(kEdit), Qt::LeftButton);
@@ -226,14 +233,11 @@ const Gesture kGestures[] = {
        typed(i, VK_DELETE);
      }},
     {"return in an edit presses the default button", [](const Item& i) { SetFocus(i(kEdit)); },
-     [](const Widget& w) { QTest::keyClick(w(kEdit), Qt::Key_Return); },
-     [](const Item& i) { typed(i, VK_RETURN); }},
+     [](const Widget& w) { QTest::keyClick(w(kEdit), Qt::Key_Return); }, [](const Item& i) { typed(i, VK_RETURN); }},
     {"escape closes through cancel", [](const Item& i) { SetFocus(i(kButton)); },
-     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); },
-     [](const Item& i) { typed(i, VK_ESCAPE); }},
+     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Escape); }, [](const Item& i) { typed(i, VK_ESCAPE); }},
     {"tab goes to the dialog's routing", [](const Item& i) { SetFocus(i(kButton)); },
-     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); },
-     [](const Item& i) { typed(i, VK_TAB); }},
+     [](const Widget& w) { QTest::keyClick(w(kButton), Qt::Key_Tab); }, [](const Item& i) { typed(i, VK_TAB); }},
     {"shift tab goes back", [](const Item& i) { SetFocus(i(kCheck)); },
      [](const Widget& w) { QTest::keyClick(w(kCheck), Qt::Key_Backtab, Qt::ShiftModifier); },
      [](const Item& i) { typed(i, VK_TAB, input::kShift); }},
@@ -249,11 +253,9 @@ const Gesture kGestures[] = {
      [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_P, Qt::AltModifier); },
      [](const Item& i) { typed(i, 'P', input::kAlt); }},
     {"an arrow in a radio group chooses the next", [](const Item& i) { SetFocus(i(kRadioA)); },
-     [](const Widget& w) { QTest::keyClick(w(kRadioA), Qt::Key_Down); },
-     [](const Item& i) { typed(i, VK_DOWN); }},
+     [](const Widget& w) { QTest::keyClick(w(kRadioA), Qt::Key_Down); }, [](const Item& i) { typed(i, VK_DOWN); }},
     {"an arrow key on a focused spin", [](const Item& i) { SetFocus(i(kSpin)); },
-     [](const Widget& w) { QTest::keyClick(w(kSpin), Qt::Key_Up); },
-     [](const Item& i) { typed(i, VK_UP); }},
+     [](const Widget& w) { QTest::keyClick(w(kSpin), Qt::Key_Up); }, [](const Item& i) { typed(i, VK_UP); }},
     {"an arrow key held on a focused spin repeats, and its release ends the gesture",
      [](const Item& i) { SetFocus(i(kSpin)); },
      [](const Widget& w) {
@@ -298,8 +300,7 @@ const Gesture kGestures[] = {
        input::focusKeyUp(i(0), VK_DOWN);
      }},
     {"a key on the window goes to the focused control", [](const Item& i) { SetFocus(i(kCheck)); },
-     [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); },
-     [](const Item& i) { typed(i, VK_SPACE); }},
+     [](const Widget& w) { QTest::keyClick(w(0), Qt::Key_Space); }, [](const Item& i) { typed(i, VK_SPACE); }},
     {"click a list line", nullptr,
      [](const Widget& w) {
        auto* list = static_cast<QListWidget*>(w(kList));
@@ -320,8 +321,7 @@ const Gesture kGestures[] = {
        input::chooseItem(i(kList), 3, true);
      }},
     {"arrow down in a list", [](const Item& i) { SetFocus(i(kList)); },
-     [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); },
-     [](const Item& i) { typed(i, VK_DOWN); }},
+     [](const Widget& w) { QTest::keyClick(w(kList), Qt::Key_Down); }, [](const Item& i) { typed(i, VK_DOWN); }},
     {"next entry of a drop-down list", nullptr, [](const Widget& w) { QTest::keyClick(w(kCombo), Qt::Key_Down); },
      [](const Item& i) { input::chooseItem(i(kCombo), 1); }},
     {"click the right arrow", nullptr,
@@ -378,8 +378,7 @@ const Gesture kGestures[] = {
        pickFromPopUpMenu();
      },
      [](const Item& i) { input::systemMenuCommand(i(0), kMenuItem); }},
-    {"the close box", nullptr, [](const Widget& w) { w(0)->close(); },
-     [](const Item& i) { input::close(i(0)); }},
+    {"the close box", nullptr, [](const Widget& w) { w(0)->close(); }, [](const Item& i) { input::close(i(0)); }},
     {"move the window", nullptr,
      [](const Widget& w) {
        w(0)->move(70, 50);  // as the window manager moves it
@@ -389,8 +388,7 @@ const Gesture kGestures[] = {
     {"minimize", nullptr, [](const Widget& w) { w(0)->setWindowState(Qt::WindowMinimized); },
      [](const Item& i) { input::minimize(i(0)); }},
     {"open the icon", [](const Item& i) { ShowWindow(i(0), SW_MINIMIZE); },
-     [](const Widget& w) { w(0)->setWindowState(Qt::WindowNoState); },
-     [](const Item& i) { input::restore(i(0)); }},
+     [](const Widget& w) { w(0)->setWindowState(Qt::WindowNoState); }, [](const Item& i) { input::restore(i(0)); }},
 };
 
 class QtInputParityTest : public QtUiTest {
@@ -458,7 +456,8 @@ TEST_F(QtInputParityTest, DisabledControlsTakeNoInput) {
 // letting go ends the gesture exactly once.
 TEST_F(QtInputParityTest, HeldArrowRepeatsUntilReleased) {
   for (const int repeats : {0, 1, 7}) {
-    const Gesture g = {"hold", nullptr, [&](const Widget& w) { holdPart(w(kSpin), QStyle::SC_ScrollBarAddLine, repeats); },
+    const Gesture g = {"hold", nullptr,
+                       [&](const Widget& w) { holdPart(w(kSpin), QStyle::SC_ScrollBarAddLine, repeats); },
                        [&](const Item& i) { input::holdArrow(i(kSpin), SB_LINEDOWN, repeats + 1); }};
     const Outcome viaQt = run(g, true);
     std::vector<WPARAM> codes;

@@ -25,8 +25,24 @@ using vellato::testing::QtUiTest;
 namespace {
 
 enum : int16_t {
-  kFrame = 200, kGroup, kLabel, kCentred, kRight, kEdit, kDisabledEdit, kSpin, kPlay, kDefault,
-  kCheck, kRadioA, kRadioB, kList, kCombo, kPosition, kHidden, kLatin1,
+  kFrame = 200,
+  kGroup,
+  kLabel,
+  kCentred,
+  kRight,
+  kEdit,
+  kDisabledEdit,
+  kSpin,
+  kPlay,
+  kDefault,
+  kCheck,
+  kRadioA,
+  kRadioB,
+  kList,
+  kCombo,
+  kPosition,
+  kHidden,
+  kLatin1,
 };
 
 const DLGITEMTEMPLATE kItems[] = {
@@ -49,14 +65,22 @@ const DLGITEMTEMPLATE kItems[] = {
     {kHidden, "BUTTON", "Hidden", 160, 80, 40, 14, WS_VISIBLE},
     {kLatin1, "STATIC", "Caf\xE9 \x93quoted\x94", 160, 95, 80, 9, WS_VISIBLE | SS_LEFT},
 };
-const DLGTEMPLATE kTemplate = {"bordlg", "Every control", 10, 10, 245, 108,
-                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, "MS Sans Serif", 8,
-                               kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kTemplate = {"bordlg",
+                               "Every control",
+                               10,
+                               10,
+                               245,
+                               108,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                               "MS Sans Serif",
+                               8,
+                               kItems,
+                               sizeof kItems / sizeof kItems[0]};
 
 BOOL everyControlProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
   if (msg != WM_INITDIALOG) return FALSE;
-  for (const char* line : {"Track 1: Piano", "Track 2: Bass", "Track 3: Drums", "Track 4: Strings",
-                           "Track 5: Lead", "Track 6: Pad"}) {
+  for (const char* line :
+       {"Track 1: Piano", "Track 2: Bass", "Track 3: Drums", "Track 4: Strings", "Track 5: Lead", "Track 6: Pad"}) {
     SendDlgItemMessage(dialog, kList, LB_ADDSTRING, 0, PointerParam(line));
   }
   SendDlgItemMessage(dialog, kList, LB_SETCURSEL, 1, 0);
@@ -90,7 +114,8 @@ TEST_F(QtRenderingTest, EveryControlKindHasItsWidgetAndState) {
   EXPECT_EQ(widgetOf<FrameWidget>(item(kFrame)).title(), "Pla&y Control");
   EXPECT_EQ(widgetOf<FrameWidget>(item(kGroup)).title(), "&Volume");
   EXPECT_EQ(widgetOf<StaticWidget>(item(kLabel)).text(), "Play L&ist");
-  EXPECT_EQ(widgetOf<StaticWidget>(item(kLatin1)).text(), QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
+  EXPECT_EQ(widgetOf<StaticWidget>(item(kLatin1)).text(),
+            QString::fromUtf8("Caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"));
   EXPECT_EQ(widgetOf<EditWidget>(item(kEdit)).text(), "100");
   EXPECT_FALSE(widget(kDisabledEdit)->isEnabled());
   EXPECT_EQ(widgetOf<EditWidget>(item(kDisabledEdit)).alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -213,7 +238,8 @@ TEST_F(QtRenderingTest, ListMirrorsRedoOnlyTheRowsFromTheFirstChange) {
   for (const int16_t id : {kList, kCombo}) {
     SCOPED_TRACE(id == kList ? "list box" : "drop-down list");
     const bool list = id == kList;
-    QAbstractItemModel* rows = list ? widgetOf<ListBoxWidget>(item(id)).model() : widgetOf<ComboBoxWidget>(item(id)).model();
+    QAbstractItemModel* rows =
+        list ? widgetOf<ListBoxWidget>(item(id)).model() : widgetOf<ComboBoxWidget>(item(id)).model();
     const UINT add = list ? LB_ADDSTRING : CB_ADDSTRING;
     const UINT insert = list ? LB_INSERTSTRING : CB_INSERTSTRING;
     const UINT remove = list ? LB_DELETESTRING : CB_DELETESTRING;
@@ -272,7 +298,8 @@ TEST_F(QtRenderingTest, ScreenshotOfEveryControlIsSaved) {
   // The selected list line is drawn in the highlight colour, the others on the base.
   auto* list = &widgetOf<ListBoxWidget>(item(kList));
   auto pixelOfRow = [&](int row) {
-    return loaded.pixelColor(list->viewport()->mapTo(window, list->visualItemRect(list->item(row)).topLeft() + QPoint(2, 2)));
+    return loaded.pixelColor(
+        list->viewport()->mapTo(window, list->visualItemRect(list->item(row)).topLeft() + QPoint(2, 2)));
   };
   auto distance = [](QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
-#include <chrono>
 #include <thread>
 
 #include "platform/ui/dialog.h"
@@ -93,8 +93,8 @@ TEST_F(QtWakeTest, QtEventsRunWhileTheLoopWaits) {
 TEST_F(QtWakeTest, ClickWhileWaitingReachesTheLoop) {
   vellato::testing::Watchdog watchdog(30);
   static const DLGITEMTEMPLATE items[] = {{IDOK, "BUTTON", "OK", 5, 5, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON}};
-  static const DLGTEMPLATE dialogTemplate = {nullptr, "Wait", 0, 0, 60, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION,
-                                             nullptr, 0, items, 1};
+  static const DLGTEMPLATE dialogTemplate = {nullptr, "Wait", 0,     0, 60, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                                             nullptr, 0,      items, 1};
   const HWND dialog = CreateDialogIndirectParam(0, &dialogTemplate, 0, nullptr, 0);
   ASSERT_NE(dialog, 0);
   QTimer::singleShot(5, [&] { QTest::mouseClick(frontEnd().widget(GetDlgItem(dialog, IDOK)), Qt::LeftButton); });

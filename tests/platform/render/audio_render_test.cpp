@@ -39,9 +39,7 @@ std::string errorText() {
 
 class AudioRender : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testapi::useRealTime();
-  }
+  void SetUp() override { testapi::useRealTime(); }
   void TearDown() override {
     closeSynth();
     renderEnd(FALSE);

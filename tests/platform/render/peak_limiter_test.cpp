@@ -38,7 +38,8 @@ std::vector<float> limited(const std::vector<float>& in, std::size_t piece) {
 
 float peak(const std::vector<float>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX) {
   float highest = 0;
-  for (std::size_t i = 2 * from; i < std::min(samples.size(), 2 * to); ++i) highest = std::max(highest, std::fabs(samples[i]));
+  for (std::size_t i = 2 * from; i < std::min(samples.size(), 2 * to); ++i)
+    highest = std::max(highest, std::fabs(samples[i]));
   return highest;
 }
 

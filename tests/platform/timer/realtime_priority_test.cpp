@@ -66,8 +66,8 @@ struct AskCase {
   bool grants;
   bool limitAccepted;
   bool expectGranted;
-  int expectedPriority;     // asked for; -1 when nothing is asked
-  int64_t expectedLimit;    // set; -1 when none is set
+  int expectedPriority;   // asked for; -1 when nothing is asked
+  int64_t expectedLimit;  // set; -1 when none is set
 };
 
 class RealtimeKitRequest : public ::testing::TestWithParam<AskCase> {};
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Where no system bus answers, the request fails quietly and at once.
 TEST(RealtimeKitOnSystemBus, NoBusFallsBackQuickly) {
   const vellato::testing::ScopedEnv bus("DBUS_SYSTEM_BUS_ADDRESS",
-                                         "unix:path=/nonexistent/vellato-test/system_bus_socket");
+                                        "unix:path=/nonexistent/vellato-test/system_bus_socket");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(vellato::timer::askRealtimeKitOnSystemBus(1, 10));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
@@ -131,11 +131,16 @@ class PrivateRealtimeKit {
  public:
   explicit PrivateRealtimeKit(const std::string& folder) : socket_(folder + "/bus") {
     std::string address = "--address=unix:path=" + socket_;
-    char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"), const_cast<char*>("--nofork"),
-                    const_cast<char*>("--nopidfile"), address.data(), nullptr};
+    char* argv[] = {const_cast<char*>("dbus-daemon"),
+                    const_cast<char*>("--session"),
+                    const_cast<char*>("--nofork"),
+                    const_cast<char*>("--nopidfile"),
+                    address.data(),
+                    nullptr};
     if (posix_spawnp(&daemon_, "dbus-daemon", nullptr, nullptr, argv, environ) != 0) return;
     struct stat info {};
-    for (int i = 0; i < 500 && stat(socket_.c_str(), &info) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && stat(socket_.c_str(), &info) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (sd_bus_new(&bus_) < 0) return;
     const std::string busAddress = "unix:path=" + socket_;
     sd_bus_set_address(bus_, busAddress.c_str());
@@ -147,8 +152,8 @@ class PrivateRealtimeKit {
         SD_BUS_PROPERTY("RTTimeUSecMax", "x", maxCpuMicros, 0, SD_BUS_VTABLE_PROPERTY_CONST),
         SD_BUS_METHOD("MakeThreadRealtime", "tu", "", makeThreadRealtime, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_VTABLE_END};
-    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/RealtimeKit1", "org.freedesktop.RealtimeKit1",
-                                 vtable, this) < 0 ||
+    if (sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/RealtimeKit1", "org.freedesktop.RealtimeKit1", vtable,
+                                 this) < 0 ||
         sd_bus_request_name(bus_, "org.freedesktop.RealtimeKit1", 0) < 0) {
       return;
     }
@@ -178,12 +183,10 @@ class PrivateRealtimeKit {
   std::atomic<int> calls{0};
 
  private:
-  static int maxPriority(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
-                         sd_bus_error*) {
+  static int maxPriority(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
     return sd_bus_message_append(reply, "i", int32_t{5});
   }
-  static int maxCpuMicros(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*,
-                          sd_bus_error*) {
+  static int maxCpuMicros(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void*, sd_bus_error*) {
     return sd_bus_message_append(reply, "x", int64_t{200000});
   }
   static int makeThreadRealtime(sd_bus_message* call, void* self, sd_bus_error*) {
@@ -224,7 +227,6 @@ TEST(RealtimeKitOnSystemBus, RequestsReachTheServiceAndItsAnswerCounts) {
   kit.refuse = true;
   EXPECT_FALSE(vellato::timer::askRealtimeKitOnSystemBus(4321, 10));
   EXPECT_EQ(kit.calls.load(), 2);
-
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ class VirtualTimer : public ::testing::Test {
 
 // Periodic and one-shot events, armed in this order: 1 every 4 ms, 2 once at
 // 10 ms, 3 once at 8 ms (ties with 1's second period: 1 was armed first).
-const std::vector<Firing> kInterleaved = {{1, 4000},  {1, 8000},  {3, 8000},
-                                          {2, 10000}, {1, 12000}, {1, 16000}};
+const std::vector<Firing> kInterleaved = {{1, 4000}, {1, 8000}, {3, 8000}, {2, 10000}, {1, 12000}, {1, 16000}};
 
 void armInterleaved() {
   ASSERT_NE(timeSetEvent(4, 1, recordFiring, 1, TIME_PERIODIC), 0);
@@ -60,9 +59,10 @@ void armInterleaved() {
 
 TEST_F(VirtualTimer, EventsRunInDeadlineOrderWhateverTheStepSize) {
   const std::vector<std::vector<uint64_t>> stepPlans = {
-      {16000}, {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
-                1000, 1000, 1000, 1000},
-      {3999, 1, 7000, 5000}, {8000, 0, 8000}};
+      {16000},
+      {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000},
+      {3999, 1, 7000, 5000},
+      {8000, 0, 8000}};
   for (const auto& steps : stepPlans) {
     testapi::useVirtualTime();
     armInterleaved();

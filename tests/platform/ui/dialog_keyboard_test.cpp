@@ -16,7 +16,19 @@ namespace input = vellato::platform::input;
 namespace {
 
 enum : int16_t {
-  kLabel = 10, kName, kFrame, kRadioA, kRadioB, kRadioC, kApply, kDisabled, kHidden, kSpin, kBar, kShade, kLast,
+  kLabel = 10,
+  kName,
+  kFrame,
+  kRadioA,
+  kRadioB,
+  kRadioC,
+  kApply,
+  kDisabled,
+  kHidden,
+  kSpin,
+  kBar,
+  kShade,
+  kLast,
   kApplyLater
 };
 
@@ -37,8 +49,17 @@ const DLGITEMTEMPLATE kItems[] = {
     {kLast, "BUTTON", "&Skip later", 110, 73, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
     {kApplyLater, "BUTTON", "&Apply later", 60, 75, 40, 14, WS_VISIBLE | WS_DISABLED | BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kTemplate = {"bordlg", "Keys", 0, 0, 160, 95, WS_POPUP | WS_VISIBLE | WS_CAPTION, nullptr, 0,
-                               kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kTemplate = {"bordlg",
+                               "Keys",
+                               0,
+                               0,
+                               160,
+                               95,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                               nullptr,
+                               0,
+                               kItems,
+                               sizeof kItems / sizeof kItems[0]};
 
 // What the dialog heard: button clicks and scroll codes, by control.
 std::vector<std::string> heard;
@@ -105,7 +126,8 @@ TEST_F(DialogKeyboardTest, ArrowsMoveThroughTheRadioGroupAndChoose) {
     WORD key;
     int16_t chosen;
   };
-  for (const Step& s : {Step{VK_DOWN, kRadioC}, Step{VK_RIGHT, kRadioA}, Step{VK_UP, kRadioC}, Step{VK_LEFT, kRadioB}}) {
+  for (const Step& s :
+       {Step{VK_DOWN, kRadioC}, Step{VK_RIGHT, kRadioA}, Step{VK_UP, kRadioC}, Step{VK_LEFT, kRadioB}}) {
     heard.clear();
     press(s.key);
     EXPECT_EQ(focus(), s.chosen);

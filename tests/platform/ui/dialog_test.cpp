@@ -32,9 +32,17 @@ const DLGITEMTEMPLATE kItems[] = {
     {IDOK, "BorBtn", "OK", 100, 25, 40, 14, WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDCANCEL, "BUTTON", "Cancel", 100, 45, 40, 14, WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kTemplate = {"bordlg", "Track Control", 95, 22, 230, 145,
-                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8,
-                               kItems, sizeof kItems / sizeof kItems[0]};
+const DLGTEMPLATE kTemplate = {"bordlg",
+                               "Track Control",
+                               95,
+                               22,
+                               230,
+                               145,
+                               WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                               "MS Sans Serif",
+                               8,
+                               kItems,
+                               sizeof kItems / sizeof kItems[0]};
 constexpr UINT kTemplateId = 1002;
 
 // What the dialog procedure saw (WM_INITDIALOG and button commands), for the tests to compare.
@@ -111,10 +119,17 @@ TEST_F(DialogTest, ItemTextsAndNumbers) {
   EXPECT_EQ(GetDlgItemText(dialog, kEdit, text, sizeof text), 5);
   EXPECT_STREQ(text, "65535");
   const IntCase cases[] = {
-      {"123", FALSE, true, 123},          {"  42 bpm", FALSE, true, 42},    {"-5", TRUE, true, static_cast<UINT>(-5)},
-      {"-5", FALSE, false, 0},            {"+7", TRUE, true, 7},            {"abc", TRUE, false, 0},
-      {"", FALSE, false, 0},              {"70000", FALSE, false, 0},       {"65535", FALSE, true, 65535},
-      {"40000", TRUE, false, 0},          {"-32768", TRUE, true, static_cast<UINT>(-32768)},
+      {"123", FALSE, true, 123},
+      {"  42 bpm", FALSE, true, 42},
+      {"-5", TRUE, true, static_cast<UINT>(-5)},
+      {"-5", FALSE, false, 0},
+      {"+7", TRUE, true, 7},
+      {"abc", TRUE, false, 0},
+      {"", FALSE, false, 0},
+      {"70000", FALSE, false, 0},
+      {"65535", FALSE, true, 65535},
+      {"40000", TRUE, false, 0},
+      {"-32768", TRUE, true, static_cast<UINT>(-32768)},
   };
   for (const IntCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -299,15 +314,14 @@ struct BoxCase {
 TEST_F(DialogTest, MessageBoxButtonsAndAnswers) {
   vellato::testing::Watchdog watchdog(60);
   const BoxCase cases[] = {
-      {MB_OK, 0, IDOK},           {MB_OKCANCEL, IDCANCEL, IDCANCEL}, {MB_YESNO, IDNO, IDNO},
-      {MB_YESNO, 0, IDYES},       {MB_YESNOCANCEL, IDCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDRETRY, IDRETRY},
+      {MB_OK, 0, IDOK},     {MB_OKCANCEL, IDCANCEL, IDCANCEL},    {MB_YESNO, IDNO, IDNO},
+      {MB_YESNO, 0, IDYES}, {MB_YESNOCANCEL, IDCANCEL, IDCANCEL}, {MB_RETRYCANCEL, IDRETRY, IDRETRY},
   };
   for (const BoxCase& c : cases) {
     SCOPED_TRACE(c.type);
     vellato::testapi::resetUi();
     if (c.pressed != 0) {
-      headlessFrontEnd().addStep(
-          [&c] { input::click(GetDlgItem(WindowModel::activeModalDialog(), c.pressed)); });
+      headlessFrontEnd().addStep([&c] { input::click(GetDlgItem(WindowModel::activeModalDialog(), c.pressed)); });
     }
     EXPECT_EQ(MessageBox(0, "Stop playing?", "Vellato", c.type), c.result);
     EXPECT_EQ(headlessFrontEnd().messageBoxes().size(), c.pressed == 0 ? 1u : 0u);

@@ -62,9 +62,10 @@ TEST_F(Drawing, APaintsItemsBecomeTheWindowsDrawingUntilTheNext) {
     EXPECT_EQ(FillRect(dc, &line, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))), 1);
   });
   const FontSpec bold{40, FW_BOLD, "Sans"};
-  EXPECT_EQ(drawing(w), (std::vector<DrawnItem>{fill(whole, RGB(200, 0, 0)),
-                                                text(line, RGB(0, 0, 255), "sung", DT_CENTER | DT_SINGLELINE | DT_VCENTER, bold),
-                                                fill(line, RGB(128, 128, 128))}));
+  EXPECT_EQ(drawing(w),
+            (std::vector<DrawnItem>{fill(whole, RGB(200, 0, 0)),
+                                    text(line, RGB(0, 0, 255), "sung", DT_CENTER | DT_SINGLELINE | DT_VCENTER, bold),
+                                    fill(line, RGB(128, 128, 128))}));
   // The next paint draws afresh; one that draws nothing leaves the front-end's own look.
   paint(w, [&](HDC dc) { DrawText(dc, "plain", -1, &whole, DT_LEFT); });
   EXPECT_EQ(drawing(w), (std::vector<DrawnItem>{text(whole, RGB(0, 0, 0), "plain", DT_LEFT, FontSpec{})}));

@@ -82,15 +82,18 @@ TEST_P(DropTypes, TheWindowTakesTheWholePathsOfItsTypes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, DropTypes,
-    ::testing::Values(
-        TypeCase{"AnyFile", nullptr, {"/a/song.mid", "/a/notes.txt"}, {"/a/song.mid", "/a/notes.txt"}},
-        TypeCase{"OnlyItsTypesAnyCase", "*.mid;*.vlq", {"/a/notes.txt", "/a/B.MID", "/a/list.Vlq"},
-                 {"/a/B.MID", "/a/list.Vlq"}},
-        TypeCase{"NoneOfItsTypes", "*.mid", {"/a/notes.txt", "/a/mid"}, {}},
-        TypeCase{"TheTypeIsTheName", "*.mid", {"/a/song.mid/notes.txt", "/a.mid/x"}, {}},
-        TypeCase{"WholePathsOnly", nullptr, {"song.mid", "", "/a/folder/"}, {}},
-        TypeCase{"PathsWithSpacesAndOtherBytes", "*.mid", {"/a/b c/\xC3\xA9t\xC3\xA9 [1].mid"},
-                 {"/a/b c/\xC3\xA9t\xC3\xA9 [1].mid"}}),
+    ::testing::Values(TypeCase{"AnyFile", nullptr, {"/a/song.mid", "/a/notes.txt"}, {"/a/song.mid", "/a/notes.txt"}},
+                      TypeCase{"OnlyItsTypesAnyCase",
+                               "*.mid;*.vlq",
+                               {"/a/notes.txt", "/a/B.MID", "/a/list.Vlq"},
+                               {"/a/B.MID", "/a/list.Vlq"}},
+                      TypeCase{"NoneOfItsTypes", "*.mid", {"/a/notes.txt", "/a/mid"}, {}},
+                      TypeCase{"TheTypeIsTheName", "*.mid", {"/a/song.mid/notes.txt", "/a.mid/x"}, {}},
+                      TypeCase{"WholePathsOnly", nullptr, {"song.mid", "", "/a/folder/"}, {}},
+                      TypeCase{"PathsWithSpacesAndOtherBytes",
+                               "*.mid",
+                               {"/a/b c/\xC3\xA9t\xC3\xA9 [1].mid"},
+                               {"/a/b c/\xC3\xA9t\xC3\xA9 [1].mid"}}),
     [](const ::testing::TestParamInfo<TypeCase>& c) { return c.param.name; });
 
 TEST_F(DropFilesTest, AWindowThatTakesNoFilesOrCannotBeUsedRefusesTheDrop) {

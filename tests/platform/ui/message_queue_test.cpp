@@ -115,8 +115,8 @@ struct PeekCase {
   UINT min, max;
   UINT removeFlags;
   bool found;
-  UINT message;          // the message found
-  size_t leftInQueue;    // after the peek
+  UINT message;        // the message found
+  size_t leftInQueue;  // after the peek
 };
 
 TEST_F(MessageQueueTest, PeekMessageFilters) {
@@ -232,7 +232,7 @@ TEST_F(MessageQueueTest, PostedSetTextCarriesItsTextPastAFloodOfTokens) {
     char buffer[128];
     vellato::base::copyText(buffer, sizeof buffer, c.posted.c_str());
     ASSERT_TRUE(PostMessage(field, WM_SETTEXT, 0, PointerParam(buffer)));
-    std::memset(buffer, '?', sizeof buffer - 1);  // the poster's buffer is reused at once
+    std::memset(buffer, '?', sizeof buffer - 1);      // the poster's buffer is reused at once
     for (int i = 0; i < 5000; ++i) PointerParam(&i);  // more than the token ring holds
     RecordingWindow::pump();
     char shown[128] = {};

@@ -77,7 +77,8 @@ TEST_F(WindowTest, DestroyTakesChildrenFirstAndEachGetsDestroy) {
 
 TEST_F(WindowTest, OwnedWindowsGoWithTheirOwner) {
   RecordingWindow owner;
-  const HWND owned = CreateWindow(vellato::testing::kRecorderClass, "", WS_POPUP, 0, 0, 5, 5, owner.hwnd(), 0, 0, nullptr);
+  const HWND owned =
+      CreateWindow(vellato::testing::kRecorderClass, "", WS_POPUP, 0, 0, 5, 5, owner.hwnd(), 0, 0, nullptr);
   ASSERT_NE(owned, 0);
   EXPECT_EQ(GetParent(owned), owner.hwnd());
   EXPECT_EQ(WindowModel::find(owned)->parent(), 0);
@@ -140,10 +141,10 @@ TEST_F(WindowTest, EnableReportsThePreviousDisabledState) {
   w.clear();
   EXPECT_FALSE(EnableWindow(w.hwnd(), FALSE));  // was enabled
   EXPECT_FALSE(IsWindowEnabled(w.hwnd()));
-  EXPECT_TRUE(EnableWindow(w.hwnd(), FALSE));   // already disabled, no message
+  EXPECT_TRUE(EnableWindow(w.hwnd(), FALSE));  // already disabled, no message
   EXPECT_TRUE(EnableWindow(w.hwnd(), TRUE));
-  EXPECT_EQ(w.messages(), (std::vector<RecordedMessage>{{w.hwnd(), WM_ENABLE, 0, 0, false},
-                                                         {w.hwnd(), WM_ENABLE, 1, 0, false}}));
+  EXPECT_EQ(w.messages(),
+            (std::vector<RecordedMessage>{{w.hwnd(), WM_ENABLE, 0, 0, false}, {w.hwnd(), WM_ENABLE, 1, 0, false}}));
 }
 
 // The style's WS_DISABLED and WS_VISIBLE bits and the window's state are one.
@@ -220,7 +221,7 @@ TEST_F(WindowTest, FocusMovesWithKillAndSetFocus) {
   EXPECT_EQ(SetFocus(b.hwnd()), a.hwnd());
   EXPECT_EQ(GetFocus(), b.hwnd());
   EXPECT_EQ(a.messages(), (std::vector<RecordedMessage>{{a.hwnd(), WM_SETFOCUS, 0, 0, false},
-                                                         {a.hwnd(), WM_KILLFOCUS, b.hwnd(), 0, false}}));
+                                                        {a.hwnd(), WM_KILLFOCUS, b.hwnd(), 0, false}}));
   EXPECT_EQ(b.messages(), (std::vector<RecordedMessage>{{b.hwnd(), WM_SETFOCUS, a.hwnd(), 0, false}}));
   DestroyWindow(b.hwnd());
   EXPECT_EQ(GetFocus(), 0);

@@ -103,11 +103,23 @@ TEST_F(DemoSong, ShowsItsTextInOrderAndReleasesEveryNote) {
   playToEnd([] {});
   EXPECT_EQ(_TestPlay(), 0);
   EXPECT_EQ(_GetNumMeasures(), 9);
-  const std::vector<std::string> expected = {
-      "[meas:   1] Vellato demo", "[meas:   1] Written for Vellato; free to use", "[meas:   1] Intro",
-      "[meas:   5] Verse, a little faster", "[meas:   5] Play ", "[meas:   5] it ", "[meas:   5] a",
-      "[meas:   5] gain, ", "[meas:   6] bright ", "[meas:   6] and ", "[meas:   6] clear, ", "[meas:   7] ev",
-      "[meas:   7] ery ", "[meas:   7] note ", "[meas:   7] in ", "[meas:   8] End", "[meas:   8] time."};
+  const std::vector<std::string> expected = {"[meas:   1] Vellato demo",
+                                             "[meas:   1] Written for Vellato; free to use",
+                                             "[meas:   1] Intro",
+                                             "[meas:   5] Verse, a little faster",
+                                             "[meas:   5] Play ",
+                                             "[meas:   5] it ",
+                                             "[meas:   5] a",
+                                             "[meas:   5] gain, ",
+                                             "[meas:   6] bright ",
+                                             "[meas:   6] and ",
+                                             "[meas:   6] clear, ",
+                                             "[meas:   7] ev",
+                                             "[meas:   7] ery ",
+                                             "[meas:   7] note ",
+                                             "[meas:   7] in ",
+                                             "[meas:   8] End",
+                                             "[meas:   8] time."};
   EXPECT_EQ(lines(), expected);
 
   std::map<int, int> sounding;

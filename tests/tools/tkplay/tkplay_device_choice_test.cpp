@@ -7,15 +7,18 @@
 
 namespace {
 
-const std::vector<std::string> kNames = {"Midi Through Port-0", "FLUID Synth", "Built-in synthesizer",
-                                         "MIDI Capture"};
+const std::vector<std::string> kNames = {"Midi Through Port-0", "FLUID Synth", "Built-in synthesizer", "MIDI Capture"};
 
 TEST(TkplayDeviceChoice, NumbersNamesAndParts) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"", tkplay::kMidiMapper},  {"-1", tkplay::kMidiMapper},
-      {"0", 0},                   {"3", 3},
-      {"MIDI Capture", 3},        {"midi capture", 3},  // case ignored
-      {"capture", 3},             {"through", 0},       // one device contains it
+      {"", tkplay::kMidiMapper},
+      {"-1", tkplay::kMidiMapper},
+      {"0", 0},
+      {"3", 3},
+      {"MIDI Capture", 3},
+      {"midi capture", 3},  // case ignored
+      {"capture", 3},
+      {"through", 0},  // one device contains it
       {"Built-in", 2},
   };
   for (const auto& [wanted, device] : cases) {

@@ -69,8 +69,8 @@ TEST_F(TkplayOnJack, JackMidiIsListedOnlyWhileAServerRuns) {
   EXPECT_NE(without.out.find("Built-in Synthesizer"), std::string::npos) << without.out;
   EXPECT_LT(without.wallSeconds, 10.0);
   // A device chosen by a name that is not there is refused, not waited for.
-  const ChildRun chosen = runTkplay({"--device", "JACK MIDI", "x.mid"},
-                                    ChildSetup{.environment = {"JACK_DEFAULT_SERVER=vellato-nobody"}});
+  const ChildRun chosen =
+      runTkplay({"--device", "JACK MIDI", "x.mid"}, ChildSetup{.environment = {"JACK_DEFAULT_SERVER=vellato-nobody"}});
   EXPECT_NE(chosen.status, 0);
 }
 
@@ -93,12 +93,11 @@ TEST_F(TkplayOnJack, ASongArrivesWholeInOrderEachMessageWithinAPeriodOfItsTime) 
       vellato::bench::timeAgainstTempoMap(song, vellato::testing::readMidiDump(dumpFile), kRate);
   ASSERT_EQ(timing.fault, "");
   EXPECT_EQ(timing.missing, 0u) << "messages missing from the dump";
-  const std::string figures = "max " + std::to_string(timing.maxAbsMicros) + " length " +
-                              std::to_string(timing.lengthErrorMicros) + " at 48 kHz; at the fitted " +
-                              std::to_string(timing.fittedRate) + " Hz: max " +
-                              std::to_string(timing.fittedMaxAbsMicros) + " p99 " +
-                              std::to_string(timing.fittedP99AbsMicros) + " µs; server xruns " +
-                              std::to_string(xruns.count - xrunsBefore);
+  const std::string figures =
+      "max " + std::to_string(timing.maxAbsMicros) + " length " + std::to_string(timing.lengthErrorMicros) +
+      " at 48 kHz; at the fitted " + std::to_string(timing.fittedRate) + " Hz: max " +
+      std::to_string(timing.fittedMaxAbsMicros) + " p99 " + std::to_string(timing.fittedP99AbsMicros) +
+      " µs; server xruns " + std::to_string(xruns.count - xrunsBefore);
   // Against the server's own frame clock: a dummy server on a busy machine
   // runs slow (it loses the time it wakes late), so its rate is fitted.
   EXPECT_NEAR(timing.fittedRate, kRate, kRate * 0.01) << figures;
@@ -206,9 +205,9 @@ TEST_F(TkplayOnJack, TheSynthesizerPlaysThroughTheServerAsItRendersOffline) {
   ASSERT_EQ(render.status, 0) << render.err;
 
   const std::string recorded = folder_.file("recorded.wav");
-  BackgroundProgram recorder({"jack_rec", "-f", recorded, "-d", "10", "-b", "16", "system:capture_1",
-                              "system:capture_2"},
-                             {server_.environment()}, "");
+  BackgroundProgram recorder(
+      {"jack_rec", "-f", recorded, "-d", "10", "-b", "16", "system:capture_1", "system:capture_2"},
+      {server_.environment()}, "");
   ASSERT_TRUE(waitForJackPort(server_, "jackrec:input2"));
   bool connected = false;
   ChildSetup setup;

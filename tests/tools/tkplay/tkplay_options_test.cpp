@@ -45,39 +45,96 @@ void expectSame(const Options& actual, const Options& expected) {
 TEST(TkplayOptions, AcceptsEveryOptionInBothForms) {
   const std::vector<Accepted> cases = {
       {{"a.mid"}, with([](Options& o) { o.files = {"a.mid"}; })},
-      {{"a.mid", "b.mid"}, with([](Options& o) { o.files = {"a.mid", "b.mid"}; })},
+      {{"a.mid", "b.mid"}, with([](Options& o) {
+         o.files = {"a.mid", "b.mid"};
+       })},
       {{"--list"}, with([](Options& o) { o.list = true; })},
       {{"-h"}, with([](Options& o) { o.help = true; })},
       {{"--help"}, with([](Options& o) { o.help = true; })},
-      {{"--device", "2", "a.mid"}, with([](Options& o) { o.device = "2"; o.files = {"a.mid"}; })},
-      {{"--device=Synth", "a.mid"}, with([](Options& o) { o.device = "Synth"; o.files = {"a.mid"}; })},
-      {{"--device", "-1", "a.mid"}, with([](Options& o) { o.device = "-1"; o.files = {"a.mid"}; })},
-      {{"--capture", "out.txt", "a.mid"}, with([](Options& o) { o.captureFile = "out.txt"; o.files = {"a.mid"}; })},
-      {{"--tempo-percent", "150", "a.mid"}, with([](Options& o) { o.tempoPercent = 150; o.files = {"a.mid"}; })},
-      {{"--tempo-percent=1", "a.mid"}, with([](Options& o) { o.tempoPercent = 1; o.files = {"a.mid"}; })},
-      {{"--tempo-percent=1000", "a.mid"}, with([](Options& o) { o.tempoPercent = 1000; o.files = {"a.mid"}; })},
-      {{"--transpose", "-12", "a.mid"}, with([](Options& o) { o.transpose = -12; o.files = {"a.mid"}; })},
-      {{"--transpose=48", "a.mid"}, with([](Options& o) { o.transpose = 48; o.files = {"a.mid"}; })},
-      {{"--volume", "0", "a.mid"}, with([](Options& o) { o.volume = 0; o.files = {"a.mid"}; })},
-      {{"--volume=127", "a.mid"}, with([](Options& o) { o.volume = 127; o.files = {"a.mid"}; })},
-      {{"--from-measure", "3", "a.mid"}, with([](Options& o) { o.fromMeasure = 3; o.files = {"a.mid"}; })},
-      {{"--debug", "a.mid"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
-      {{"--loop", "3-4", "a.mid"}, with([](Options& o) { o.loopFrom = 3; o.loopTo = 4; o.files = {"a.mid"}; })},
-      {{"--loop=7-7", "a.mid"}, with([](Options& o) { o.loopFrom = 7; o.loopTo = 7; o.files = {"a.mid"}; })},
+      {{"--device", "2", "a.mid"}, with([](Options& o) {
+         o.device = "2";
+         o.files = {"a.mid"};
+       })},
+      {{"--device=Synth", "a.mid"}, with([](Options& o) {
+         o.device = "Synth";
+         o.files = {"a.mid"};
+       })},
+      {{"--device", "-1", "a.mid"}, with([](Options& o) {
+         o.device = "-1";
+         o.files = {"a.mid"};
+       })},
+      {{"--capture", "out.txt", "a.mid"}, with([](Options& o) {
+         o.captureFile = "out.txt";
+         o.files = {"a.mid"};
+       })},
+      {{"--tempo-percent", "150", "a.mid"}, with([](Options& o) {
+         o.tempoPercent = 150;
+         o.files = {"a.mid"};
+       })},
+      {{"--tempo-percent=1", "a.mid"}, with([](Options& o) {
+         o.tempoPercent = 1;
+         o.files = {"a.mid"};
+       })},
+      {{"--tempo-percent=1000", "a.mid"}, with([](Options& o) {
+         o.tempoPercent = 1000;
+         o.files = {"a.mid"};
+       })},
+      {{"--transpose", "-12", "a.mid"}, with([](Options& o) {
+         o.transpose = -12;
+         o.files = {"a.mid"};
+       })},
+      {{"--transpose=48", "a.mid"}, with([](Options& o) {
+         o.transpose = 48;
+         o.files = {"a.mid"};
+       })},
+      {{"--volume", "0", "a.mid"}, with([](Options& o) {
+         o.volume = 0;
+         o.files = {"a.mid"};
+       })},
+      {{"--volume=127", "a.mid"}, with([](Options& o) {
+         o.volume = 127;
+         o.files = {"a.mid"};
+       })},
+      {{"--from-measure", "3", "a.mid"}, with([](Options& o) {
+         o.fromMeasure = 3;
+         o.files = {"a.mid"};
+       })},
+      {{"--debug", "a.mid"}, with([](Options& o) {
+         o.debug = true;
+         o.files = {"a.mid"};
+       })},
+      {{"--loop", "3-4", "a.mid"}, with([](Options& o) {
+         o.loopFrom = 3;
+         o.loopTo = 4;
+         o.files = {"a.mid"};
+       })},
+      {{"--loop=7-7", "a.mid"}, with([](Options& o) {
+         o.loopFrom = 7;
+         o.loopTo = 7;
+         o.files = {"a.mid"};
+       })},
       {{"--repeat", "--shuffle", "a.mid", "b.mid"}, with([](Options& o) {
          o.repeat = true;
          o.shuffle = true;
          o.files = {"a.mid", "b.mid"};
        })},
-      {{"--mute", "1", "--mute=16", "--mute", "10", "a.mid"},
-       with([](Options& o) { o.mutedChannels = 0x8201; o.files = {"a.mid"}; })},
-      {{"--soundfont", "gm.sf2", "a.mid"}, with([](Options& o) { o.soundFont = "gm.sf2"; o.files = {"a.mid"}; })},
+      {{"--mute", "1", "--mute=16", "--mute", "10", "a.mid"}, with([](Options& o) {
+         o.mutedChannels = 0x8201;
+         o.files = {"a.mid"};
+       })},
+      {{"--soundfont", "gm.sf2", "a.mid"}, with([](Options& o) {
+         o.soundFont = "gm.sf2";
+         o.files = {"a.mid"};
+       })},
       {{"--jack-connect", "synth:in", "--jack-connect=b:*,c:x", "a.mid"}, with([](Options& o) {
          o.jackConnectGiven = true;
          o.jackConnect = "synth:in,b:*,c:x";
          o.files = {"a.mid"};
        })},
-      {{"--render", "a.wav", "a.mid"}, with([](Options& o) { o.renderFile = "a.wav"; o.files = {"a.mid"}; })},
+      {{"--render", "a.wav", "a.mid"}, with([](Options& o) {
+         o.renderFile = "a.wav";
+         o.files = {"a.mid"};
+       })},
       {{"--render=a.flac", "--sample-rate", "48000", "a.mid"}, with([](Options& o) {
          o.renderFile = "a.flac";
          o.sampleRate = 48000;
@@ -89,8 +146,13 @@ TEST(TkplayOptions, AcceptsEveryOptionInBothForms) {
          o.files = {"a.mid"};
        })},
       // Options may follow the files; "--" makes every later word a file.
-      {{"a.mid", "--debug"}, with([](Options& o) { o.debug = true; o.files = {"a.mid"}; })},
-      {{"--", "--debug", "-h"}, with([](Options& o) { o.files = {"--debug", "-h"}; })},
+      {{"a.mid", "--debug"}, with([](Options& o) {
+         o.debug = true;
+         o.files = {"a.mid"};
+       })},
+      {{"--", "--debug", "-h"}, with([](Options& o) {
+         o.files = {"--debug", "-h"};
+       })},
       {{"-"}, with([](Options& o) { o.files = {"-"}; })},
   };
   for (const Accepted& c : cases) {
@@ -161,9 +223,9 @@ TEST(TkplayOptions, RefusesWithAMessageNamingTheWord) {
 
 TEST(TkplayOptions, UsageNamesEveryOption) {
   const std::string usage = tkplay::usageText("tkplay");
-  for (const char* option : {"--list", "--device", "--capture", "--tempo-percent", "--transpose", "--volume",
-                             "--from-measure", "--mute", "--soundfont", "--render", "--sample-rate", "--float",
-                             "--debug", "--jack-connect", "--help"}) {
+  for (const char* option :
+       {"--list", "--device", "--capture", "--tempo-percent", "--transpose", "--volume", "--from-measure", "--mute",
+        "--soundfont", "--render", "--sample-rate", "--float", "--debug", "--jack-connect", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.rfind("Usage: tkplay ", 0), 0u);
@@ -176,9 +238,8 @@ TEST(TkplayRenderProgress, PercentOfTheSongAndTheTimeLeftAtThePaceSoFar) {
     int percent;
     double remaining;
   };
-  const Case cases[] = {{0, 1000, 0, 0.0, 0, -1},       {0, 1000, 250, 2.0, 25, 6.0},
-                        {500, 1500, 1000, 3.0, 50, 3.0}, {0, 1000, 1200, 4.0, 100, 0.0},
-                        {0, 1000, -5, 1.0, 0, -1},       {700, 700, 700, 1.0, 100, 0.0}};
+  const Case cases[] = {{0, 1000, 0, 0.0, 0, -1},       {0, 1000, 250, 2.0, 25, 6.0}, {500, 1500, 1000, 3.0, 50, 3.0},
+                        {0, 1000, 1200, 4.0, 100, 0.0}, {0, 1000, -5, 1.0, 0, -1},    {700, 700, 700, 1.0, 100, 0.0}};
   for (const Case& c : cases) {
     const tkplay::RenderProgress p = tkplay::renderProgress(c.start, c.end, c.tick, c.elapsed);
     EXPECT_EQ(p.percent, c.percent) << c.tick;

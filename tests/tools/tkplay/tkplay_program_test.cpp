@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "support/child_process.h"
-#include "tools/tkplay/run_tkplay.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
+#include "tools/tkplay/run_tkplay.h"
 
 namespace {
 
@@ -69,8 +69,13 @@ bool nothingSounding(const std::vector<Captured>& messages) {
 std::string shortSong() {
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 100000).text(0, "Hello").endOfTrack(0);
-  smf.track().controller(0, 0, 10, 30).noteOn(0, 0, 60, 100).noteOff(96, 0, 60).noteOn(0, 0, 64, 100)
-      .noteOff(96, 0, 64).endOfTrack();
+  smf.track()
+      .controller(0, 0, 10, 30)
+      .noteOn(0, 0, 60, 100)
+      .noteOff(96, 0, 60)
+      .noteOn(0, 0, 64, 100)
+      .noteOff(96, 0, 64)
+      .endOfTrack();
   const auto bytes = smf.bytes();
   return std::string(bytes.begin(), bytes.end());
 }
@@ -79,8 +84,15 @@ std::string shortSong() {
 std::string threeMeasures() {
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 100000).endOfTrack(0);
-  smf.track().controller(0, 1, 7, 90).noteOn(0, 1, 50, 80).noteOff(384, 1, 50).noteOn(0, 1, 52, 80)
-      .noteOff(384, 1, 52).noteOn(0, 1, 53, 80).noteOff(384, 1, 53).endOfTrack();
+  smf.track()
+      .controller(0, 1, 7, 90)
+      .noteOn(0, 1, 50, 80)
+      .noteOff(384, 1, 50)
+      .noteOn(0, 1, 52, 80)
+      .noteOff(384, 1, 52)
+      .noteOn(0, 1, 53, 80)
+      .noteOff(384, 1, 53)
+      .endOfTrack();
   const auto bytes = smf.bytes();
   return std::string(bytes.begin(), bytes.end());
 }
@@ -88,8 +100,8 @@ std::string threeMeasures() {
 TEST(TkplayRealTimeProgram, PlaysAFileWithItsTextAndMixerSettings) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
-  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--transpose", "2", "--volume", "50",
-                             folder.file("song.mid")});
+  const ChildRun run =
+      runTkplay({"--capture", folder.file("cap.txt"), "--transpose", "2", "--volume", "50", folder.file("song.mid")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("Playing song.mid: 2 measures, 2 tracks\n"), std::string::npos) << run.out;
@@ -115,7 +127,7 @@ TEST(TkplayRealTimeProgram, StartsAtAMeasureAfterCatchingUpControllers) {
   ASSERT_EQ(all.size(), 16u + 6u);
   const std::vector<Captured> played(all.begin() + 16, all.end());
   // The first note's release lies at the start tick itself, so it is played.
-  const std::vector<Captured> expected = {{0xB1, 7, 90},  {0x81, 50, 0},  {0x91, 52, 80},
+  const std::vector<Captured> expected = {{0xB1, 7, 90}, {0x81, 50, 0},  {0x91, 52, 80},
                                           {0x81, 52, 0}, {0x91, 53, 80}, {0x81, 53, 0}};
   EXPECT_EQ(played, expected);
 }
@@ -125,7 +137,7 @@ TEST(TkplayRealTimeProgram, NamesEachFileThatFailsAndPlaysTheOthers) {
   folder.write("song.mid", shortSong());
   folder.write("notes.txt", "not a MIDI file at all");
   const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), folder.file("missing.mid"),
-                             folder.file("notes.txt"), folder.path(), folder.file("song.mid")});
+                                  folder.file("notes.txt"), folder.path(), folder.file("song.mid")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(folder.file("missing.mid") + ": No such file or directory\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(folder.file("notes.txt") + ": is not a Standard MIDI File"), std::string::npos) << run.err;
@@ -139,8 +151,14 @@ TEST(TkplayRealTimeProgram, LoopsMeasuresUntilCtrlC) {
   ScratchFolder folder;
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 100000).text(384, "round").endOfTrack(768);
-  smf.track().noteOn(0, 1, 50, 80).noteOff(384, 1, 50).noteOn(0, 1, 52, 80).noteOff(384, 1, 52)
-      .noteOn(0, 1, 53, 80).noteOff(384, 1, 53).endOfTrack();
+  smf.track()
+      .noteOn(0, 1, 50, 80)
+      .noteOff(384, 1, 50)
+      .noteOn(0, 1, 52, 80)
+      .noteOff(384, 1, 52)
+      .noteOn(0, 1, 53, 80)
+      .noteOff(384, 1, 53)
+      .endOfTrack();
   const auto bytes = smf.bytes();
   folder.write("song.mid", std::string(bytes.begin(), bytes.end()));
   const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--loop", "2-2", folder.file("song.mid")},
@@ -169,9 +187,9 @@ TEST(TkplayRealTimeProgram, RepeatsTheFilesShuffledEachRound) {
   ScratchFolder folder;
   folder.write("a.mid", shortSong());
   folder.write("b.mid", threeMeasures());
-  const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--repeat", "--shuffle", folder.file("a.mid"),
-                                  folder.file("b.mid")},
-                                 {.interruptOn = "Playing ", .interruptSignals = {SIGINT}, .interruptOnCount = 5});
+  const ChildRun run = runTkplay(
+      {"--capture", folder.file("cap.txt"), "--repeat", "--shuffle", folder.file("a.mid"), folder.file("b.mid")},
+      {.interruptOn = "Playing ", .interruptSignals = {SIGINT}, .interruptOnCount = 5});
   EXPECT_EQ(run.status, 130) << run.err;
   std::vector<char> played;
   for (size_t at = run.out.find("Playing "); at != std::string::npos; at = run.out.find("Playing ", at + 1)) {
@@ -188,8 +206,7 @@ TEST(TkplayRealTimeProgram, RefusesAStartBeyondTheSong) {
   folder.write("song.mid", shortSong());
   const ChildRun run = runTkplay({"--capture", folder.file("cap.txt"), "--from-measure", "9", folder.file("song.mid")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("song.mid: has 2 measures, so it cannot start at measure 9\n"), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("song.mid: has 2 measures, so it cannot start at measure 9\n"), std::string::npos) << run.err;
 }
 
 TEST(TkplayRealTimeProgram, CommandLineAndDeviceMistakesExitWithStatus2) {
@@ -247,7 +264,8 @@ bool anyContains(const std::vector<std::string>& objects, const std::string& par
 TEST(TkplayRealTimeProgram, CaptureLoadsNothingItDoesNotUse) {
   ScratchFolder folder;
   folder.write("song.mid", shortSong());
-  const std::vector<std::string> playing = loadedObjects({"--capture", folder.file("cap.txt"), folder.file("song.mid")});
+  const std::vector<std::string> playing =
+      loadedObjects({"--capture", folder.file("cap.txt"), folder.file("song.mid")});
   ASSERT_TRUE(anyContains(playing, "libtonekit.so")) << "the loader's report was not read";
   for (const char* unused : {"libasound", "librtmidi", "libvellato-alsa", "libvellato-synth", "libfluidsynth",
                              "libsndfile", "libjack", "libpulse"}) {
@@ -265,8 +283,14 @@ TEST(TkplayRealTimeProgram, CaptureLoadsNothingItDoesNotUse) {
 std::string heldChord() {
   SmfBuilder smf(1, 96);
   smf.track().tempo(0, 500000).endOfTrack(0);
-  smf.track().noteOn(0, 2, 48, 90).noteOn(0, 2, 55, 90).noteOn(0, 2, 60, 90).noteOff(96 * 32, 2, 48)
-      .noteOff(0, 2, 55).noteOff(0, 2, 60).endOfTrack();
+  smf.track()
+      .noteOn(0, 2, 48, 90)
+      .noteOn(0, 2, 55, 90)
+      .noteOn(0, 2, 60, 90)
+      .noteOff(96 * 32, 2, 48)
+      .noteOff(0, 2, 55)
+      .noteOff(0, 2, 60)
+      .endOfTrack();
   const auto bytes = smf.bytes();
   return std::string(bytes.begin(), bytes.end());
 }
@@ -286,9 +310,9 @@ TEST(TkplayRealTimeProgram, CtrlCStopsAndReleasesEverySoundingNote) {
     SCOPED_TRACE(signals.size());
     ScratchFolder folder;
     folder.write("long.mid", heldChord());
-    const ChildRun run = runTkplay(
-        {"--capture", folder.file("cap.txt"), folder.file("long.mid"), folder.file("long.mid")},
-        {.interruptOn = "measure 1 of", .interruptSignals = signals, .interruptAtOnce = signals.size() > 2});
+    const ChildRun run =
+        runTkplay({"--capture", folder.file("cap.txt"), folder.file("long.mid"), folder.file("long.mid")},
+                  {.interruptOn = "measure 1 of", .interruptSignals = signals, .interruptAtOnce = signals.size() > 2});
     EXPECT_EQ(run.status, 130) << run.err;
     // With two, the hurried exit normally wins; on a loaded machine the loop's
     // own stop may finish first. Either way every note is released.
@@ -310,8 +334,8 @@ TEST(TkplayRealTimeProgram, CaptureFileThatCannotBeWrittenIsReported) {
   folder.write("read-only.txt", "");
   ASSERT_EQ(chmod(folder.file("read-only.txt").c_str(), 0444), 0);
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {folder.file("missing/cap.txt"), "cannot write the capture file " + folder.file("missing/cap.txt") +
-                                           ": No such file or directory\n"},
+      {folder.file("missing/cap.txt"),
+       "cannot write the capture file " + folder.file("missing/cap.txt") + ": No such file or directory\n"},
       {folder.path(), "cannot write the capture file " + folder.path() + ": Is a directory\n"},
       {folder.file("read-only.txt"),
        "cannot write the capture file " + folder.file("read-only.txt") + ": Permission denied\n"},

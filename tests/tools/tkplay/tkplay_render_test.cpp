@@ -24,13 +24,13 @@
 #include "platform/midi/midiout.h"
 #include "platform/testing/test_api.h"
 #include "support/audio_reading.h"
-#include "support/playback_session.h"
 #include "support/child_process.h"
-#include "tools/tkplay/run_tkplay.h"
+#include "support/playback_session.h"
 #include "support/scratch_folder.h"
 #include "support/smf_builder.h"
 #include "support/song_loading.h"
 #include "support/test_soundfont.h"
+#include "tools/tkplay/run_tkplay.h"
 
 namespace {
 
@@ -108,10 +108,14 @@ SmfBuilder restingSong() {
   smf.track().tempo(0, 1000000).tempo(96 * 8, 500000).endOfTrack(0);
   smf.track()
       .program(0, 0, 0)
-      .noteOn(0, 0, 60, 110).noteOff(96, 0, 60)
-      .noteOn(192, 0, 64, 110).noteOff(96, 0, 64)
-      .noteOn(192, 0, 67, 110).noteOff(96, 0, 67)
-      .noteOn(192, 0, 72, 110).noteOff(96, 0, 72)
+      .noteOn(0, 0, 60, 110)
+      .noteOff(96, 0, 60)
+      .noteOn(192, 0, 64, 110)
+      .noteOff(96, 0, 64)
+      .noteOn(192, 0, 67, 110)
+      .noteOff(96, 0, 67)
+      .noteOn(192, 0, 72, 110)
+      .noteOff(96, 0, 72)
       .endOfTrack();
   return smf;
 }
@@ -271,8 +275,8 @@ TEST_F(TkplayRender, TheProfilesSoundFontUnlessOneIsGivenForTheRun) {
     const char* given;  // null: no --soundfont
     int status;
   };
-  const Case cases[] = {{"good.sf2", nullptr, 0}, {"bad.sf2", nullptr, 3}, {"bad.sf2", "good.sf2", 0},
-                        {"good.sf2", "bad.sf2", 3}};
+  const Case cases[] = {
+      {"good.sf2", nullptr, 0}, {"bad.sf2", nullptr, 3}, {"bad.sf2", "good.sf2", 0}, {"good.sf2", "bad.sf2", 3}};
   for (const Case& c : cases) {
     folder_.write("vellato.ini", std::string("[Vellato]\nSoundFont=") + folder_.file(c.inProfile) + "\n");
     std::vector<std::string> args = {"--render", folder_.file("out.wav")};
@@ -376,9 +380,11 @@ TEST_F(TkplayRender, MistakesOfTheCommandLineAndTheSoundFont) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--render", folder_.file("out.mp3"), path}, 2,
+      {{"--render", folder_.file("out.mp3"), path},
+       2,
        "tkplay: cannot render into " + folder_.file("out.mp3") + ": the name must end in .wav or .flac\n"},
-      {{"--render", folder_.file("out.wav"), "--soundfont", folder_.file("none.sf2"), path}, 3,
+      {{"--render", folder_.file("out.wav"), "--soundfont", folder_.file("none.sf2"), path},
+       3,
        "for output: error 0045: no usable SoundFont\n"},
   };
   for (const Case& c : cases) {
@@ -394,7 +400,7 @@ TEST_F(TkplayRender, MistakesOfTheCommandLineAndTheSoundFont) {
 TEST_F(TkplayRender, InterruptedRenderLeavesNothing) {
   const std::string path = song("song.mid", restingSong());
   const ChildRun run = runTkplay({"--render", folder_.file("out.wav"), "--tempo-percent", "5", path},
-                                   {.interruptOn = "Rendering", .interruptSignals = {SIGINT}});
+                                 {.interruptOn = "Rendering", .interruptSignals = {SIGINT}});
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_NE(run.err.find("interrupted; nothing was written"), std::string::npos) << run.err;
   EXPECT_EQ(folder_.listing(), "song.mid");

@@ -36,8 +36,8 @@ DeviceChoice chooseDevice(const std::vector<std::string>& names, const std::stri
     } else if (names.empty()) {
       choice.error = "there is no MIDI output device " + wanted + ": none is present";
     } else {
-      choice.error = "there is no MIDI output device " + wanted + " (devices 0 to " +
-                     std::to_string(names.size() - 1) + "; -1 is the MIDI mapper)";
+      choice.error = "there is no MIDI output device " + wanted + " (devices 0 to " + std::to_string(names.size() - 1) +
+                     "; -1 is the MIDI mapper)";
     }
     return choice;
   }

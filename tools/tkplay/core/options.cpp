@@ -116,7 +116,8 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
     } else if (name == "--sample-rate") {
       std::string text;
       if (!takeValue(text)) return failure(name + " needs a number");
-      if (text != "44100" && text != "48000") return failure("--sample-rate wants 44100 or 48000, not \"" + text + "\"");
+      if (text != "44100" && text != "48000")
+        return failure("--sample-rate wants 44100 or 48000, not \"" + text + "\"");
       o.sampleRate = std::atoi(text.c_str());
     } else if (name == "--mute") {
       std::string text;

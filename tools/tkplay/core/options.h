@@ -10,23 +10,23 @@ namespace tkplay {
 
 struct Options {
   bool help = false;
-  bool list = false;          // list the output devices and stop
-  std::string device;         // number or name; empty: the MIDI mapper
-  std::string captureFile;    // non-empty: record into this file instead of sounding
+  bool list = false;        // list the output devices and stop
+  std::string device;       // number or name; empty: the MIDI mapper
+  std::string captureFile;  // non-empty: record into this file instead of sounding
   int tempoPercent = 100;
-  int transpose = 0;          // semitones, every channel but percussion
-  int volume = 100;           // 0..127, as the panel's volume control
-  int fromMeasure = 0;        // 0: the start of the song
-  int loopFrom = 0;           // with loopTo: measures loopFrom..loopTo played round; 0: no loop
+  int transpose = 0;    // semitones, every channel but percussion
+  int volume = 100;     // 0..127, as the panel's volume control
+  int fromMeasure = 0;  // 0: the start of the song
+  int loopFrom = 0;     // with loopTo: measures loopFrom..loopTo played round; 0: no loop
   int loopTo = 0;
-  bool repeat = false;        // the files play again and again, until Ctrl-C
-  bool shuffle = false;       // the files play in a random order, each once a round
-  bool debug = false;         // the library's debug lines as well as the text events
-  uint16_t mutedChannels = 0; // bit n: channel n + 1 is muted, as the panel's channel mutes
-  std::string soundFont;      // non-empty: the built-in synthesizer loads this SoundFont
-  std::string renderFile;     // non-empty: render into this audio file instead of playing
-  int sampleRate = 44100;     // of a render
-  bool floatSamples = false;  // a render's WAV file holds 32-bit float samples
+  bool repeat = false;         // the files play again and again, until Ctrl-C
+  bool shuffle = false;        // the files play in a random order, each once a round
+  bool debug = false;          // the library's debug lines as well as the text events
+  uint16_t mutedChannels = 0;  // bit n: channel n + 1 is muted, as the panel's channel mutes
+  std::string soundFont;       // non-empty: the built-in synthesizer loads this SoundFont
+  std::string renderFile;      // non-empty: render into this audio file instead of playing
+  int sampleRate = 44100;      // of a render
+  bool floatSamples = false;   // a render's WAV file holds 32-bit float samples
   // JACK MIDI connects to these ports or patterns, comma-separated, instead of
   // the profile's; set (even empty) only when given.
   bool jackConnectGiven = false;

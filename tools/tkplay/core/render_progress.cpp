@@ -27,7 +27,8 @@ RenderProgress renderProgress(int32_t startTick, int32_t endTick, int32_t tick, 
 
 std::string progressBar(const RenderProgress& progress, int width) {
   const int marks = progress.percent * width / 100;
-  std::string bar = "[" + std::string(static_cast<size_t>(marks), '#') + std::string(static_cast<size_t>(width - marks), ' ') + "]";
+  std::string bar =
+      "[" + std::string(static_cast<size_t>(marks), '#') + std::string(static_cast<size_t>(width - marks), ' ') + "]";
   char percent[8];
   std::snprintf(percent, sizeof percent, "%4d%%", progress.percent);
   return bar + percent + "  " + timesText(progress);

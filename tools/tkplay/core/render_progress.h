@@ -8,9 +8,9 @@
 namespace tkplay {
 
 struct RenderProgress {
-  int percent = 0;              // 0..100
+  int percent = 0;  // 0..100
   double elapsedSeconds = 0;
-  double remainingSeconds = -1; // negative: not known yet
+  double remainingSeconds = -1;  // negative: not known yet
 };
 
 // tick between startTick and endTick (the end of the song's last measure).
