@@ -26,6 +26,8 @@ test_pkgs=(
   playerctl
   # The fuzzers, and the load benchmark's comparison.
   clang-14 libclang-rt-14-dev midicsv
+  # The layout check of the sources.
+  clang-format-14
 )
 case "${1:-}" in
   "") ;;
