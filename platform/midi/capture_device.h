@@ -20,6 +20,7 @@
 
 #include "platform/base/bounded_fifo.h"
 #include "platform/midi/midi_out_device.h"
+#include "platform/platform_api.h"
 
 namespace vellato::midi {
 
@@ -41,7 +42,7 @@ class CaptureDevice final : public MidiOutDevice {
   // Forgets what was captured and starts a new file (or none).
   void restart(const std::string& filePath);
   // Every message sent since the start, in order.
-  std::vector<CapturedMessage> messages();
+  VELLATO_PLATFORM_API std::vector<CapturedMessage> messages();
   unsigned resetCount() const { return resets_.load(); }
   // The system's error number of the first failure to open or write the file
   // (ENOBUFS for messages lost to a full ring); 0 while all is well.

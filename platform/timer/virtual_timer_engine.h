@@ -4,6 +4,7 @@
 #pragma once
 #include <mutex>
 
+#include "platform/platform_api.h"
 #include "platform/timer/timer_engine.h"
 #include "platform/timer/timer_event_table.h"
 
@@ -21,9 +22,9 @@ class VirtualTimerEngine final : public TimerEngine {
   // Runs every callback due up to now + microseconds, each with the clock set
   // to its deadline, then leaves the clock there. Callbacks may set and kill
   // events; an advance from inside a callback is ignored.
-  void advance(uint64_t microseconds);
+  VELLATO_PLATFORM_API void advance(uint64_t microseconds);
   // The earliest armed deadline; false when nothing is armed.
-  bool nextDeadline(uint64_t& deadline);
+  VELLATO_PLATFORM_API bool nextDeadline(uint64_t& deadline);
   // Clock back to 0, no events.
   void reset();
 
@@ -33,6 +34,6 @@ class VirtualTimerEngine final : public TimerEngine {
   uint64_t now_ = 0;
 };
 
-VirtualTimerEngine& virtualTimerEngine();
+VELLATO_PLATFORM_API VirtualTimerEngine& virtualTimerEngine();
 
 }  // namespace vellato::timer

@@ -162,8 +162,8 @@ std::set<std::string> platformCFunctions() {
 }
 
 // Whether a mangled C++ name belongs to the vellato namespace or one nested
-// in it: its functions and data, and its classes' vtables, typeinfo and
-// thunks.
+// in it: its functions and data (the statics in its functions too), and its
+// classes' vtables, typeinfo and thunks.
 bool inVellatoNamespace(std::string_view name) {
   if (!name.starts_with("_Z")) return false;
   name.remove_prefix(2);
@@ -179,6 +179,8 @@ bool inVellatoNamespace(std::string_view name) {
     if (end == std::string_view::npos) return false;
     name.remove_prefix(end + 1);
   }
+  // A static inside a function: Z, then the function's name.
+  if (name.starts_with('Z')) name.remove_prefix(1);
   if (!name.starts_with('N')) return false;
   name.remove_prefix(1);
   while (!name.empty() && std::string_view("rVKRO").find(name.front()) != std::string_view::npos) name.remove_prefix(1);
@@ -204,14 +206,17 @@ TEST(Exports, MangledNamesOfTheVellatoNamespace) {
     const char* name;
     bool own;
   } cases[] = {
-      {"_ZN7vellato8platform8frontEndEv", true},                         // vellato::platform::frontEnd()
-      {"_ZNK7vellato8platform8FrontEnd13clipboardTextB5cxx11Ev", true},  // a const member
-      {"_ZN7vellato13configFolderB5cxx11Ev", true},                      // directly in vellato
-      {"_ZTIN7vellato8platform12NullFrontEndE", true},                   // typeinfo
-      {"_ZTVN7vellato8platform12NullFrontEndE", true},                   // vtable
-      {"_ZThn8_N7vellato4midi10SynthDevice4sendEj", true},               // this-adjusting thunk
-      {"_ZTv0_n24_N7vellato4midi10SynthDeviceD1Ev", true},               // virtual thunk
-      {"_ZNSt6thread11_State_implEv", false},                            // std::thread internals
+      {"_ZN7vellato8platform8frontEndEv", true},                           // vellato::platform::frontEnd()
+      {"_ZNK7vellato8platform8FrontEnd13clipboardTextB5cxx11Ev", true},    // a const member
+      {"_ZN7vellato13configFolderB5cxx11Ev", true},                        // directly in vellato
+      {"_ZTIN7vellato8platform12NullFrontEndE", true},                     // typeinfo
+      {"_ZTVN7vellato8platform12NullFrontEndE", true},                     // vtable
+      {"_ZThn8_N7vellato4midi10SynthDevice4sendEj", true},                 // this-adjusting thunk
+      {"_ZTv0_n24_N7vellato4midi10SynthDeviceD1Ev", true},                 // virtual thunk
+      {"_ZZN7vellato7desktop3BusEvE9kCommands", true},                     // a static in a function
+      {"_ZGVZN7vellato5tableEvE4list", true},                              // its guard variable
+      {"_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits", false},  // a static in std's function
+      {"_ZNSt6thread11_State_implEv", false},                              // std::thread internals
       {"_ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm", false},
       {"_ZNSt6vectorIN7vellato4midi12ShortMessageESaIS2_EED2Ev", false},  // std:: instance of a vellato type
       {"_ZTISt9exception", false},                                        // typeinfo for std::exception
