@@ -31,7 +31,7 @@ struct CapturedMessage {
   uint8_t data2 = 0;
 };
 
-class CaptureDevice final : public MidiOutDevice {
+class VELLATO_PLATFORM_API CaptureDevice final : public MidiOutDevice {
  public:
   // filePath empty: memory only.
   explicit CaptureDevice(const std::string& filePath);
@@ -42,7 +42,7 @@ class CaptureDevice final : public MidiOutDevice {
   // Forgets what was captured and starts a new file (or none).
   void restart(const std::string& filePath);
   // Every message sent since the start, in order.
-  VELLATO_PLATFORM_API std::vector<CapturedMessage> messages();
+  std::vector<CapturedMessage> messages();
   unsigned resetCount() const { return resets_.load(); }
   // The system's error number of the first failure to open or write the file
   // (ENOBUFS for messages lost to a full ring); 0 while all is well.

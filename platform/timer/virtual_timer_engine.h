@@ -10,7 +10,7 @@
 
 namespace vellato::timer {
 
-class VirtualTimerEngine final : public TimerEngine {
+class VELLATO_PLATFORM_API VirtualTimerEngine final : public TimerEngine {
  public:
   UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) override;
   UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) override;
@@ -22,9 +22,9 @@ class VirtualTimerEngine final : public TimerEngine {
   // Runs every callback due up to now + microseconds, each with the clock set
   // to its deadline, then leaves the clock there. Callbacks may set and kill
   // events; an advance from inside a callback is ignored.
-  VELLATO_PLATFORM_API void advance(uint64_t microseconds);
+  void advance(uint64_t microseconds);
   // The earliest armed deadline; false when nothing is armed.
-  VELLATO_PLATFORM_API bool nextDeadline(uint64_t& deadline);
+  bool nextDeadline(uint64_t& deadline);
   // Clock back to 0, no events.
   void reset();
 
