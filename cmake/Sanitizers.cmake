@@ -1,6 +1,11 @@
 if(VELLATO_ASAN AND VELLATO_TSAN)
   message(FATAL_ERROR "VELLATO_ASAN and VELLATO_TSAN cannot be combined")
 endif()
+# What the sanitizers advise: light optimization, and line tables for their
+# reports' stacks (full debug information only slows their builds).
+if(VELLATO_ASAN OR VELLATO_TSAN OR VELLATO_FUZZ)
+  add_compile_options(-O1 -g1)
+endif()
 if(VELLATO_ASAN)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The floors of the library and of the program: a folder includes only its
 # own headers and those of the floors below it, so no include points up and
-# no circle forms. Prints every include that points up; fails when there is one.
+# no circle forms; the program reaches the library only through its C API.
+# Prints every include that points up; fails when there is one.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
@@ -42,5 +43,13 @@ for tree in library app; do
     fi
   done < <(grep -rn --include='*.cpp' --include='*.h' "^#include \"$tree/" "$tree" || true)
 done
+# The program sees the library through its C API, and reads a song's events
+# with the player's own header-only decoder.
+while IFS=: read -r file _ include; do
+  case $include in
+    *'"library/tonekit.h"'* | *'"library/song/event_decoder.h"'*) ;;
+    *) echo "$file includes a header of the library's insides: $include" >&2; status=1 ;;
+  esac
+done < <(grep -rn --include='*.cpp' --include='*.h' '^#include "library/' app tools || true)
 [ "$status" = 0 ] && echo "every include points down"
 exit "$status"

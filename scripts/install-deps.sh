@@ -16,6 +16,8 @@ pkgs=(
 )
 test_pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # A faster linker for the tests' large programs (optional to the build).
+  lld
   # The program on an X server, its desktop files, its manual pages.
   xvfb xauth xdotool xclip wmctrl openbox libx11-dev fonts-liberation2 fonts-dejavu-core desktop-file-utils shared-mime-info man-db
   # Private session buses.

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/playlist/song_timing.h"
+#include "library/song/event_decoder.h"
 
 namespace {
 
@@ -13,17 +14,6 @@ constexpr int16_t kNoDivision = 120;      // what the library counts with when t
 
 // The texts a view of the song shows.
 bool KeptText(uint8_t type) { return type == kTextEvent || type == kLyricEvent || type == kMarkerEvent; }
-
-// A variable-length number; false when it runs past the end.
-bool ReadNumber(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
-  value = 0;
-  for (int bytes = 0; p < end && bytes < 4; ++bytes) {
-    const uint8_t b = *p++;
-    value = (value << 7) | (b & 0x7Fu);
-    if ((b & 0x80u) == 0) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -38,7 +28,7 @@ SongTiming SongTiming::OfLoadedSong() {
   for (int16_t chunk = 1; chunk < app.loadedChunks && chunk < TONEKIT_CHUNK_SLOTS; ++chunk) {
     const ChunkRecord* track = app.chunkTableCopy[chunk];
     if (track != nullptr && track->kind == 'T' && track->dataStart != nullptr) {
-      timing.ReadTrack(chunk, track->dataStart, track->dataEnd, firstTrack);
+      timing.ReadTrack(chunk, *track, firstTrack);
       firstTrack = false;
     }
   }
@@ -49,49 +39,35 @@ SongTiming SongTiming::OfLoadedSong() {
   return timing;
 }
 
-// Walks the track's events up to its end (or to the first that is cut off).
-void SongTiming::ReadTrack(int16_t chunk, const uint8_t* p, const uint8_t* end, bool firstTrack) {
+// Walks the track's events with the player's own decoding, up to its end (or
+// to the first event that is cut off).
+void SongTiming::ReadTrack(int16_t chunk, const ChunkRecord& track, bool firstTrack) {
   bool named = !firstTrack;
+  // A walker of its own: the loaded record's fields belong to the player.
+  ChunkRecord walk{};
+  walk.position = track.dataStart;
+  walk.dataEnd = track.dataEnd;
   int64_t tick = 0;
-  uint8_t running = 0;
-  while (p < end) {
-    uint32_t delta = 0;
-    if (!ReadNumber(p, end, delta) || p >= end) break;
-    tick += delta;
+  while (tonekit::readEvent(walk)) {
+    tick += static_cast<uint32_t>(walk.delta);
     if (tick > INT32_MAX) break;
-    uint32_t length = 0;
-    bool ends = false;
-    const uint8_t lead = *p;
-    // Every status byte stays in force, system-exclusive and meta ones too,
-    // as the player decodes: a data byte after them is an event of one byte.
-    if ((lead & 0x80) != 0) {
-      running = lead;
-      ++p;
-    }
-    if (lead == 0xFF) {
-      if (p >= end) break;
-      const uint8_t type = *p++;
-      if (!ReadNumber(p, end, length) || length > static_cast<size_t>(end - p)) break;
-      const uint32_t microsPerQuarter = length >= 3 ? static_cast<uint32_t>((p[0] << 16) | (p[1] << 8) | p[2]) : 0;
-      if (type == 0x51 && microsPerQuarter > 0) tempo_.push_back({static_cast<int32_t>(tick), microsPerQuarter});
-      const char* text = reinterpret_cast<const char*>(p);
-      if (KeptText(type)) texts_.push_back({static_cast<int32_t>(tick), type, chunk, std::string(text, length)});
-      // The first track's first name is the song's title.
-      if (type == kTrackName && !named) {
-        named = true;
-        title_.assign(text, length);
-      }
-      ends = type == 0x2F;
-    } else if (lead == 0xF0 || lead == 0xF7) {
-      if (!ReadNumber(p, end, length) || length > static_cast<size_t>(end - p)) break;
-    } else {
-      const uint8_t group = running & 0xF0;
-      length = group == 0x80 || group == 0x90 || group == 0xA0 || group == 0xB0 || group == 0xE0 ? 2 : 1;
-      if (length > static_cast<size_t>(end - p)) break;
-    }
     endTick_ = std::max(endTick_, static_cast<int32_t>(tick));
-    if (ends) break;
-    p += length;
+    if (walk.status != 0xFF) continue;  // a meta event (or a data byte after one, of type 0)
+    const uint8_t type = walk.metaType;
+    const uint8_t* p = walk.eventData;
+    const auto length = static_cast<uint32_t>(walk.eventLength);
+    if (type == 0x51 && length >= 3) {
+      const auto microsPerQuarter = static_cast<uint32_t>((p[0] << 16) | (p[1] << 8) | p[2]);
+      if (microsPerQuarter > 0) tempo_.push_back({static_cast<int32_t>(tick), microsPerQuarter});
+    }
+    const char* text = reinterpret_cast<const char*>(p);
+    if (KeptText(type)) texts_.push_back({static_cast<int32_t>(tick), type, chunk, std::string(text, length)});
+    // The first track's first name is the song's title.
+    if (type == kTrackName && !named) {
+      named = true;
+      title_.assign(text, length);
+    }
+    if (type == 0x2F) break;
   }
 }
 

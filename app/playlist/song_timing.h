@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "library/tonekit.h"
+
 // A text of the song as the file holds it: a text event (type 1), the
 // first track's name (3), a lyric (5) or a marker (6), with its tick.
 struct SongText {
@@ -43,7 +45,7 @@ class SongTiming {
     int32_t tick;
     uint32_t microsPerQuarter;
   };
-  void ReadTrack(int16_t chunk, const uint8_t* data, const uint8_t* end, bool firstTrack);
+  void ReadTrack(int16_t chunk, const ChunkRecord& track, bool firstTrack);
 
   int16_t division_ = 0;
   int32_t endTick_ = 0;

@@ -28,6 +28,10 @@ export VELLATO_PROFILE=$work/vellato.ini VELLATO_MIDI_CAPTURE=$work/capture.txt
 VELLATO_SOUNDFONT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data/soundfont" && pwd)/vellato-test.sf2
 export VELLATO_SOUNDFONT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# Under AddressSanitizer: whole stacks for the program's allocations, so that
+# a leak inside a system library built without frame pointers still shows
+# that library and meets its suppression (tests/lsan.supp).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
 
 shot() { "$grab" "$artifacts/desktop-$1.png" 2>/dev/null || echo "desktop test: no screenshot $1"; }
 fail() {
