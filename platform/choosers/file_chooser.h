@@ -10,6 +10,7 @@
 // run; CommDlgExtendedError then tells which (0 for a cancel or a quit
 // request). Program's thread only.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -71,8 +72,8 @@ typedef struct OPENFILENAME {
 #define CDERR_FINDRESFAILURE 0x0006  // the program's template is not registered
 #define FNERR_BUFFERTOOSMALL 0x3003  // the chosen path does not fit lpstrFile; its first two bytes hold the room needed
 
-BOOL GetOpenFileName(OPENFILENAME* request);
-BOOL GetSaveFileName(OPENFILENAME* request);
-DWORD CommDlgExtendedError(void);
+VELLATO_PLATFORM_API BOOL GetOpenFileName(OPENFILENAME* request);
+VELLATO_PLATFORM_API BOOL GetSaveFileName(OPENFILENAME* request);
+VELLATO_PLATFORM_API DWORD CommDlgExtendedError(void);
 
 VELLATO_END_C

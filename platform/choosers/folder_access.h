@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_api.h"
+
 namespace vellato::choosers {
 
 struct FolderRoots {
@@ -15,7 +17,7 @@ struct FolderRoots {
 };
 
 // Also forgets the folder the last chooser showed.
-void setFolderRoots(const FolderRoots& roots);
+VELLATO_PLATFORM_API void setFolderRoots(const FolderRoots& roots);
 
 // The root folder ("/"), the home folder ("Home"), then the mounted volumes
 // (mount points under <root>/media/, <root>/run/media/$USER/ and <root>/mnt/,
@@ -26,17 +28,17 @@ struct Place {
   std::string label;
   bool operator==(const Place&) const = default;
 };
-std::vector<Place> places();
-std::string homeFolder();
+VELLATO_PLATFORM_API std::vector<Place> places();
+VELLATO_PLATFORM_API std::string homeFolder();
 // Where a chooser starts when it is given no folder: the folder the last
 // one showed, else the start folder of the roots, else the working folder.
-std::string startFolder();
-void rememberFolder(const std::string& folder);
+VELLATO_PLATFORM_API std::string startFolder();
+VELLATO_PLATFORM_API void rememberFolder(const std::string& folder);
 
 enum class PathKind { Missing, File, Folder, Other };
 // What the path names, symbolic links followed; Other is anything that is
 // neither a regular file nor a folder (a pipe, a device).
-PathKind pathKind(const std::string& path);
+VELLATO_PLATFORM_API PathKind pathKind(const std::string& path);
 
 // A folder's sub-folders and regular files, each sorted without regard to
 // case; names starting with a dot are left out. False when it cannot be read.
@@ -44,6 +46,6 @@ struct FolderListing {
   std::vector<std::string> folders;
   std::vector<std::string> files;
 };
-bool listFolder(const std::string& folder, FolderListing& listing);
+VELLATO_PLATFORM_API bool listFolder(const std::string& folder, FolderListing& listing);
 
 }  // namespace vellato::choosers

@@ -10,6 +10,7 @@
 
 #include "platform/desktop/announced_items.h"
 #include "platform/desktop/polling_thread.h"
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -25,22 +26,22 @@ struct HandedFiles {
 // The message on the socket: its length (4 bytes), then the body that
 // encodeHandedFiles makes. A longer body is refused.
 inline constexpr size_t kMaxHandOverBytes = size_t{4} << 20;
-std::string encodeHandedFiles(const HandedFiles& files);
+VELLATO_PLATFORM_API std::string encodeHandedFiles(const HandedFiles& files);
 // False, leaving `files` unspecified, for anything but a whole body whose
 // paths are all whole, without zero bytes and shorter than PATH_MAX.
-bool decodeHandedFiles(std::string_view body, HandedFiles& files);
+VELLATO_PLATFORM_API bool decodeHandedFiles(std::string_view body, HandedFiles& files);
 
 // <runtime folder>/<program>/hand-over; the folder is made (mode 0700) when
 // `makeFolder` is set. Empty when the folder is not the user's own and
 // closed to others, or the path is too long for a socket.
-std::string handOverSocketPath(const char* programName, bool makeFolder);
+VELLATO_PLATFORM_API std::string handOverSocketPath(const char* programName, bool makeFolder);
 
 // The running copy's end: a thread that takes hand-overs (serving several
 // connections side by side, each with a short deadline) and announces them
 // to the program's thread by a posted message, one until they are taken
 // however many arrive; the files wait in the listener until the program's
 // thread takes them, so nothing posted points at them.
-class HandOverListener {
+class VELLATO_PLATFORM_API HandOverListener {
  public:
   HandOverListener();
   ~HandOverListener();
@@ -82,13 +83,14 @@ class HandOverListener {
 };
 
 // The listener of the running copy (the program's one instance).
-HandOverListener& handOverListener();
+VELLATO_PLATFORM_API HandOverListener& handOverListener();
 
 enum class HandOverResult {
   Delivered,   // the running copy has the files
   NoListener,  // nobody listens (no socket, or a socket left by a copy that ended)
   Failed,      // a listener that is not the user's, or that did not answer in time
 };
-HandOverResult handOver(const char* programName, const HandedFiles& files, int timeoutMilliseconds);
+VELLATO_PLATFORM_API HandOverResult handOver(const char* programName, const HandedFiles& files,
+                                             int timeoutMilliseconds);
 
 }  // namespace vellato::desktop

@@ -16,6 +16,7 @@
 
 #include "platform/desktop/announced_items.h"
 #include "platform/desktop/polling_thread.h"
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 namespace vellato::desktop {
@@ -68,11 +69,11 @@ struct MediaArguments {
   std::string text;
 };
 // The object path the desktop knows an entry by (trackNumber from 1).
-std::string trackObjectPath(int32_t trackNumber);
+VELLATO_PLATFORM_API std::string trackObjectPath(int32_t trackNumber);
 // The error a call is answered with when its command was not done.
 inline constexpr const char* kNotDoneError = "org.mpris.MediaPlayer2.vellato.NotDone";
 
-class MediaPlayerBus {
+class VELLATO_PLATFORM_API MediaPlayerBus {
  public:
   MediaPlayerBus() = default;
   ~MediaPlayerBus();
@@ -124,6 +125,6 @@ class MediaPlayerBus {
 };
 
 // The program's one player on the bus.
-MediaPlayerBus& mediaPlayerBus();
+VELLATO_PLATFORM_API MediaPlayerBus& mediaPlayerBus();
 
 }  // namespace vellato::desktop

@@ -11,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/platform_api.h"
+
 namespace vellato::desktop {
 
-class PollingThread {
+class VELLATO_PLATFORM_API PollingThread {
  public:
   // Fills the descriptors to wait on and the timeout in milliseconds (-1:
   // none); false ends the thread.

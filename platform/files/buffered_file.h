@@ -9,12 +9,14 @@
 
 #include <memory>
 
+#include "platform/platform_api.h"
+
 namespace vellato::files {
 
 // Test seam, for every file of the file layer: once `bytes` more bytes have
 // been written, each write fails with the system error `error` (ENOSPC: a
 // full disk), having written what still fitted. A negative count ends it.
-void failWritesAfterForTesting(int64_t bytes, int error);
+VELLATO_PLATFORM_API void failWritesAfterForTesting(int64_t bytes, int error);
 
 class BufferedFile {
  public:

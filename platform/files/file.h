@@ -6,6 +6,7 @@
 // in the record's nErrCode (2 not found, 3 no such folder, 4 too many files
 // open, 5 access denied, 31 any other).
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -28,14 +29,14 @@ typedef struct OFSTRUCT {
   char szPathName[OFS_MAXPATHNAME];
 } OFSTRUCT;
 
-HFILE _lopen(LPCSTR path, int16_t mode);
-HFILE _lcreat(LPCSTR path, int16_t attribute);
+VELLATO_PLATFORM_API HFILE _lopen(LPCSTR path, int16_t mode);
+VELLATO_PLATFORM_API HFILE _lcreat(LPCSTR path, int16_t attribute);
 // Counts are 32-bit so that chunks of 64 KiB and more read in one call;
 // (uint32_t)-1 on failure.
-uint32_t _lread(HFILE file, void* buffer, uint32_t count);
-uint32_t _lwrite(HFILE file, const void* buffer, uint32_t count);
-LONG _llseek(HFILE file, LONG offset, int16_t origin);  // 0 set, 1 current, 2 end; -1 on failure
-HFILE _lclose(HFILE file);                              // 0 on success, -1 on failure
-HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
+VELLATO_PLATFORM_API uint32_t _lread(HFILE file, void* buffer, uint32_t count);
+VELLATO_PLATFORM_API uint32_t _lwrite(HFILE file, const void* buffer, uint32_t count);
+VELLATO_PLATFORM_API LONG _llseek(HFILE file, LONG offset, int16_t origin);  // 0 set, 1 current, 2 end; -1 on failure
+VELLATO_PLATFORM_API HFILE _lclose(HFILE file);                              // 0 on success, -1 on failure
+VELLATO_PLATFORM_API HFILE OpenFile(LPCSTR path, OFSTRUCT* info, UINT style);
 
 VELLATO_END_C

@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform_api.h"
+
 namespace vellato {
 
-class IniDocument {
+class VELLATO_PLATFORM_API IniDocument {
  public:
   explicit IniDocument(std::string_view text = {});
 

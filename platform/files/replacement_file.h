@@ -12,14 +12,16 @@
 
 #include <string>
 
+#include "platform/platform_api.h"
+
 namespace vellato::files {
 
 // The temporary name beside `target` (a path): in its folder, a dot and the
 // target's name, cut to the file system's limit and told apart by a hash of
 // the whole name when cut.
-std::string temporaryNameFor(const std::string& target);
+VELLATO_PLATFORM_API std::string temporaryNameFor(const std::string& target);
 
-class ReplacementFile {
+class VELLATO_PLATFORM_API ReplacementFile {
  public:
   ReplacementFile() = default;
   ~ReplacementFile();  // an uncommitted file is discarded

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 namespace vellato::files {
@@ -18,14 +19,14 @@ namespace vellato::files {
 int openRegularFile(const char* path);
 // The same as a handle of the file layer (_lread, _llseek, _lclose), or
 // HFILE_ERROR with errno set.
-HFILE openUserFile(const char* path);
+VELLATO_PLATFORM_API HFILE openUserFile(const char* path);
 
 enum class ReadResult { Read, Missing, Failed };
 // The whole file into `content` (emptied unless Read). Missing only when
 // nothing is at the path; Failed when it cannot be opened or read, is not a
 // regular file, or holds more than maxBytes (a file that says so is refused
 // before it is read).
-ReadResult readWholeFile(const std::string& path, std::string& content, size_t maxBytes);
+VELLATO_PLATFORM_API ReadResult readWholeFile(const std::string& path, std::string& content, size_t maxBytes);
 
 // The file layer's handle for a descriptor opened elsewhere in the platform,
 // which the handle then owns; HFILE_ERROR (the descriptor closed) when no

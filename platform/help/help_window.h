@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "platform/platform_api.h"
+
 namespace vellato::platform {
 
 struct HelpPage {
@@ -20,12 +22,12 @@ class HelpViewer {
 
 // The front-end that draws the help window; nullptr draws nothing (the
 // state below is kept all the same).
-void setHelpViewer(HelpViewer* viewer);
+VELLATO_PLATFORM_API void setHelpViewer(HelpViewer* viewer);
 
-bool helpWindowOpen();
+VELLATO_PLATFORM_API bool helpWindowOpen();
 // The page last shown (empty when none was).
-HelpPage shownHelpPage();
+VELLATO_PLATFORM_API HelpPage shownHelpPage();
 // Tests: closed, nothing shown, no file registered.
-void resetHelp();
+VELLATO_PLATFORM_API void resetHelp();
 
 }  // namespace vellato::platform

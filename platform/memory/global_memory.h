@@ -7,6 +7,7 @@
 // block; GlobalFree returns 0 when it freed the block, else the handle it
 // was given.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -14,13 +15,13 @@ VELLATO_BEGIN_C
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 
-HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
+VELLATO_PLATFORM_API HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
 // The block's first byte; each lock wants its unlock. The address stays
 // the same while the block lives.
-void* GlobalLock(HGLOBAL block);
+VELLATO_PLATFORM_API void* GlobalLock(HGLOBAL block);
 // TRUE while the block is still locked after this unlock.
-BOOL GlobalUnlock(HGLOBAL block);
+VELLATO_PLATFORM_API BOOL GlobalUnlock(HGLOBAL block);
 // Frees the block, locked or not.
-HGLOBAL GlobalFree(HGLOBAL block);
+VELLATO_PLATFORM_API HGLOBAL GlobalFree(HGLOBAL block);
 
 VELLATO_END_C

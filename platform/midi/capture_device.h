@@ -20,6 +20,7 @@
 
 #include "platform/base/bounded_fifo.h"
 #include "platform/midi/midi_out_device.h"
+#include "platform/platform_api.h"
 
 namespace vellato::midi {
 
@@ -30,7 +31,7 @@ struct CapturedMessage {
   uint8_t data2 = 0;
 };
 
-class CaptureDevice final : public MidiOutDevice {
+class VELLATO_PLATFORM_API CaptureDevice final : public MidiOutDevice {
  public:
   // filePath empty: memory only.
   explicit CaptureDevice(const std::string& filePath);

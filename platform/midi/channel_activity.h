@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/midi/short_message.h"
+#include "platform/platform_api.h"
 
 namespace vellato::midi {
 
@@ -17,9 +18,9 @@ struct ChannelActivity {
 
 // Starting to watch forgets what was recorded before.
 void watchChannelActivity(bool watch);
-bool channelActivityWatched();
+VELLATO_PLATFORM_API bool channelActivityWatched();
 // Any thread: a message that went out at `nowMs`.
-void recordChannelActivity(const ShortMessage& message, uint32_t nowMs);
+VELLATO_PLATFORM_API void recordChannelActivity(const ShortMessage& message, uint32_t nowMs);
 ChannelActivity channelActivity(uint8_t channel);
 
 }  // namespace vellato::midi

@@ -6,18 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_api.h"
+
 namespace vellato::midi {
 
 // The list in force: the one set for this run (midiJackConnect), else the
 // profile's JackConnect=, else none.
-std::string jackConnectList();
+VELLATO_PLATFORM_API std::string jackConnectList();
 void setJackConnectList(const std::string& list);
 
 // The list's entries, trimmed of surrounding blanks; empty ones are skipped.
-std::vector<std::string> splitPortPatterns(const std::string& list);
+VELLATO_PLATFORM_API std::vector<std::string> splitPortPatterns(const std::string& list);
 
 // The ports that some pattern matches, in the patterns' order and, for one
 // pattern, in the server's order; each port once.
-std::vector<std::string> portsMatching(const std::vector<std::string>& patterns, const std::vector<std::string>& ports);
+VELLATO_PLATFORM_API std::vector<std::string> portsMatching(const std::vector<std::string>& patterns,
+                                                            const std::vector<std::string>& ports);
 
 }  // namespace vellato::midi

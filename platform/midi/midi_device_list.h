@@ -15,15 +15,16 @@
 #include "platform/midi/capture_device.h"
 #include "platform/midi/midi_out_device.h"
 #include "platform/midi/synth_device.h"
+#include "platform/platform_api.h"
 
 namespace vellato::midi {
 
 // Whether a device's name is the one the profile remembers: the same in any
 // case, or the name cut as the device's capabilities cut it (a program
 // remembers the name it was shown).
-bool isRememberedName(const std::string& deviceName, const char* remembered);
+VELLATO_PLATFORM_API bool isRememberedName(const std::string& deviceName, const char* remembered);
 
-class MidiDeviceList {
+class VELLATO_PLATFORM_API MidiDeviceList {
  public:
   static MidiDeviceList& instance();
 

@@ -3,10 +3,11 @@
 #pragma once
 #include <string>
 
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 namespace vellato::platform {
 
-std::string midiOutErrorText(UINT code);
+VELLATO_PLATFORM_API std::string midiOutErrorText(UINT code);
 
 }  // namespace vellato::platform

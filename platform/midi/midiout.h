@@ -6,6 +6,7 @@
 // system out of memory (MMSYSERR_NOMEM). midiOutGetNumDevs returns 0 when the
 // devices cannot be listed.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -71,14 +72,14 @@ typedef struct MIDIOUTCAPS {
 // system's playback ports: "0" keeps them apart; connected when absent.
 #define JACK_AUTO_CONNECT_PROFILE_KEY "JackAutoConnect"
 
-UINT midiOutGetNumDevs(void);
-UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size);
-UINT midiOutOpen(HMIDIOUT* handle, UINT deviceId, DWORD callback, DWORD instance, DWORD flags);
-UINT midiOutClose(HMIDIOUT handle);
-UINT midiOutReset(HMIDIOUT handle);
-UINT midiOutShortMsg(HMIDIOUT handle, DWORD message);
-UINT midiOutGetVolume(UINT deviceId, DWORD* volume);
-UINT midiOutSetVolume(UINT deviceId, DWORD volume);
+VELLATO_PLATFORM_API UINT midiOutGetNumDevs(void);
+VELLATO_PLATFORM_API UINT midiOutGetDevCaps(UINT deviceId, MIDIOUTCAPS* caps, UINT size);
+VELLATO_PLATFORM_API UINT midiOutOpen(HMIDIOUT* handle, UINT deviceId, DWORD callback, DWORD instance, DWORD flags);
+VELLATO_PLATFORM_API UINT midiOutClose(HMIDIOUT handle);
+VELLATO_PLATFORM_API UINT midiOutReset(HMIDIOUT handle);
+VELLATO_PLATFORM_API UINT midiOutShortMsg(HMIDIOUT handle, DWORD message);
+VELLATO_PLATFORM_API UINT midiOutGetVolume(UINT deviceId, DWORD* volume);
+VELLATO_PLATFORM_API UINT midiOutSetVolume(UINT deviceId, DWORD volume);
 
 // What each channel's output did last, for a view of the channels. While
 // watched (from midiOutWatchChannels(TRUE), which forgets what was recorded,
@@ -90,14 +91,14 @@ typedef struct MIDICHANNELACTIVITY {
   DWORD noteOnTime;  // its time (timeGetTime)
   int16_t program;   // the last program sent; -1 before any
 } MIDICHANNELACTIVITY;
-UINT midiOutWatchChannels(BOOL watch);
-UINT midiOutGetChannelActivity(UINT channel, MIDICHANNELACTIVITY* activity);
+VELLATO_PLATFORM_API UINT midiOutWatchChannels(BOOL watch);
+VELLATO_PLATFORM_API UINT midiOutGetChannelActivity(UINT channel, MIDICHANNELACTIVITY* activity);
 
 // The capture device (VELLATO_MIDI_CAPTURE=FILE) writes every message to its
 // file as it goes. 0 while that works (and when there is no capture device),
 // else the system's error number (errno) of the first failure to make or
 // write the file; the device then fails to open with MMSYSERR_ERROR.
-int midiCaptureFileError(void);
+VELLATO_PLATFORM_API int midiCaptureFileError(void);
 
 // The built-in synthesizer's SoundFont. Without a choice for the process
 // (below) it is $VELLATO_SOUNDFONT, else the profile's choice (the key
@@ -108,19 +109,19 @@ int midiCaptureFileError(void);
 // The SoundFont that the built-in synthesizer loads at its next open (null or
 // empty: the one chosen as above). MMSYSERR_ALLOCATED while it is open; a
 // file it cannot use makes that open fail with MIDIERR_INVALIDSETUP.
-UINT midiSynthUseSoundFont(LPCSTR path);
+VELLATO_PLATFORM_API UINT midiSynthUseSoundFont(LPCSTR path);
 
 // For this process, the JACK MIDI output connects to `ports` (as
 // JackConnect= gives them; empty: none) instead of what the profile names.
 // Takes effect when the device's client starts: before its first open.
-void midiJackConnect(LPCSTR ports);
+VELLATO_PLATFORM_API void midiJackConnect(LPCSTR ports);
 
 // Trouble with the open devices, for a status line: whether one has lost its
 // connection since it was opened (a JACK server that stopped: sending to it
 // does nothing until it is opened again), and how many messages they have
 // dropped since they were opened, for want of room (a send never waits).
-BOOL midiOutDeviceLost(void);
-DWORD midiOutDroppedMessages(void);
+VELLATO_PLATFORM_API BOOL midiOutDeviceLost(void);
+VELLATO_PLATFORM_API DWORD midiOutDroppedMessages(void);
 
 // Opening the built-in synthesizer live starts loading its SoundFont on a
 // thread of its own and returns at once; messages sent meanwhile are kept
@@ -140,16 +141,16 @@ typedef struct SYNTHSTATE {
                                     // SYNTH_UNLOADED: the one the next open loads (empty: none)
 } SYNTHSTATE;
 
-UINT midiSynthGetState(SYNTHSTATE* state);
+VELLATO_PLATFORM_API UINT midiSynthGetState(SYNTHSTATE* state);
 // Chooses path as midiSynthUseSoundFont does (null: the one chosen as above)
 // and loads it now, in the background, open or not; also while it is open.
 // MIDIERR_INVALIDSETUP at once when the file is not a SoundFont by its form.
 // The outcome is the state: SYNTH_READY, or SYNTH_FAILED while the
 // synthesizer loaded before stays and sounds on.
-UINT midiSynthLoadSoundFont(LPCSTR path);
+VELLATO_PLATFORM_API UINT midiSynthLoadSoundFont(LPCSTR path);
 // Whenever the loading thread changes the state, `message` is posted to
 // `window` with wParam the state and lParam the error; a 0 window stops it.
-UINT midiSynthNotify(HWND window, UINT message);
+VELLATO_PLATFORM_API UINT midiSynthNotify(HWND window, UINT message);
 
 VELLATO_END_C
 

@@ -24,10 +24,11 @@
 #include "platform/base/bounded_fifo.h"
 #include "platform/midi/midi_out_device.h"
 #include "platform/midi/synth_backend.h"
+#include "platform/platform_api.h"
 
 namespace vellato::midi {
 
-class SynthDevice final : public MidiOutDevice {
+class VELLATO_PLATFORM_API SynthDevice final : public MidiOutDevice {
  public:
   static constexpr const char* kName = "Built-in Synthesizer";
   static constexpr unsigned kDefaultSampleRate = 44100;

@@ -7,19 +7,20 @@
 // ends the process); signals that come meanwhile wait for it, so no signal,
 // however many, ends the process before that release.
 #pragma once
+#include "platform/platform_api.h"
 
 namespace vellato::platform {
 
 // Installs the handlers and starts the watcher; call once, early. Both
 // callbacks run on the watcher thread; `hurried` must not return.
-void watchEndSignals(void (*asked)(int signal), void (*hurried)(int signal));
+VELLATO_PLATFORM_API void watchEndSignals(void (*asked)(int signal), void (*hurried)(int signal));
 // The first signal heard; 0 while none was.
-int endSignal();
+VELLATO_PLATFORM_API int endSignal();
 // At the end of main: from here on the process ends on its own, and a later
 // signal waits for that rather than race the exit.
-void endSignalsFinishing();
+VELLATO_PLATFORM_API void endSignalsFinishing();
 // Ends the process as the signal would have ended it (its default action),
 // so that whoever waits for it sees the signal's status.
-[[noreturn]] void endBySignal(int signal);
+[[noreturn]] VELLATO_PLATFORM_API void endBySignal(int signal);
 
 }  // namespace vellato::platform

@@ -58,7 +58,7 @@ bool AudioFileWriter::open(const std::string& path, Container container, SampleF
   sndfile_ = sndfileLibrary();
   if (sndfile_ == nullptr) {
     fail(ELIBACC);
-    discard();
+    replacement_.discard();  // nothing else is open yet
     return false;
   }
   // The file layer's handle has a descriptor of its own: the replacement

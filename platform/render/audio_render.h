@@ -24,6 +24,7 @@
 // failure was in a sentence for the user. After RENDERERR_WRITE the render
 // keeps nothing; renderEnd still ends it.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -45,24 +46,24 @@ VELLATO_BEGIN_C
 
 // Starts a render into path. The built-in synthesizer must be closed; it
 // loads afresh (its SoundFont, its volume kept) at its next open, offline.
-UINT renderBegin(LPCSTR path, DWORD sampleRate, UINT sampleFormat);
+VELLATO_PLATFORM_API UINT renderBegin(LPCSTR path, DWORD sampleRate, UINT sampleFormat);
 // The device number of the built-in synthesizer, to open for the render.
-UINT renderSynthDevice(void);
+VELLATO_PLATFORM_API UINT renderSynthDevice(void);
 // Moves virtual time on by that many microseconds, rendering as it goes.
-UINT renderAdvance(DWORD microseconds);
+VELLATO_PLATFORM_API UINT renderAdvance(DWORD microseconds);
 // Renders until the synthesizer is silent (no voice left and the effects
 // faded below the last bit of 16-bit samples), RENDER_TAIL_MS at most.
-UINT renderTail(void);
+VELLATO_PLATFORM_API UINT renderTail(void);
 // keep TRUE: the file takes its name; FALSE: it is removed. Either way the
 // render ends: the clock goes back to what it was (every timer event is
 // killed, so play must have stopped) and the synthesizer is unloaded, to
 // start afresh at its next open with audio output.
-UINT renderEnd(BOOL keep);
+VELLATO_PLATFORM_API UINT renderEnd(BOOL keep);
 // Sample frames rendered so far (the length of the sound written).
-DWORD renderFrames(void);
+VELLATO_PLATFORM_API DWORD renderFrames(void);
 // The last failure in a sentence ("cannot write /x/song.wav: No space left
 // on device"), cut to fit size bytes with its terminator; empty when none.
 // The length of the whole sentence.
-UINT renderErrorText(LPSTR buffer, UINT size);
+VELLATO_PLATFORM_API UINT renderErrorText(LPSTR buffer, UINT size);
 
 VELLATO_END_C

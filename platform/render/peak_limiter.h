@@ -10,9 +10,11 @@
 #include <deque>
 #include <vector>
 
+#include "platform/platform_api.h"
+
 namespace vellato::render {
 
-class PeakLimiter {
+class VELLATO_PLATFORM_API PeakLimiter {
  public:
   // Where limited samples peak: a little below full scale, so that they stay
   // clear of the 16-bit extremes.

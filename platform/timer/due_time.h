@@ -11,17 +11,18 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform_api.h"
 #include "platform/timer/timer_event_table.h"
 
 namespace vellato::timer {
 
-uint64_t dueTimeNanoseconds();
+VELLATO_PLATFORM_API uint64_t dueTimeNanoseconds();
 
 // Inside a timer callback, `action` runs once the callback has returned (once,
 // however often it is asked for in that run); anywhere else it runs at once.
 // For work that must not delay what the callback sends, such as waking the
 // program's message loop for what it posted.
-void afterThisRun(void (*action)());
+VELLATO_PLATFORM_API void afterThisRun(void (*action)());
 
 // Runs a due call on this thread, with dueTimeNanoseconds() at its deadline
 // meanwhile and the actions asked for after it. For the engines.

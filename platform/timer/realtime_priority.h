@@ -4,14 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform_api.h"
+
 namespace vellato::timer {
 
 enum class Scheduling { NotStarted, Fifo, RealtimeKit, Normal };
 
 // What the timer thread got; NotStarted until its thread has asked.
-Scheduling timerThreadScheduling();
+VELLATO_PLATFORM_API Scheduling timerThreadScheduling();
 // "SCHED_FIFO", "SCHED_FIFO through RealtimeKit", "normal priority" or "not started".
-const char* schedulingName(Scheduling scheduling);
+VELLATO_PLATFORM_API const char* schedulingName(Scheduling scheduling);
 
 // Called once by the timer thread before its first wait: asks for real-time
 // priority for the calling thread and records what it got. Waits at most
@@ -42,9 +44,10 @@ bool setRealtimeCpuLimit(uint64_t micros);
 // RTTimeUSecMax (the service refuses a process without that limit). True
 // when granted; false, having asked nothing, when the service grants no
 // priority or no CPU time.
-bool askRealtimeKit(RealtimeKitBus& bus, uint64_t thread, uint32_t wanted, CpuLimitSetter limitCpu);
+VELLATO_PLATFORM_API bool askRealtimeKit(RealtimeKitBus& bus, uint64_t thread, uint32_t wanted,
+                                         CpuLimitSetter limitCpu);
 
 // askRealtimeKit on the system bus; false, quietly, where there is no bus or no service.
-bool askRealtimeKitOnSystemBus(uint64_t thread, uint32_t wanted);
+VELLATO_PLATFORM_API bool askRealtimeKitOnSystemBus(uint64_t thread, uint32_t wanted);
 
 }  // namespace vellato::timer

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform_api.h"
 #include "platform/timer/mmtimer.h"
 
 namespace vellato::timer {
@@ -31,11 +32,11 @@ class TimerEngine {
 // The engine that timeSetEvent and the MIDI capture device use now: real
 // time by default, virtual time for tests and offline rendering. A switch
 // kills every event of both engines and starts the virtual clock at 0.
-TimerEngine& currentTimerEngine();
-void chooseVirtualTime(bool isVirtual);
-bool isVirtualTime();
+VELLATO_PLATFORM_API TimerEngine& currentTimerEngine();
+VELLATO_PLATFORM_API void chooseVirtualTime(bool isVirtual);
+VELLATO_PLATFORM_API bool isVirtualTime();
 
 // How many timeBeginPeriod calls still wait for their timeEndPeriod.
-unsigned long outstandingPeriodRequests();
+VELLATO_PLATFORM_API unsigned long outstandingPeriodRequests();
 
 }  // namespace vellato::timer

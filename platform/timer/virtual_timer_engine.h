@@ -4,12 +4,13 @@
 #pragma once
 #include <mutex>
 
+#include "platform/platform_api.h"
 #include "platform/timer/timer_engine.h"
 #include "platform/timer/timer_event_table.h"
 
 namespace vellato::timer {
 
-class VirtualTimerEngine final : public TimerEngine {
+class VELLATO_PLATFORM_API VirtualTimerEngine final : public TimerEngine {
  public:
   UINT setEvent(uint64_t delayMicroseconds, bool periodic, LPTIMECALLBACK callback, DWORD user) override;
   UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user) override;
@@ -33,6 +34,6 @@ class VirtualTimerEngine final : public TimerEngine {
   uint64_t now_ = 0;
 };
 
-VirtualTimerEngine& virtualTimerEngine();
+VELLATO_PLATFORM_API VirtualTimerEngine& virtualTimerEngine();
 
 }  // namespace vellato::timer

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/platform_api.h"
 #include "platform/timer/mmtimer.h"
 
 namespace vellato::timer {
@@ -18,12 +19,12 @@ namespace vellato::timer {
 // Parked until moved: the deadline that is never due.
 constexpr uint64_t kNeverDue = UINT64_MAX;
 
-uint64_t timerNowMicroseconds();
+VELLATO_PLATFORM_API uint64_t timerNowMicroseconds();
 // The event's identifier, 0 when no event can be set (no callback, or all
 // events in use).
-UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user);
+VELLATO_PLATFORM_API UINT setWakeEvent(uint64_t deadlineMicroseconds, LPTIMECALLBACK callback, DWORD user);
 // False for an identifier that names no wake event (killed, or of the engine
 // that was switched away from).
-bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds);
+VELLATO_PLATFORM_API bool moveWakeEvent(UINT id, uint64_t deadlineMicroseconds);
 
 }  // namespace vellato::timer

@@ -9,6 +9,7 @@
 // device context or object of the right kind returns 0 (FALSE for a BOOL);
 // CreateFont and CreateSolidBrush return 0 when no object is left.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -46,23 +47,24 @@ constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF
 // Of the classic arguments only the height (pixels; negative the same, 0
 // the dialog font's), the weight and the face (0 or "": the dialog font's)
 // count; the rest are accepted.
-HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation, int16_t weight, BYTE italic,
-                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outputPrecision, BYTE clipPrecision, BYTE quality,
-                 BYTE pitchAndFamily, LPCSTR faceName);
-HBRUSH CreateSolidBrush(COLORREF color);
+VELLATO_PLATFORM_API HFONT CreateFont(int16_t height, int16_t width, int16_t escapement, int16_t orientation,
+                                      int16_t weight, BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet,
+                                      BYTE outputPrecision, BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily,
+                                      LPCSTR faceName);
+VELLATO_PLATFORM_API HBRUSH CreateSolidBrush(COLORREF color);
 // Stock objects (GetStockObject) are never deleted; FALSE for them.
-BOOL DeleteObject(HGDIOBJ object);
+VELLATO_PLATFORM_API BOOL DeleteObject(HGDIOBJ object);
 // A font or a brush into the context: the one it held before (0: the
 // dialog font, or no brush).
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+VELLATO_PLATFORM_API HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // The colour before; black to start with.
-COLORREF SetTextColor(HDC dc, COLORREF color);
+VELLATO_PLATFORM_API COLORREF SetTextColor(HDC dc, COLORREF color);
 // The text (count -1: up to its zero) in the selected font and colour,
 // placed in the rectangle as the format says: the height of the text.
-int16_t DrawText(HDC dc, LPCSTR text, int16_t count, const RECT* rect, UINT format);
+VELLATO_PLATFORM_API int16_t DrawText(HDC dc, LPCSTR text, int16_t count, const RECT* rect, UINT format);
 // 1 when drawn; the null brush draws nothing.
-int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+VELLATO_PLATFORM_API int16_t FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // The window's inside from (0, 0): its size.
-BOOL GetClientRect(HWND hwnd, RECT* rect);
+VELLATO_PLATFORM_API BOOL GetClientRect(HWND hwnd, RECT* rect);
 
 VELLATO_END_C

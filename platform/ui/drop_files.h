@@ -7,6 +7,7 @@
 // Failures. Nothing thrown ever leaves these functions. DragQueryFile returns
 // 0 for a handle that names no drop or an index past the last file.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -15,14 +16,14 @@ VELLATO_BEGIN_C
 typedef HGLOBAL HDROP;
 
 // Program's thread. accept FALSE: the window takes no more drops.
-void DragAcceptFiles(HWND hwnd, BOOL accept);
+VELLATO_PLATFORM_API void DragAcceptFiles(HWND hwnd, BOOL accept);
 // Accepts only files whose names match one of the patterns ("*.mid;*.vlq",
 // without regard to case); null or empty: any file.
-void DragAcceptFileTypes(HWND hwnd, LPCSTR patterns);
+VELLATO_PLATFORM_API void DragAcceptFileTypes(HWND hwnd, LPCSTR patterns);
 // index 0xFFFF: the number of files. Otherwise, without a buffer, the
 // length of path `index` (without its terminator); with one, the path copied
 // into it, cut to room - 1 bytes and terminated, and the bytes copied.
-UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT room);
-void DragFinish(HDROP drop);
+VELLATO_PLATFORM_API UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT room);
+VELLATO_PLATFORM_API void DragFinish(HDROP drop);
 
 VELLATO_END_C

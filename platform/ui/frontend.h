@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/platform_api.h"
 #include "platform/types.h"
 #include "platform/ui/window_model.h"
 
@@ -33,7 +34,7 @@ enum class WindowChange {
   Drawing,     // what the program drew into the window
 };
 
-class FrontEnd {
+class VELLATO_PLATFORM_API FrontEnd {
  public:
   virtual ~FrontEnd() = default;
   // On the program's thread, after the model changed.
@@ -70,7 +71,7 @@ class FrontEnd {
 
 // Draws nothing and waits on the queue until a post wakes it. Front-ends
 // that draw nothing build on it.
-class NullFrontEnd : public FrontEnd {
+class VELLATO_PLATFORM_API NullFrontEnd : public FrontEnd {
  public:
   void windowChanged(HWND, WindowChange) override {}
   void waitForMessage() override;
@@ -96,10 +97,10 @@ struct MessageBoxRecord {
 // Program's thread: presses the default button of the innermost open message
 // box through the input path, as a user would, and tells what it showed;
 // false, pressing nothing, when no message box is open.
-bool answerMessageBox(MessageBoxRecord& record);
+VELLATO_PLATFORM_API bool answerMessageBox(MessageBoxRecord& record);
 
 // The active front-end; nullptr installs the null front-end again.
-void setFrontEnd(FrontEnd* frontEnd);
-FrontEnd& frontEnd();
+VELLATO_PLATFORM_API void setFrontEnd(FrontEnd* frontEnd);
+VELLATO_PLATFORM_API FrontEnd& frontEnd();
 
 }  // namespace vellato::platform

@@ -2,6 +2,7 @@
 // resource numbers; LoadIcon hands out their handles. The system's cursors
 // and icons exist for the calls that name them; the front-end draws them.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -11,12 +12,12 @@ VELLATO_BEGIN_C
 
 // The image stays the caller's and must outlive the process's windows.
 // Registering the same number again keeps the icon's handle.
-BOOL RegisterIcon(HINSTANCE instance, UINT resourceId, const unsigned char* image, uint32_t size);
+VELLATO_PLATFORM_API BOOL RegisterIcon(HINSTANCE instance, UINT resourceId, const unsigned char* image, uint32_t size);
 // name: MAKEINTRESOURCE(number); IDI_APPLICATION with instance 0 is the
 // system's program icon. 0 when there is no such icon.
-HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+VELLATO_PLATFORM_API HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 // Only the system's arrow (instance 0, IDC_ARROW); 0 otherwise.
-HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+VELLATO_PLATFORM_API HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 
 VELLATO_END_C
 
@@ -30,7 +31,7 @@ struct IconImage {
   size_t size = 0;
 };
 // For front-ends: the image of an icon handle.
-IconImage iconImage(HICON icon);
+VELLATO_PLATFORM_API IconImage iconImage(HICON icon);
 
 }  // namespace vellato::platform
 #endif

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/base/bounded_fifo.h"
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 namespace vellato::platform {
@@ -35,8 +36,8 @@ class MessageQueue {
   // The quit request, when one is pending; clears it when remove is set.
   bool takeQuit(int16_t* exitCode, bool remove);
   void purge(HWND hwnd);  // drops every message for a destroyed window
-  void clear();
-  size_t size();
+  VELLATO_PLATFORM_API void clear();
+  VELLATO_PLATFORM_API size_t size();
 
  private:
   std::mutex mutex_;
@@ -45,6 +46,6 @@ class MessageQueue {
   int16_t quitCode_ = 0;
 };
 
-MessageQueue& messageQueue();
+VELLATO_PLATFORM_API MessageQueue& messageQueue();
 
 }  // namespace vellato::platform

@@ -4,6 +4,7 @@
 // GetMessage then delivers WM_PAINT to it when no other message waits, and
 // BeginPaint (or DefWindowProc's WM_PAINT) makes it valid again.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 #include "platform/ui/messages.h"
 
@@ -44,19 +45,19 @@ typedef struct PAINTSTRUCT {
 
 // The background is erased first (WM_ERASEBKGND, or WM_ICONERASEBKGND while
 // the window is iconic) when an erase was asked for; 0 for no window.
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+VELLATO_PLATFORM_API HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+VELLATO_PLATFORM_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 // Returns the old mode, 0 for a device context that is not in use.
-int16_t SetMapMode(HDC dc, int16_t mode);
-int16_t GetMapMode(HDC dc);
-BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);
+VELLATO_PLATFORM_API int16_t SetMapMode(HDC dc, int16_t mode);
+VELLATO_PLATFORM_API int16_t GetMapMode(HDC dc);
+VELLATO_PLATFORM_API BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON icon);
 // The whole window, whatever the rectangle.
-void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-void ValidateRect(HWND hwnd, const RECT* rect);
+VELLATO_PLATFORM_API void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+VELLATO_PLATFORM_API void ValidateRect(HWND hwnd, const RECT* rect);
 // RDW_ flags: invalidate or validate the window (and its children with
 // RDW_ALLCHILDREN), erase, and with RDW_UPDATENOW send WM_PAINT at once.
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
-HGDIOBJ GetStockObject(int16_t object);
+VELLATO_PLATFORM_API BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
+VELLATO_PLATFORM_API HGDIOBJ GetStockObject(int16_t object);
 
 VELLATO_END_C
 
@@ -69,7 +70,7 @@ struct DrawnIcon {
   HICON icon = 0;
   int16_t mapMode = 0;
 };
-DrawnIcon lastDrawnIcon(HWND hwnd);
+VELLATO_PLATFORM_API DrawnIcon lastDrawnIcon(HWND hwnd);
 
 }  // namespace vellato::platform
 #endif

@@ -12,6 +12,7 @@
 // a menu or item that does not exist or an ID the system keeps for itself;
 // CheckMenuItem -1 likewise.
 #pragma once
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 VELLATO_BEGIN_C
@@ -28,15 +29,15 @@ VELLATO_BEGIN_C
 #define SC_FIRST_SYSTEM_COMMAND 0xF000
 
 // revert TRUE drops the program's items and returns 0.
-HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+VELLATO_PLATFORM_API HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // An item at the end: a text (MF_STRING, '&' before its mnemonic, MF_GRAYED
 // to show it unavailable, MF_CHECKED with a check mark) or a separator
 // (MF_SEPARATOR: no ID, no text).
-BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+VELLATO_PLATFORM_API BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
 // MF_ENABLED or MF_GRAYED for the item with that ID (MF_BYCOMMAND): its
 // state before, MF_ENABLED or MF_GRAYED.
-int16_t EnableMenuItem(HMENU menu, UINT id, UINT enable);
+VELLATO_PLATFORM_API int16_t EnableMenuItem(HMENU menu, UINT id, UINT enable);
 // MF_CHECKED or MF_UNCHECKED for the item with that ID: its state before.
-int16_t CheckMenuItem(HMENU menu, UINT id, UINT check);
+VELLATO_PLATFORM_API int16_t CheckMenuItem(HMENU menu, UINT id, UINT check);
 
 VELLATO_END_C

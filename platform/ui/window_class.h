@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_api.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window_model.h"
 
@@ -21,7 +22,7 @@ struct WindowClassEntry {
 // The class of that name (case-insensitive), standard ones included; nullptr if none.
 const WindowClassEntry* findWindowClass(const char* name);
 // Tests: forget every class the program registered.
-void unregisterProgramClasses();
+VELLATO_PLATFORM_API void unregisterProgramClasses();
 
 // Messages that carry user input into a control whose real gesture has no
 // plain classic message (picking a list item, a scroll-bar gesture). They

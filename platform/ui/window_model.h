@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_api.h"
 #include "platform/types.h"
 
 namespace vellato::platform {
@@ -95,7 +96,7 @@ struct WindowState {
   std::vector<DrawnItem> drawing;    // what the program drew at its last paint
 };
 
-class WindowModel {
+class VELLATO_PLATFORM_API WindowModel {
  public:
   // nullptr when hwnd is not a window.
   static const WindowModel* find(HWND hwnd);

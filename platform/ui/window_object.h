@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 
+#include "platform/platform_api.h"
 #include "platform/ui/frontend.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/painting.h"
@@ -41,7 +42,7 @@ class Window final : public WindowModel {
 // The program's thread owns the windows and runs the loop: it is the
 // process's main thread, where main() runs WinMain and the front-end lives.
 // Other threads may only post (and ask for message boxes).
-bool onProgramThread();
+VELLATO_PLATFORM_API bool onProgramThread();
 
 // The window table (window_table.cpp). Lookups from the program's thread; isLiveWindow from any.
 Window* findWindow(HWND hwnd);
@@ -79,6 +80,6 @@ void notifyChange(const Window& w, WindowChange what);
 bool requestMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // Program's thread: shows the waiting boxes, one after another.
 void showRequestedMessageBoxes();
-void dropRequestedMessageBoxes();
+VELLATO_PLATFORM_API void dropRequestedMessageBoxes();
 
 }  // namespace vellato::platform

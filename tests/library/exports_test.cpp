@@ -1,14 +1,17 @@
 // The library's exports against its chief header: libtonekit.so's dynamic
 // symbol table defines exactly the functions tonekit.h declares, with C
-// linkage (their plain names), and nothing else (no C++ internals).
+// linkage (their plain names), and nothing else (no C++ internals). The
+// shared platform library's exports against its own headers and namespaces.
 #include <elf.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -46,20 +49,39 @@ std::string declarationsOnly(const std::string& header) {
 
 bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
-// The names of the functions a C header declares: the identifier before the
-// parenthesis of each declaration outside any braces.
+// The name a declaration statement declares a function by: the identifier
+// before its first parenthesis; empty for anything else (typedefs of function
+// pointers included).
+std::string declaredFunction(const std::string& statement) {
+  std::istringstream words(statement);
+  std::string first;
+  if (!(words >> first) || first == "typedef") return {};
+  size_t end = statement.find('(');
+  if (end == std::string::npos) return {};
+  while (end > 0 && std::isspace(static_cast<unsigned char>(statement[end - 1])) != 0) --end;
+  size_t begin = end;
+  while (begin > 0 && isNameCharacter(statement[begin - 1])) --begin;
+  return statement.substr(begin, end - begin);
+}
+
+// The names of the functions a C header declares outside any braces (struct
+// bodies and the bodies of inline functions are skipped).
 std::set<std::string> declaredFunctions(const std::string& header) {
   std::set<std::string> names;
-  std::istringstream statements(declarationsOnly(header));
   std::string statement;
-  while (std::getline(statements, statement, ';')) {
-    if (statement.find('{') != std::string::npos || statement.find('}') != std::string::npos) continue;
-    size_t end = statement.find('(');
-    if (end == std::string::npos) continue;
-    while (end > 0 && std::isspace(static_cast<unsigned char>(statement[end - 1])) != 0) --end;
-    size_t begin = end;
-    while (begin > 0 && isNameCharacter(statement[begin - 1])) --begin;
-    if (begin < end) names.insert(statement.substr(begin, end - begin));
+  int depth = 0;
+  for (const char c : declarationsOnly(header)) {
+    if (c == '{' || c == '}') {
+      depth += c == '{' ? 1 : -1;
+      statement.clear();
+    } else if (depth > 0) {
+      continue;
+    } else if (c == ';') {
+      if (std::string name = declaredFunction(statement); !name.empty()) names.insert(name);
+      statement.clear();
+    } else {
+      statement += c;
+    }
   }
   return names;
 }
@@ -122,6 +144,89 @@ TEST(Exports, PlatformLibraryCarriesNoTestCode) {
   }
 }
 
+// The functions the platform's headers declare with C linkage: those between
+// VELLATO_BEGIN_C and VELLATO_END_C.
+std::set<std::string> platformCFunctions() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(VELLATO_SOURCE_DIR "/platform")) {
+    if (entry.path().extension() != ".h") continue;
+    const std::string header = readFile(entry.path().string());
+    for (size_t begin = header.find("\nVELLATO_BEGIN_C"); begin != std::string::npos;
+         begin = header.find("\nVELLATO_BEGIN_C", begin + 1)) {
+      const size_t end = header.find("\nVELLATO_END_C", begin);
+      const std::string block = header.substr(begin + 16, end == std::string::npos ? end : end - begin - 16);
+      names.merge(declaredFunctions(block));
+    }
+  }
+  return names;
+}
+
+// Whether a mangled C++ name belongs to the vellato namespace or one nested
+// in it: its functions and data (the statics in its functions too), and its
+// classes' vtables, typeinfo and thunks.
+bool inVellatoNamespace(std::string_view name) {
+  if (!name.starts_with("_Z")) return false;
+  name.remove_prefix(2);
+  for (const std::string_view special : {"TV", "TT", "TI", "TS", "GV"}) {
+    if (name.starts_with(special)) {
+      name.remove_prefix(2);
+      break;
+    }
+  }
+  // Thunks: Th<offset>_ and Tv<offset>_<offset>_ before the target's name.
+  for (int offsets = name.starts_with("Th") ? 1 : name.starts_with("Tv") ? 2 : 0; offsets > 0; --offsets) {
+    const size_t end = name.find('_');
+    if (end == std::string_view::npos) return false;
+    name.remove_prefix(end + 1);
+  }
+  // A static inside a function: Z, then the function's name.
+  if (name.starts_with('Z')) name.remove_prefix(1);
+  if (!name.starts_with('N')) return false;
+  name.remove_prefix(1);
+  while (!name.empty() && std::string_view("rVKRO").find(name.front()) != std::string_view::npos) name.remove_prefix(1);
+  return name.starts_with("7vellato");
+}
+
+// The shared platform library exports its own face only: the functions its
+// headers declare with C linkage and names of its own namespaces, no
+// instances of the standard library's templates and nothing else.
+TEST(Exports, PlatformLibraryExportsItsOwnNamesOnly) {
+  const std::set<std::string> declared = platformCFunctions();
+  const std::set<std::string> defined = definedSymbols(readFile(PLATFORM_LIBRARY_PATH), false);
+  ASSERT_FALSE(defined.empty()) << "no dynamic symbols read from " << PLATFORM_LIBRARY_PATH;
+  ASSERT_EQ(declared.count("CreateWindow"), 1u) << "the platform's C declarations were not found";
+  for (const std::string& name : defined) {
+    const bool own = name.starts_with("_Z") ? inVellatoNamespace(name) : declared.count(name) == 1;
+    EXPECT_TRUE(own) << name << " is exported but is neither a C function of the platform's headers nor in vellato::";
+  }
+}
+
+TEST(Exports, MangledNamesOfTheVellatoNamespace) {
+  const struct {
+    const char* name;
+    bool own;
+  } cases[] = {
+      {"_ZN7vellato8platform8frontEndEv", true},                           // vellato::platform::frontEnd()
+      {"_ZNK7vellato8platform8FrontEnd13clipboardTextB5cxx11Ev", true},    // a const member
+      {"_ZN7vellato13configFolderB5cxx11Ev", true},                        // directly in vellato
+      {"_ZTIN7vellato8platform12NullFrontEndE", true},                     // typeinfo
+      {"_ZTVN7vellato8platform12NullFrontEndE", true},                     // vtable
+      {"_ZThn8_N7vellato4midi10SynthDevice4sendEj", true},                 // this-adjusting thunk
+      {"_ZTv0_n24_N7vellato4midi10SynthDeviceD1Ev", true},                 // virtual thunk
+      {"_ZZN7vellato7desktop3BusEvE9kCommands", true},                     // a static in a function
+      {"_ZGVZN7vellato5tableEvE4list", true},                              // its guard variable
+      {"_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits", false},  // a static in std's function
+      {"_ZNSt6thread11_State_implEv", false},                              // std::thread internals
+      {"_ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_appendEPKcm", false},
+      {"_ZNSt6vectorIN7vellato4midi12ShortMessageESaIS2_EED2Ev", false},  // std:: instance of a vellato type
+      {"_ZTISt9exception", false},                                        // typeinfo for std::exception
+      {"_ZN9vellatoxx3fooEv", false},                                     // a look-alike namespace
+      {"_Z8frontEndv", false},                                            // global C++ function
+      {"CreateWindow", false},                                            // C names are judged by the headers
+  };
+  for (const auto& c : cases) EXPECT_EQ(inVellatoNamespace(c.name), c.own) << c.name;
+}
+
 TEST(Exports, HeaderReaderFindsDeclarationsOnly) {
   const std::string header = R"(/* int notThis(void); */
 #define NOR_THIS(x) f(x)
@@ -131,8 +236,11 @@ int16_t _One(int16_t x); // int norThis(void);
 void TWO(UINT a, DWORD b,
          DWORD c);
 int16_t _three(const char* format, ...);
+typedef void (*NOT_A_FUNCTION)(int16_t);
+constexpr BYTE Inline(DWORD c) { return (BYTE)(c & 0xFF); }
+HFONT Four(int16_t height);
 )";
-  EXPECT_EQ(declaredFunctions(header), (std::set<std::string>{"_One", "TWO", "_three"}));
+  EXPECT_EQ(declaredFunctions(header), (std::set<std::string>{"_One", "TWO", "_three", "Four"}));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ fail() { echo "install test: $*"; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vellato bin/tkplay lib/libtonekit.so.1 lib/libvellato-platform.so lib/libvellato-qt.so \
             lib/vellato/libvellato-synth.so lib/pkgconfig/tonekit.pc \
-            include/tonekit/tonekit.h include/tonekit/tonekit_config.h include/tonekit/platform/types.h include/tonekit/platform/files/file.h \
+            include/tonekit/tonekit.h include/tonekit/tonekit_config.h include/tonekit/platform/types.h \
+            include/tonekit/platform/platform_api.h include/tonekit/platform/files/file.h \
             include/tonekit/platform/midi/midiout.h share/applications/vellato.desktop \
             share/icons/hicolor/scalable/apps/vellato.svg share/doc/vellato/vellato-help.html \
             share/mime/packages/vellato.xml share/man/man1/tkplay.1 share/man/man1/vellato.1; do
